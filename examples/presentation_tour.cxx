@@ -23,9 +23,9 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using ::zel::uno::Reference;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 using namespace corvane;
 
 const char* selectionName(SelectionType type) {
@@ -64,17 +64,17 @@ std::string oneLine(const OUString& text) {
 
 // A small deck, built through the host's own interfaces as a user's edits would.
 void buildDeck() {
-    Reference<css::frame::XModel> model =
+    Reference<vx::frame::XModel> model =
         officehost::openPresentationDocument({OUString(u"file:///decks/Team%20Update.odp"), 2});
-    Reference<css::lang::XMultiServiceFactory> factory(model, UNO_QUERY_THROW);
-    Reference<css::drawing::XDrawPages> slides =
-        Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages();
-    auto add = [&](sal_Int32 slide, const char16_t* type, css::awt::Point at, css::awt::Size size, const char16_t* text) {
-        Reference<css::drawing::XShape> shape(factory->createInstance(OUString(type)), UNO_QUERY_THROW);
-        Reference<css::drawing::XShapes>(slides->getByIndex(slide), UNO_QUERY_THROW)->add(shape);
+    Reference<vx::lang::XMultiServiceFactory> factory(model, REF_QUERY_THROW);
+    Reference<vx::drawing::XDrawPages> slides =
+        Reference<vx::drawing::XDrawPagesSupplier>(model, REF_QUERY_THROW)->getDrawPages();
+    auto add = [&](std::int32_t slide, const char16_t* type, vx::awt::Point at, vx::awt::Size size, const char16_t* text) {
+        Reference<vx::drawing::XShape> shape(factory->createInstance(OUString(type)), REF_QUERY_THROW);
+        Reference<vx::drawing::XShapes>(slides->getByIndex(slide), REF_QUERY_THROW)->add(shape);
         shape->setPosition(at);
         shape->setSize(size);
-        if (*text) Reference<css::text::XText>(shape, UNO_QUERY_THROW)->setString(OUString(text));
+        if (*text) Reference<vx::text::XText>(shape, REF_QUERY_THROW)->setString(OUString(text));
     };
     add(0, u"com.qam.vexo.presentation.TitleTextShape", {1400, 600}, {25200, 2600}, u"Team update");
     add(0, u"com.qam.vexo.presentation.SubtitleShape", {1400, 3800}, {25200, 2000}, u"Spring planning");
@@ -86,7 +86,7 @@ void buildDeck() {
 
 void list(const Reference<XPresentation>& presentation) {
     auto slides = presentation->getSlides();
-    for (sal_Int32 i = 0; i < slides.getLength(); ++i) {
+    for (std::int32_t i = 0; i < slides.getLength(); ++i) {
         std::cout << "slide " << i << "\n";
         for (const Reference<XPageElement>& element : slides[i]->getPageElements()) {
             const PageElementType kind = element->getPageElementType();
@@ -112,8 +112,8 @@ int run() {
         return 1;
     }
     Reference<::zel::uno::XInterface> service(entry(comphelper::getProcessComponentContext().get(), {}),
-                                              ::zel::uno::SAL_NO_ACQUIRE);
-    Reference<XFactory> factory(service, UNO_QUERY_THROW);
+                                              ::zel::uno::REF_TAKE_OVER);
+    Reference<XFactory> factory(service, REF_QUERY_THROW);
 
     Reference<XPresentation> presentation = factory->getActivePresentation();
     std::cout << "presentation \"" << presentation->getName() << "\", " << presentation->getPageWidth() << " x "
@@ -127,7 +127,7 @@ int run() {
     range->setBulletLevel(1);
     range->getTextStyle().Value->setBold(true)->setForegroundColor(::zel::uno::Any(OUString(u"#FF8000")));
 
-    const sal_Int32 count = presentation->replaceAllText(u"draft", u"final");
+    const std::int32_t count = presentation->replaceAllText(u"draft", u"final");
     std::cout << "replaced \"draft\" " << count << " times\n";
 
     // A text box on the first slide, the subtitle placeholder filled anew, the

@@ -55,8 +55,8 @@ private:
 
 // A counter object with one method, "long next([in] long step)".
 struct Counter : uno_Interface {
-    std::atomic<sal_Int32> refs{1};
-    sal_Int32 value = 0;
+    std::atomic<std::int32_t> refs{1};
+    std::int32_t value = 0;
     Counter() {
         acquire = [](uno_Interface* p) { ++static_cast<Counter*>(p)->refs; };
         release = [](uno_Interface* p) {
@@ -70,8 +70,8 @@ struct Counter : uno_Interface {
                 uno_any_construct(static_cast<uno_Any*>(ret), &me,
                                   *static_cast<typelib_TypeDescriptionReference**>(args[0]), nullptr);
             } else {
-                self->value += *static_cast<sal_Int32*>(args[0]);
-                *static_cast<sal_Int32*>(ret) = self->value;
+                self->value += *static_cast<std::int32_t*>(args[0]);
+                *static_cast<std::int32_t*>(ret) = self->value;
                 note(threadName() + ":   next() -> " + std::to_string(self->value));
             }
             *ppExc = nullptr;
@@ -111,10 +111,10 @@ int main() {
     }
     counter->release(counter);  // the proxy keeps it alive
 
-    auto work = [&](std::string name, sal_Int32 stepBy) {
+    auto work = [&](std::string name, std::int32_t stepBy) {
         t_name = std::move(name);
         for (int i = 0; i < 3; ++i) {
-            sal_Int32 s = stepBy, result = 0;
+            std::int32_t s = stepBy, result = 0;
             void* args[1] = {&s};
             uno_Any exc;
             uno_Any* pExc = &exc;

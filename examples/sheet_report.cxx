@@ -44,8 +44,8 @@ int run() {
         return 1;
     }
     Reference<::zel::uno::XInterface> service(entry(comphelper::getProcessComponentContext().get(), {}),
-                                              ::zel::uno::SAL_NO_ACQUIRE);
-    Reference<XFactory> factory(service, ::zel::uno::UNO_QUERY_THROW);
+                                              ::zel::uno::REF_TAKE_OVER);
+    Reference<XFactory> factory(service, ::zel::uno::REF_QUERY_THROW);
 
     Reference<XSpreadsheet> book = factory->getActiveSpreadsheet();
     Reference<XSheet> sheet = book->insertSheet(u"Sales");
@@ -53,7 +53,7 @@ int run() {
         row({text(u"Region"), text(u"Q1"), text(u"Q2"), text(u"Total")}),
         row({text(u"North"), Any(1200.5), Any(1340.0), text(u"=SUM(B2:C2)")}),
         row({text(u"South"), Any(980.0), Any(1105.25), text(u"=SUM(B3:C3)")}),
-        row({text(u"West"), Any(sal_Int32(1500)), Any(1620.0), text(u"=SUM(B4:C4)")}),
+        row({text(u"West"), Any(std::int32_t(1500)), Any(1620.0), text(u"=SUM(B4:C4)")}),
         row({text(u"All"), text(u"=SUM(B2:B4)"), text(u"=SUM(C2:C4)"), text(u"=SUM(D2:D4)")}),
     });
     sheet->getRange(u"A1:D1")->setFontWeight(u"bold")->setBackgroundColor(u"#DDEEFF");

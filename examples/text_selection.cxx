@@ -23,7 +23,7 @@
 namespace {
 
 using ::zel::uno::Reference;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 using namespace corvane;
 namespace hosttext = ::com::qam::vexo::text;
 
@@ -43,20 +43,20 @@ Reference<XFactory> loadFactory() {
         cppu::loadComponentConstructor("libcorvane.so", "corvane_Tarn_get_implementation", &error);
     if (!entry) throw ::zel::uno::RuntimeException(u"cannot load libcorvane.so: " + OStringToOUString(error, RTL_TEXTENCODING_UTF8));
     Reference<::zel::uno::XInterface> service(entry(comphelper::getProcessComponentContext().get(), {}),
-                                              ::zel::uno::SAL_NO_ACQUIRE);
-    return Reference<XFactory>(service, UNO_QUERY_THROW);
+                                              ::zel::uno::REF_TAKE_OVER);
+    return Reference<XFactory>(service, REF_QUERY_THROW);
 }
 
 // A footnote at the end of the body, put there through the host's own
 // interfaces, as a user's edit would.
 void addFootnote(const Reference<::com::qam::vexo::frame::XModel>& model, const OUString& contents) {
     Reference<hosttext::XTextContent> note(
-        Reference<::com::qam::vexo::lang::XMultiServiceFactory>(model, UNO_QUERY_THROW)
+        Reference<::com::qam::vexo::lang::XMultiServiceFactory>(model, REF_QUERY_THROW)
             ->createInstance(u"com.qam.vexo.text.Footnote"),
-        UNO_QUERY_THROW);
-    Reference<hosttext::XText> body = Reference<hosttext::XTextDocument>(model, UNO_QUERY_THROW)->getText();
+        REF_QUERY_THROW);
+    Reference<hosttext::XText> body = Reference<hosttext::XTextDocument>(model, REF_QUERY_THROW)->getText();
     body->insertTextContent(body->getEnd(), note, false);
-    Reference<hosttext::XText>(note, UNO_QUERY_THROW)->setString(contents);
+    Reference<hosttext::XText>(note, REF_QUERY_THROW)->setString(contents);
 }
 
 int run(const char* imagePath) {
@@ -84,7 +84,7 @@ int run(const char* imagePath) {
     std::cout << "cursor in \"" << cursor->getSurroundingText()->getText() << "\" at offset " << cursor->getOffset()
               << "\n";
     const ::zel::uno::Sequence<signed char> bytes(reinterpret_cast<const signed char*>(file.data()),
-                                                  static_cast<sal_Int32>(file.size()));
+                                                  static_cast<std::int32_t>(file.size()));
     Reference<XInlineImage> image = cursor->insertInlineImage(factory->newBlobBytes(bytes)).Value;
     image->setAltTitle(u"the harbour");
     std::cout << "inserted image \"" << image->getText() << "\", " << image->getWidth() << " x " << image->getHeight()
@@ -105,7 +105,7 @@ int run(const char* imagePath) {
 
     const auto footnotes = document->getFootnotes();
     std::cout << footnotes.getLength() << " footnote(s)\n";
-    for (sal_Int32 i = 0; i < footnotes.getLength(); ++i)
+    for (std::int32_t i = 0; i < footnotes.getLength(); ++i)
         std::cout << "  " << i + 1 << ": \"" << footnotes[i]->getText() << "\"\n";
     return 0;
 }

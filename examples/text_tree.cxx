@@ -38,7 +38,7 @@ const char* typeName(ElementType type) {
 }
 
 // The attributes of the run that starts at `offset`, as a short list.
-std::string attributes(XText& text, sal_Int32 offset) {
+std::string attributes(XText& text, std::int32_t offset) {
     std::string out;
     auto flag = [&](const Optional<bool>& value, const char* name) {
         if (value.IsPresent && value.Value) out += std::string(out.empty() ? "" : ",") + name;
@@ -54,24 +54,24 @@ std::string attributes(XText& text, sal_Int32 offset) {
 void print(const Reference<XElement>& element, int depth) {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
     std::cout << indent << typeName(element->getType());
-    if (Reference<XParagraph> paragraph(element, ::zel::uno::UNO_QUERY); paragraph.is()) {
+    if (Reference<XParagraph> paragraph(element, ::zel::uno::REF_QUERY); paragraph.is()) {
         if (Optional<ParagraphHeading> heading = paragraph->getHeading(); heading.IsPresent)
             std::cout << " heading=" << static_cast<int>(heading.Value);
     }
     std::cout << " \"" << element->getText() << "\"\n";
-    if (Reference<XText> text(element, ::zel::uno::UNO_QUERY); text.is() && element->getType() == ElementType::TEXT) {
+    if (Reference<XText> text(element, ::zel::uno::REF_QUERY); text.is() && element->getType() == ElementType::TEXT) {
         const OUString s = text->getText();
         const auto starts = text->getTextAttributeIndices();
-        for (sal_Int32 i = 0; i < starts.getLength(); ++i) {
-            const sal_Int32 end = i + 1 < starts.getLength() ? starts[i + 1] : s.getLength();
+        for (std::int32_t i = 0; i < starts.getLength(); ++i) {
+            const std::int32_t end = i + 1 < starts.getLength() ? starts[i + 1] : s.getLength();
             if (end <= starts[i]) continue;
             std::cout << indent << "  [" << starts[i] << ".." << end - 1 << "] \"" << s.copy(starts[i], end - starts[i])
                       << "\" " << attributes(*text, starts[i]) << "\n";
         }
     }
-    Reference<XContainerElement> container(element, ::zel::uno::UNO_QUERY);
+    Reference<XContainerElement> container(element, ::zel::uno::REF_QUERY);
     if (!container.is()) return;
-    for (sal_Int32 i = 0; i < container->getNumChildren(); ++i) print(container->getChild(i), depth + 1);
+    for (std::int32_t i = 0; i < container->getNumChildren(); ++i) print(container->getChild(i), depth + 1);
 }
 
 int run() {
@@ -85,8 +85,8 @@ int run() {
         return 1;
     }
     Reference<::zel::uno::XInterface> service(entry(comphelper::getProcessComponentContext().get(), {}),
-                                              ::zel::uno::SAL_NO_ACQUIRE);
-    Reference<XFactory> factory(service, ::zel::uno::UNO_QUERY_THROW);
+                                              ::zel::uno::REF_TAKE_OVER);
+    Reference<XFactory> factory(service, ::zel::uno::REF_QUERY_THROW);
 
     Reference<XBody> body = factory->getActiveDocument()->getBody();
     Reference<XParagraph> title = body->getChild(0)->asParagraph();

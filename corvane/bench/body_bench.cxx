@@ -20,15 +20,15 @@ using ::zel::uno::Reference;
 
 // A document of n paragraphs of ordinary length, wrapped for scripts.
 struct LongDocument {
-    explicit LongDocument(sal_Int32 paragraphs) {
+    explicit LongDocument(std::int32_t paragraphs) {
         officehost::initProcessContext();
         model = officehost::openTextDocument();
         rtl::OUStringBuffer text;
-        for (sal_Int32 i = 0; i < paragraphs; ++i) {
+        for (std::int32_t i = 0; i < paragraphs; ++i) {
             if (i > 0) text.append(u'\n');
             text.append(u"Paragraph number " + OUString::number(i) + u" of a long document, with some words in it.");
         }
-        Reference<::com::qam::vexo::text::XTextDocument>(model, ::zel::uno::UNO_QUERY_THROW)
+        Reference<::com::qam::vexo::text::XTextDocument>(model, ::zel::uno::REF_QUERY_THROW)
             ->getText()
             ->setString(text.makeStringAndClear());
         body = corvane::detail::createDocument(model)->getBody();
@@ -49,32 +49,32 @@ void perParagraph(benchmark::State& state) {
 }
 
 void BM_WalkChildrenOneByOne(benchmark::State& state) {
-    LongDocument doc(static_cast<sal_Int32>(state.range(0)));
+    LongDocument doc(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        sal_Int32 length = 0;
-        for (sal_Int32 i = 0; i < doc.body->getNumChildren(); ++i) length += doc.body->getChild(i)->getText().getLength();
+        std::int32_t length = 0;
+        for (std::int32_t i = 0; i < doc.body->getNumChildren(); ++i) length += doc.body->getChild(i)->getText().getLength();
         benchmark::DoNotOptimize(length);
     }
     perParagraph(state);
 }
 
 void BM_BodyText(benchmark::State& state) {
-    LongDocument doc(static_cast<sal_Int32>(state.range(0)));
+    LongDocument doc(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(doc.body->asText()->getText().getLength());
     perParagraph(state);
 }
 
 void BM_ChildIndexOfTheLastChild(benchmark::State& state) {
-    LongDocument doc(static_cast<sal_Int32>(state.range(0)));
-    const Reference<corvane::XElement> last = doc.body->getChild(static_cast<sal_Int32>(state.range(0)) - 1);
+    LongDocument doc(static_cast<std::int32_t>(state.range(0)));
+    const Reference<corvane::XElement> last = doc.body->getChild(static_cast<std::int32_t>(state.range(0)) - 1);
     for (auto _ : state) benchmark::DoNotOptimize(doc.body->getChildIndex(last));
     perParagraph(state);
 }
 
 // One getChild in a document unchanged since the body last read its children.
 void BM_OneGetChild(benchmark::State& state) {
-    LongDocument doc(static_cast<sal_Int32>(state.range(0)));
-    const sal_Int32 last = static_cast<sal_Int32>(state.range(0)) - 1;
+    LongDocument doc(static_cast<std::int32_t>(state.range(0)));
+    const std::int32_t last = static_cast<std::int32_t>(state.range(0)) - 1;
     for (auto _ : state) benchmark::DoNotOptimize(doc.body->getChild(last)->getText().getLength());
     perParagraph(state);
 }

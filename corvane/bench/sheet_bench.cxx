@@ -21,8 +21,8 @@ using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
 
-constexpr sal_Int32 kRows = 1000;
-constexpr sal_Int32 kColumns = 100;
+constexpr std::int32_t kRows = 1000;
+constexpr std::int32_t kColumns = 100;
 
 // A fresh host with one open spreadsheet for the life of a benchmark.
 struct Host {
@@ -42,9 +42,9 @@ struct Host {
 
 Sequence<Sequence<Any>> matrix() {
     Sequence<Sequence<Any>> rows(kRows);
-    for (sal_Int32 r = 0; r < kRows; ++r) {
+    for (std::int32_t r = 0; r < kRows; ++r) {
         Sequence<Any> row(kColumns);
-        for (sal_Int32 c = 0; c < kColumns; ++c) row.getArray()[c] = Any(double(r * kColumns + c));
+        for (std::int32_t c = 0; c < kColumns; ++c) row.getArray()[c] = Any(double(r * kColumns + c));
         rows.getArray()[r] = row;
     }
     return rows;
@@ -74,9 +74,9 @@ BENCHMARK(BM_GetValues)->Unit(benchmark::kMillisecond);
 // not read column A: one input changes, the sum is read again.
 void BM_SumRecalculatesAfterOneChange(benchmark::State& state) {
     Host host;
-    constexpr sal_Int32 n = 10000;
+    constexpr std::int32_t n = 10000;
     Sequence<Sequence<Any>> column(n), unrelated(n);
-    for (sal_Int32 r = 0; r < n; ++r) {
+    for (std::int32_t r = 0; r < n; ++r) {
         column.getArray()[r] = Sequence<Any>{Any(1.0)};
         unrelated.getArray()[r] = Sequence<Any>{Any(u"=D" + OUString::number(r + 1) + u"*2"), Any(double(r))};
     }

@@ -27,10 +27,10 @@ int pixelsToHundredthMm(int pixels);
 
 // "#rrggbb" (either case) or a colour name the host knows, as 0x00RRGGBB.
 // RuntimeException for anything else.
-sal_uInt32 parseColor(const ::rtl::OUString& text);
+std::uint32_t parseColor(const ::rtl::OUString& text);
 
 // A host length in points, unrounded: lengths read back exactly as the host holds them.
-inline double hundredthMmToPoints(sal_Int32 hundredthMm) {
+inline double hundredthMmToPoints(std::int32_t hundredthMm) {
     return static_cast<double>(hundredthMm) * 0.028346456692913385;
 }
 

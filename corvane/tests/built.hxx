@@ -28,13 +28,13 @@ protected:
 
     Reference<::com::qam::vexo::view::XSelectionSupplier> selector() {
         return Reference<::com::qam::vexo::view::XSelectionSupplier>(doc().model()->getCurrentController(),
-                                                                      ::zel::uno::UNO_QUERY_THROW);
+                                                                      ::zel::uno::REF_QUERY_THROW);
     }
     Reference<hosttext::XTextViewCursor> viewCursor() {
-        return Reference<hosttext::XTextViewCursorSupplier>(selector(), ::zel::uno::UNO_QUERY_THROW)->getViewCursor();
+        return Reference<hosttext::XTextViewCursorSupplier>(selector(), ::zel::uno::REF_QUERY_THROW)->getViewCursor();
     }
-    Reference<hosttext::XTextRange> hostParagraph(sal_Int32 i) {
-        return Reference<hosttext::XTextRange>(doc().element(i), ::zel::uno::UNO_QUERY_THROW);
+    Reference<hosttext::XTextRange> hostParagraph(std::int32_t i) {
+        return Reference<hosttext::XTextRange>(doc().element(i), ::zel::uno::REF_QUERY_THROW);
     }
 
     void TearDown() override {

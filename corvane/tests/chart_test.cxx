@@ -28,19 +28,19 @@ protected:
         SheetTest::TearDown();
     }
     Reference<hosttable::XTableCharts> hostCharts(const char16_t* sheetName) {
-        return Reference<hosttable::XTableChartsSupplier>(doc->sheetNamed(str(sheetName)), UNO_QUERY_THROW)->getCharts();
+        return Reference<hosttable::XTableChartsSupplier>(doc->sheetNamed(str(sheetName)), REF_QUERY_THROW)->getCharts();
     }
     Reference<hosttable::XTableChart> hostChart(const char16_t* sheetName, const OUString& name) {
-        return Reference<hosttable::XTableChart>(hostCharts(sheetName)->getByName(name), UNO_QUERY_THROW);
+        return Reference<hosttable::XTableChart>(hostCharts(sheetName)->getByName(name), REF_QUERY_THROW);
     }
     static Reference<hostchart::XChartDocument> hostDocument(const Reference<XChart>& c) {
-        Reference<::com::qam::vexo::document::XEmbeddedObjectSupplier> s(c->getuno(), UNO_QUERY_THROW);
-        return Reference<hostchart::XChartDocument>(s->getEmbeddedObject(), UNO_QUERY_THROW);
+        Reference<::com::qam::vexo::document::XEmbeddedObjectSupplier> s(c->getuno(), REF_QUERY_THROW);
+        return Reference<hostchart::XChartDocument>(s->getEmbeddedObject(), REF_QUERY_THROW);
     }
     static ::com::qam::vexo::awt::Rectangle area(const Reference<XChart>& c) {
-        return Props(c->getuno(), UNO_QUERY_THROW)->getPropertyValue(u"Area").get<::com::qam::vexo::awt::Rectangle>();
+        return Props(c->getuno(), REF_QUERY_THROW)->getPropertyValue(u"Area").get<::com::qam::vexo::awt::Rectangle>();
     }
-    Reference<XChart> insert(const char16_t* sheetName, sal_Int32 row = 1, sal_Int32 column = 1) {
+    Reference<XChart> insert(const char16_t* sheetName, std::int32_t row = 1, std::int32_t column = 1) {
         auto s = sheet(sheetName);
         return s->insertChart({sheet(u"Sheet1")->getRange(u"A1:C3")}, row, column, 72, 36, true, true);
     }
@@ -72,8 +72,8 @@ TEST_F(ChartTest, InsertChartHandsTheHostRangesFlagsAndARectangle) {
     auto host = hostChart(u"Sheet1", u"Chart 1");
     auto ranges = host->getRanges();
     ASSERT_EQ(ranges.getLength(), 2);
-    EXPECT_TRUE((ranges[0] == std::array<sal_Int32, 5>{1, 1, 1, 1, 3}));
-    EXPECT_TRUE((ranges[1] == std::array<sal_Int32, 5>{0, 0, 0, 2, 2}));
+    EXPECT_TRUE((ranges[0] == std::array<std::int32_t, 5>{1, 1, 1, 1, 3}));
+    EXPECT_TRUE((ranges[1] == std::array<std::int32_t, 5>{0, 0, 0, 2, 2}));
     EXPECT_TRUE(host->getHasColumnHeaders());
     EXPECT_FALSE(host->getHasRowHeaders());
     EXPECT_EQ(area(chart), (::com::qam::vexo::awt::Rectangle{0, 0, 2540, 1288}));
@@ -85,11 +85,11 @@ TEST_F(ChartTest, InsertChartHandsTheHostRangesFlagsAndARectangle) {
 }
 
 TEST_F(ChartTest, HiddenRowsAndColumnsDoNotMoveTheChart) {
-    Reference<hosttable::XColumnRowRange> lines(doc->sheetNamed(u"Sheet1"), UNO_QUERY_THROW);
-    Props(lines->getRows()->getByIndex(1), UNO_QUERY_THROW)->setPropertyValue(u"IsVisible", Any(false));
-    Props(lines->getRows()->getByIndex(0), UNO_QUERY_THROW)->setPropertyValue(u"Height", Any(sal_Int32(1000)));
-    Props(lines->getColumns()->getByIndex(0), UNO_QUERY_THROW)->setPropertyValue(u"IsVisible", Any(false));
-    Props(lines->getColumns()->getByIndex(1), UNO_QUERY_THROW)->setPropertyValue(u"Width", Any(sal_Int32(3000)));
+    Reference<hosttable::XColumnRowRange> lines(doc->sheetNamed(u"Sheet1"), REF_QUERY_THROW);
+    Props(lines->getRows()->getByIndex(1), REF_QUERY_THROW)->setPropertyValue(u"IsVisible", Any(false));
+    Props(lines->getRows()->getByIndex(0), REF_QUERY_THROW)->setPropertyValue(u"Height", Any(std::int32_t(1000)));
+    Props(lines->getColumns()->getByIndex(0), REF_QUERY_THROW)->setPropertyValue(u"IsVisible", Any(false));
+    Props(lines->getColumns()->getByIndex(1), REF_QUERY_THROW)->setPropertyValue(u"Width", Any(std::int32_t(3000)));
     EXPECT_EQ(area(insert(u"Sheet1", 3, 3)), (::com::qam::vexo::awt::Rectangle{3000, 1000, 2540, 1270}));
     EXPECT_EQ(area(insert(u"Sheet1", 4, 4)), (::com::qam::vexo::awt::Rectangle{3000 + 2258, 1000 + 452, 2540, 1270}));
 }
@@ -118,9 +118,9 @@ TEST_F(ChartTest, InsertChartChecksInOrderAndChangesNothingWhenRefused) {
 }
 
 TEST_F(ChartTest, APositionPastTheThirtyTwoBitRangeIsRefused) {
-    Reference<hosttable::XColumnRowRange> lines(doc->sheetNamed(u"Sheet1"), UNO_QUERY_THROW);
-    for (sal_Int32 i : {0, 1})
-        Props(lines->getRows()->getByIndex(i), UNO_QUERY_THROW)->setPropertyValue(u"Height", Any(sal_Int32(2000000000)));
+    Reference<hosttable::XColumnRowRange> lines(doc->sheetNamed(u"Sheet1"), REF_QUERY_THROW);
+    for (std::int32_t i : {0, 1})
+        Props(lines->getRows()->getByIndex(i), REF_QUERY_THROW)->setPropertyValue(u"Height", Any(std::int32_t(2000000000)));
     // Row 2 starts at 2,000,000,000: still a position; row 3 would start at 4,000,000,000.
     EXPECT_EQ(area(insert(u"Sheet1", 2, 1)).Y, 2000000000);
     expectFailure([&] { insert(u"Sheet1", 3, 1); },
@@ -149,7 +149,7 @@ TEST_F(ChartTest, ChartTypesAreCaseInsensitiveAndColumnAndBarDifferInVertical) {
         EXPECT_EQ(chart->setChartType(str(c.type)).get(), chart.get());
         auto diagram = hostDocument(chart)->getDiagram();
         EXPECT_EQ(diagram->getDiagramType(), str(c.service)) << str(c.type);
-        Props props(diagram, UNO_QUERY_THROW);
+        Props props(diagram, REF_QUERY_THROW);
         EXPECT_EQ(props->getPropertySetInfo()->hasPropertyByName(u"Vertical"), c.vertical >= 0);
         if (c.vertical >= 0) {
             EXPECT_EQ(props->getPropertyValue(u"Vertical").get<bool>(), c.vertical == 1) << str(c.type);
@@ -163,7 +163,7 @@ TEST_F(ChartTest, ChartTypesAreCaseInsensitiveAndColumnAndBarDifferInVertical) {
 TEST_F(ChartTest, TitleAndLegendReachTheHost) {
     auto chart = insert(u"Sheet1");
     auto hostDoc = hostDocument(chart);
-    Props docProps(hostDoc, UNO_QUERY_THROW);
+    Props docProps(hostDoc, REF_QUERY_THROW);
     EXPECT_EQ(chart->setTitle(u"Sales").get(), chart.get());
     EXPECT_TRUE(docProps->getPropertyValue(u"HasMainTitle").get<bool>());
     EXPECT_EQ(hostDoc->getTitle()->getPropertyValue(u"String").get<OUString>(), u"Sales");
@@ -219,15 +219,15 @@ TEST_F(ChartTest, ListingOnASheetTheHostRemovedWrapsTheHostsMessage) {
 }
 
 TEST_F(ChartTest, WrappersAnswerToTheirTypeNames) {
-    EXPECT_EQ(cppu::UnoType<XChart>::get().getTypeName(), u"corvane.XChart");
-    EXPECT_EQ(cppu::UnoType<XPivotTable>::get().getTypeName(), u"corvane.XPivotTable");
+    EXPECT_EQ(cppu::TypeOf<XChart>::get().getTypeName(), u"corvane.XChart");
+    EXPECT_EQ(cppu::TypeOf<XPivotTable>::get().getTypeName(), u"corvane.XPivotTable");
     Reference<::zel::uno::XInterface> chart(insert(u"Sheet1"));
-    EXPECT_TRUE(Reference<XChart>(chart, UNO_QUERY).is());
-    EXPECT_TRUE(Reference<XBase>(chart, UNO_QUERY).is());
+    EXPECT_TRUE(Reference<XChart>(chart, REF_QUERY).is());
+    EXPECT_TRUE(Reference<XBase>(chart, REF_QUERY).is());
     Reference<::zel::uno::XInterface> pivot(
         sheet(u"Sheet2")->getRange(u"D1")->createPivotTable(sheet(u"Sheet1")->getRange(u"A1:C3")));
-    EXPECT_TRUE(Reference<XPivotTable>(pivot, UNO_QUERY).is());
-    EXPECT_FALSE(Reference<XChart>(pivot, UNO_QUERY).is());
+    EXPECT_TRUE(Reference<XPivotTable>(pivot, REF_QUERY).is());
+    EXPECT_FALSE(Reference<XChart>(pivot, REF_QUERY).is());
 }
 
 TEST_F(ChartTest, ClearRemovesTheSheetsCharts) {

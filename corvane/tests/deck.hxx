@@ -17,11 +17,11 @@
 
 namespace corvane::test {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using testsupport::draw::PresentationBuilder;
 using ::zel::uno::Any;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 template <class A, class B>
@@ -30,18 +30,18 @@ bool sameObject(const Reference<A>& a, const Reference<B>& b) {
 }
 
 template <class T>
-Reference<css::beans::XPropertySet> hostProps(const Reference<T>& x) {
-    return Reference<css::beans::XPropertySet>(x, UNO_QUERY_THROW);
+Reference<vx::beans::XPropertySet> hostProps(const Reference<T>& x) {
+    return Reference<vx::beans::XPropertySet>(x, REF_QUERY_THROW);
 }
 
-inline Reference<css::drawing::XShape> hostShape(const Reference<XBase>& wrapper) {
-    return Reference<css::drawing::XShape>(wrapper->getuno(), UNO_QUERY_THROW);
+inline Reference<vx::drawing::XShape> hostShape(const Reference<XBase>& wrapper) {
+    return Reference<vx::drawing::XShape>(wrapper->getuno(), REF_QUERY_THROW);
 }
 
-inline Reference<css::drawing::XShape> newHostShape(const Reference<css::frame::XModel>& model, const char16_t* type) {
-    return Reference<css::drawing::XShape>(
-        Reference<css::lang::XMultiServiceFactory>(model, UNO_QUERY_THROW)->createInstance(OUString(type)),
-        UNO_QUERY_THROW);
+inline Reference<vx::drawing::XShape> newHostShape(const Reference<vx::frame::XModel>& model, const char16_t* type) {
+    return Reference<vx::drawing::XShape>(
+        Reference<vx::lang::XMultiServiceFactory>(model, REF_QUERY_THROW)->createInstance(OUString(type)),
+        REF_QUERY_THROW);
 }
 
 class DeckTest : public HostTest {
@@ -57,7 +57,7 @@ protected:
         HostTest::TearDown();
     }
     PresentationBuilder& deck() { return *deck_; }
-    Reference<XSlide> slide(sal_Int32 i) { return presentation->getSlides()[i]; }
+    Reference<XSlide> slide(std::int32_t i) { return presentation->getSlides()[i]; }
 
     std::optional<PresentationBuilder> deck_;
     Reference<XPresentation> presentation;

@@ -40,7 +40,7 @@ class ContainerTextTest : public DocumentTest {};
 // Only paragraphs and containers make up the text of a container.
 TEST_F(ContainerTextTest, AParagraphAsAContainerHoldsAText) {
     TextDoc doc({u"words"});
-    Reference<XContainerElement> paragraph(documentOf(doc)->getBody()->getChild(0), UNO_QUERY_THROW);
+    Reference<XContainerElement> paragraph(documentOf(doc)->getBody()->getChild(0), REF_QUERY_THROW);
     Reference<XText> text = detail::createContainerText(paragraph);
     expectFailure([&] { text->getText(); }, u"the text of a PARAGRAPH cannot hold a TEXT");
     expectFailure([&] { text->isBold(0); }, u"the text of a PARAGRAPH cannot hold a TEXT");
@@ -52,12 +52,12 @@ TEST_F(ContainerTextTest, EmptyTableCellAndClearedBody) {
     Reference<XBody> body = documentOf(doc)->getBody();
     Reference<XText> cell = body->getChild(1)->asTable()->getRow(0).Value->getCell(0).Value->asText();
     EXPECT_EQ(cell->getText(), OUString());
-    EXPECT_TRUE(cell->getTextAttributeIndices() == (::zel::uno::Sequence<sal_Int32>{0}));
+    EXPECT_TRUE(cell->getTextAttributeIndices() == (::zel::uno::Sequence<std::int32_t>{0}));
     expectFailure([&] { cell->isBold(0); }, u"Index (0) must be less than the content length (0).");
     expectFailure([&] { cell->setBoldRange(0, 0, true); }, u"Index (0) must be less than the content length (0).");
     cell->setBold(true);
-    EXPECT_TRUE(Reference<beans::XPropertySet>(TextDoc::paragraphsOf(Reference<hosttext::XText>(cell->getuno(), UNO_QUERY_THROW)).at(0),
-                                               UNO_QUERY_THROW)
+    EXPECT_TRUE(Reference<beans::XPropertySet>(TextDoc::paragraphsOf(Reference<hosttext::XText>(cell->getuno(), REF_QUERY_THROW)).at(0),
+                                               REF_QUERY_THROW)
                     ->getPropertyValue(u"CharWeight")
                     .get<float>() >= 150.0f);
 }

@@ -51,7 +51,7 @@ TEST_F(ElementTest, ChildrenOfTheBodyAreItsParagraphsAndTablesWithTheBodyAsParen
     const Sequence<Reference<XElement>> children = body->getChildren();
     ASSERT_EQ(children.getLength(), 3);
     const ElementType types[] = {ElementType::PARAGRAPH, ElementType::TABLE, ElementType::PARAGRAPH};
-    for (sal_Int32 i = 0; i < 3; ++i) {
+    for (std::int32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(children[i]->getType(), types[i]);
         Optional<Reference<XElement>> parent = children[i]->getParent();
@@ -68,11 +68,11 @@ TEST_F(ElementTest, GetChildOutsideTheChildrenIsEmpty) {
     TextDoc doc({u"one", u"two"});
     doc.insertTable(0, 2, 3, {u"a", u"b", u"c", u"d", u"e", u"f"});
     Reference<XBody> body = documentOf(doc)->getBody();
-    Reference<XContainerElement> table(body->getChild(1), UNO_QUERY_THROW);
-    Reference<XContainerElement> row(table->getChild(0), UNO_QUERY_THROW);
-    Reference<XContainerElement> cell(row->getChild(0), UNO_QUERY_THROW);
-    Reference<XContainerElement> paragraph(body->getChild(0), UNO_QUERY_THROW);
-    const std::pair<Reference<XContainerElement>, sal_Int32> containers[] = {
+    Reference<XContainerElement> table(body->getChild(1), REF_QUERY_THROW);
+    Reference<XContainerElement> row(table->getChild(0), REF_QUERY_THROW);
+    Reference<XContainerElement> cell(row->getChild(0), REF_QUERY_THROW);
+    Reference<XContainerElement> paragraph(body->getChild(0), REF_QUERY_THROW);
+    const std::pair<Reference<XContainerElement>, std::int32_t> containers[] = {
         {body, 3}, {table, 2}, {row, 3}, {cell, 1}, {paragraph, 1}};
     for (const auto& [container, count] : containers) {
         SCOPED_TRACE(name(container->getType()));
@@ -111,7 +111,7 @@ TEST_F(ElementTest, CastsSucceedOnlyForTheElementsOwnType) {
     Reference<XTable> table = body->getChild(3)->asTable();
     Reference<XTableRow> row = table->getRow(0).Value;
     Reference<XTableCell> cell = row->getCell(0).Value;
-    Reference<XContainerElement> paragraph(body->getChild(0), UNO_QUERY_THROW);
+    Reference<XContainerElement> paragraph(body->getChild(0), REF_QUERY_THROW);
 
     struct Case {
         Reference<XElement> element;
@@ -152,7 +152,7 @@ TEST_F(ElementTest, ParagraphAsTextAndBack) {
     TextDoc doc({u"plain", u"numbered"});
     doc.number(1);
     Reference<XBody> body = documentOf(doc)->getBody();
-    for (sal_Int32 i : {0, 1}) {
+    for (std::int32_t i : {0, 1}) {
         Reference<XElement> paragraph = body->getChild(i);
         const ElementType type = paragraph->getType();
         SCOPED_TRACE(name(type));

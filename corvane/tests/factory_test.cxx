@@ -37,11 +37,11 @@ TEST(CorvaneLibrary, EntryFunctionOfTheBuiltLibraryMakesIndependentFactories) {
         // The library's own function, not the copy this test binary links.
         EXPECT_NE(entry, &corvane_Tarn_get_implementation);
 
-        Reference<::zel::uno::XInterface> first(entry(nullptr, {}), ::zel::uno::SAL_NO_ACQUIRE);
-        Reference<::zel::uno::XInterface> second(entry(nullptr, {}), ::zel::uno::SAL_NO_ACQUIRE);
-        Reference<XFactory> factory(first, ::zel::uno::UNO_QUERY);
+        Reference<::zel::uno::XInterface> first(entry(nullptr, {}), ::zel::uno::REF_TAKE_OVER);
+        Reference<::zel::uno::XInterface> second(entry(nullptr, {}), ::zel::uno::REF_TAKE_OVER);
+        Reference<XFactory> factory(first, ::zel::uno::REF_QUERY);
         ASSERT_TRUE(factory.is());
-        ASSERT_TRUE(Reference<XFactory>(second, ::zel::uno::UNO_QUERY).is());
+        ASSERT_TRUE(Reference<XFactory>(second, ::zel::uno::REF_QUERY).is());
         EXPECT_FALSE(first == second);
 
         // The loaded factory works on the host like the linked one.
@@ -59,7 +59,7 @@ class FactoryTest : public HostTest {};
 
 TEST_F(FactoryTest, ServiceObjectIsTheFactoryTypeProvider) {
     Reference<XFactory> factory = newFactory();
-    Reference<::com::qam::vexo::lang::XTypeProvider> types(factory, ::zel::uno::UNO_QUERY);
+    Reference<::com::qam::vexo::lang::XTypeProvider> types(factory, ::zel::uno::REF_QUERY);
     ASSERT_TRUE(types.is());
     bool listed = false;
     for (const auto& t : types->getTypes()) listed = listed || t.getTypeName() == u"corvane.XFactory";
@@ -293,7 +293,7 @@ TEST_F(BlobTest, BlobSharesTheCallersBytes) {
 }
 
 TEST_F(BlobTest, TextThatIsNotWellFormedUtf16IsRefused) {
-    const sal_Unicode lone[] = {u'a', 0xD800};
+    const char16_t lone[] = {u'a', 0xD800};
     Reference<XFactory> factory = newFactory();
     expectFailure([&] { factory->newBlobString(OUString(lone, 2)); },
                   u"newBlobString: the text is not well-formed UTF-16");

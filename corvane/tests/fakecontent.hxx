@@ -84,7 +84,7 @@ class FakeParagraph
 public:
     void attach(const ::zel::uno::Reference<::com::qam::vexo::text::XTextRange>&) override {}
     ::zel::uno::Reference<::com::qam::vexo::text::XTextRange> getAnchor() override { return {}; }
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<::com::qam::vexo::text::XTextRange>::get(); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<::com::qam::vexo::text::XTextRange>::get(); }
     bool hasElements() override { return true; }
     ::zel::uno::Reference<::com::qam::vexo::container::XEnumeration> createEnumeration() override {
         ::zel::uno::Reference<::com::qam::vexo::text::XTextRange> portion(new FakePortion);
@@ -109,7 +109,7 @@ public:
         return {};
     }
     void insertString(const ::zel::uno::Reference<::com::qam::vexo::text::XTextRange>&, const OUString&, bool) override {}
-    void insertControlCharacter(const ::zel::uno::Reference<::com::qam::vexo::text::XTextRange>&, sal_Int16,
+    void insertControlCharacter(const ::zel::uno::Reference<::com::qam::vexo::text::XTextRange>&, std::int16_t,
                                 bool) override {}
     void insertTextContent(const ::zel::uno::Reference<::com::qam::vexo::text::XTextRange>&,
                            const ::zel::uno::Reference<::com::qam::vexo::text::XTextContent>&, bool) override {}
@@ -118,7 +118,7 @@ public:
         const ::zel::uno::Sequence<::com::qam::vexo::beans::PropertyValue>&) override {
         return {};
     }
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<::com::qam::vexo::text::XTextContent>::get(); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<::com::qam::vexo::text::XTextContent>::get(); }
     bool hasElements() override { return !items_.empty(); }
     ::zel::uno::Reference<::com::qam::vexo::container::XEnumeration> createEnumeration() override {
         return new FakeEnumeration(items_);
@@ -151,11 +151,11 @@ public:
 // Numbering rules without levels.
 class FakeEmptyRules : public cppu::WeakImplHelper<::com::qam::vexo::container::XIndexReplace> {
 public:
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<::zel::uno::Any>::get(); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<::zel::uno::Any>::get(); }
     bool hasElements() override { return false; }
-    sal_Int32 getCount() override { return 0; }
-    ::zel::uno::Any getByIndex(sal_Int32) override { throw ::com::qam::vexo::lang::IndexOutOfBoundsException(); }
-    void replaceByIndex(sal_Int32, const ::zel::uno::Any&) override {
+    std::int32_t getCount() override { return 0; }
+    ::zel::uno::Any getByIndex(std::int32_t) override { throw ::com::qam::vexo::lang::IndexOutOfBoundsException(); }
+    void replaceByIndex(std::int32_t, const ::zel::uno::Any&) override {
         throw ::com::qam::vexo::lang::IndexOutOfBoundsException();
     }
 };

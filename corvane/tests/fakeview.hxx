@@ -47,16 +47,16 @@ public:
         : FakeBodyText({Any(Reference<text::XTextContent>(new Paragraph)), Any(Reference<text::XTextContent>(new Paragraph))}) {}
     explicit RefusingText(std::vector<Any> items) : FakeBodyText(std::move(items)) {}
     Any queryInterface(const ::zel::uno::Type& type) override {
-        if (type == cppu::UnoType<text::XTextRangeCompare>::get())
+        if (type == cppu::TypeOf<text::XTextRangeCompare>::get())
             return Any(Reference<text::XTextRangeCompare>(static_cast<text::XTextRangeCompare*>(this)));
         return FakeBodyText::queryInterface(type);
     }
     void acquire() noexcept override { FakeBodyText::acquire(); }
     void release() noexcept override { FakeBodyText::release(); }
-    sal_Int16 compareRegionStarts(const Reference<text::XTextRange>&, const Reference<text::XTextRange>&) override {
+    std::int16_t compareRegionStarts(const Reference<text::XTextRange>&, const Reference<text::XTextRange>&) override {
         throw ::com::qam::vexo::lang::IllegalArgumentException(u"compareRegionStarts: the range is not in this text");
     }
-    sal_Int16 compareRegionEnds(const Reference<text::XTextRange>&, const Reference<text::XTextRange>&) override {
+    std::int16_t compareRegionEnds(const Reference<text::XTextRange>&, const Reference<text::XTextRange>&) override {
         throw ::com::qam::vexo::lang::IllegalArgumentException(u"compareRegionEnds: the range is not in this text");
     }
 };
@@ -79,9 +79,9 @@ class RangeList : public cppu::WeakImplHelper<::com::qam::vexo::container::XInde
 public:
     explicit RangeList(Reference<text::XTextRange> range) : items_{Any(range)} {}
     explicit RangeList(std::vector<Any> items) : items_(std::move(items)) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(items_.size()); }
-    Any getByIndex(sal_Int32 i) override { return items_.at(i); }
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<text::XTextRange>::get(); }
+    std::int32_t getCount() override { return static_cast<std::int32_t>(items_.size()); }
+    Any getByIndex(std::int32_t i) override { return items_.at(i); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<text::XTextRange>::get(); }
     bool hasElements() override { return !items_.empty(); }
 
 private:
@@ -100,8 +100,8 @@ public:
     void collapseToStart() override {}
     void collapseToEnd() override {}
     bool isCollapsed() override { return true; }
-    bool goLeft(sal_Int16, bool) override { return false; }
-    bool goRight(sal_Int16, bool) override { return false; }
+    bool goLeft(std::int16_t, bool) override { return false; }
+    bool goRight(std::int16_t, bool) override { return false; }
     void gotoStart(bool) override {}
     void gotoEnd(bool) override {}
     void gotoRange(const Reference<text::XTextRange>&, bool) override {}

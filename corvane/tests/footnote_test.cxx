@@ -23,7 +23,7 @@ TEST_F(FootnoteTest, FootnotesInDocumentOrderWithTheirContents) {
     ASSERT_EQ(footnotes.getLength(), 2);
     const auto hostNotes = testsupport::text::footnotes(doc().model());
     const char16_t* texts[] = {u"first note", u"second note"};
-    for (sal_Int32 i = 0; i < 2; ++i) {
+    for (std::int32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Reference<XFootnote>& note = footnotes[i];
         EXPECT_TRUE(note->getuno() == hostNotes[i]);
@@ -44,7 +44,7 @@ TEST_F(FootnoteTest, FootnotesInDocumentOrderWithTheirContents) {
 TEST_F(FootnoteTest, TheSectionListsTheFootnotesParagraphs) {
     open().paragraph(u"x").footnote(u"one");
     Reference<XFootnote> note = activeDocument()->getFootnotes()[0];
-    Reference<hosttext::XText> hostText(note->getuno(), ::zel::uno::UNO_QUERY_THROW);
+    Reference<hosttext::XText> hostText(note->getuno(), ::zel::uno::REF_QUERY_THROW);
     hostText->insertString(hostText->getEnd(), u"\ntwo", false);
     Optional<Reference<XContainerElement>> contents = note->getFootnoteContents();
     ASSERT_TRUE(contents.IsPresent);
@@ -55,7 +55,7 @@ TEST_F(FootnoteTest, TheSectionListsTheFootnotesParagraphs) {
     EXPECT_EQ(section->asFootnoteSection().get(), section.get());
     EXPECT_EQ(section->getText(), u"one\ntwo");
     ASSERT_EQ(section->getNumChildren(), 2);
-    for (sal_Int32 i = 0; i < 2; ++i) {
+    for (std::int32_t i = 0; i < 2; ++i) {
         Reference<XElement> child = section->getChild(i);
         EXPECT_EQ(child->getType(), ElementType::PARAGRAPH);
         EXPECT_EQ(child->getParent().Value.get(), static_cast<XElement*>(section.get()));

@@ -29,8 +29,8 @@ public:
     // A new factory through the component's entry function, owning the one reference it returns.
     static Reference<XFactory> newFactory() {
         ::zel::uno::XInterface* raw = corvane_Tarn_get_implementation(nullptr, {});
-        Reference<::zel::uno::XInterface> object(raw, ::zel::uno::SAL_NO_ACQUIRE);
-        return Reference<XFactory>(object, ::zel::uno::UNO_QUERY_THROW);
+        Reference<::zel::uno::XInterface> object(raw, ::zel::uno::REF_TAKE_OVER);
+        return Reference<XFactory>(object, ::zel::uno::REF_QUERY_THROW);
     }
 };
 
@@ -44,7 +44,7 @@ void expectFailure(const std::function<void()>& f, const std::u16string& message
         f();
     } catch (const E& e) {
         EXPECT_EQ(e.Message, OUString(message));
-        EXPECT_EQ(e.getType().getTypeName(), cppu::UnoType<E>::get().getTypeName());
+        EXPECT_EQ(e.getType().getTypeName(), cppu::TypeOf<E>::get().getTypeName());
         if (withoutContext) {
             EXPECT_FALSE(e.Context.is()) << "unexpected context object";
         }

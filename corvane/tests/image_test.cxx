@@ -20,7 +20,7 @@ namespace {
 
 using ::zel::uno::Any;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 namespace images = testsupport::images;
 
 // A paragraph holding one character-anchored graphic object of the stand-in.
@@ -30,7 +30,7 @@ protected:
         BuiltDocumentTest::SetUp();
         open().paragraph(u"see ").graphic();
         image_ = activeDocument()->getBody()->getChild(0)->asParagraph()->getChild(1)->asInlineImage();
-        graphic_.set(image_->getuno(), UNO_QUERY_THROW);
+        graphic_.set(image_->getuno(), REF_QUERY_THROW);
     }
     void TearDown() override {
         image_.clear();
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(ImageTest, WidthAndHeightReadInPixels) {
-    const std::pair<sal_Int32, sal_Int32> reads[] = {{2540, 96}, {26, 1}, {13, 0}, {14, 1}, {-26, -1}, {0, 0}};
+    const std::pair<std::int32_t, std::int32_t> reads[] = {{2540, 96}, {26, 1}, {13, 0}, {14, 1}, {-26, -1}, {0, 0}};
     for (const auto& [hundredths, pixels] : reads) {
         SCOPED_TRACE(hundredths);
         graphic_->setPropertyValue(u"Width", Any(hundredths));
@@ -55,19 +55,19 @@ TEST_F(ImageTest, WidthAndHeightReadInPixels) {
 TEST(ImageValues, AWidthThatHoldsNoIntegerReadsZero) {
     Reference<FakeContent> graphic = new FakeContent;
     Reference<XInlineImage> image = detail::createInlineImage(nullptr, graphic.get());
-    const std::pair<Any, sal_Int32> reads[] = {{Any(sal_Int16(2540)), 96}, {Any(OUString(u"wide")), 0}, {Any(2540.0), 0}};
+    const std::pair<Any, std::int32_t> reads[] = {{Any(std::int16_t(2540)), 96}, {Any(OUString(u"wide")), 0}, {Any(2540.0), 0}};
     for (const auto& [value, pixels] : reads) {
         SCOPED_TRACE(value.getValueTypeName());
         graphic->setPropertyValue(u"Width", value);
         EXPECT_EQ(image->getWidth(), pixels);
     }
     // A title that is no string at all counts as present and empty.
-    graphic->setPropertyValue(u"Description", Any(sal_Int32(7)));
+    graphic->setPropertyValue(u"Description", Any(std::int32_t(7)));
     EXPECT_EQ(image->getAltDescription(), (Optional<OUString>{true, OUString()}));
 }
 
 TEST_F(ImageTest, WidthAndHeightWriteHundredthsOfAMillimetre) {
-    const std::pair<sal_Int32, sal_Int32> writes[] = {{96, 2540}, {1, 26}, {2, 53}, {100, 2646}, {-1, -26}, {0, 0}};
+    const std::pair<std::int32_t, std::int32_t> writes[] = {{96, 2540}, {1, 26}, {2, 53}, {100, 2646}, {-1, -26}, {0, 0}};
     for (auto [pixels, hundredths] : writes) {
         SCOPED_TRACE(pixels);
         EXPECT_EQ(image_->setWidth(pixels).get(), image_.get());
@@ -78,12 +78,12 @@ TEST_F(ImageTest, WidthAndHeightWriteHundredthsOfAMillimetre) {
     }
     // Hundredths that leave the 32-bit range are refused, not wrapped around.
     image_->setWidth(81164736);
-    EXPECT_TRUE(graphic_->getPropertyValue(u"Width") == Any(sal_Int32(2147483640)));
+    EXPECT_TRUE(graphic_->getPropertyValue(u"Width") == Any(std::int32_t(2147483640)));
     expectFailure([&] { image_->setWidth(81164737); },
                   u"setWidth: expected a size in pixels that fits the page coordinate range, got 81164737");
     expectFailure([&] { image_->setHeight(-81164737); },
                   u"setHeight: expected a size in pixels that fits the page coordinate range, got -81164737");
-    EXPECT_TRUE(graphic_->getPropertyValue(u"Width") == Any(sal_Int32(2147483640)));
+    EXPECT_TRUE(graphic_->getPropertyValue(u"Width") == Any(std::int32_t(2147483640)));
 }
 
 TEST_F(ImageTest, AlternativeTexts) {
@@ -143,14 +143,14 @@ TEST(ContentRemoval, NamesWhatIsMissing) {
 
 TEST(TextRuns, AParagraphWithoutPortionsHasNoRunToAsk) {
     Reference<XText> text = detail::createText(nullptr, new FakeContent, ElementType::TEXT);
-    EXPECT_TRUE(text->getTextAttributeIndices() == (::zel::uno::Sequence<sal_Int32>{0}));
+    EXPECT_TRUE(text->getTextAttributeIndices() == (::zel::uno::Sequence<std::int32_t>{0}));
     expectFailure([&] { text->isBold(0); }, u"the text has no content at this offset");
     expectFailure([&] { text->getFontFamily(3); }, u"the text has no content at this offset");
 }
 
 TEST(TextRuns, ARunWithoutTheAttributeNamesIt) {
     Reference<XText> text = detail::createText(nullptr, new FakeParagraph, ElementType::TEXT);
-    EXPECT_TRUE(text->getTextAttributeIndices() == (::zel::uno::Sequence<sal_Int32>{0}));
+    EXPECT_TRUE(text->getTextAttributeIndices() == (::zel::uno::Sequence<std::int32_t>{0}));
     using Getter = std::function<void(XText&)>;
     const std::pair<Getter, const char16_t*> cases[] = {
         {[](XText& t) { t.isBold(0); }, u"isBold: the text has no bold attribute"},

@@ -18,7 +18,7 @@ namespace {
 
 using ::zel::uno::Any;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 namespace images = testsupport::images;
 
 // Each test has a private temporary directory, to see what loading leaves behind.
@@ -41,9 +41,9 @@ protected:
     Reference<XBlob> blob(const std::string& bytes) {
         return newFactory()->newBlobBytes(images::toSequence(bytes));
     }
-    sal_Int32 hostProperty(const Reference<::zel::uno::XInterface>& object, const char16_t* name) {
-        sal_Int32 value = -1;
-        Reference<::com::qam::vexo::beans::XPropertySet>(object, UNO_QUERY_THROW)->getPropertyValue(OUString(name)) >>=
+    std::int32_t hostProperty(const Reference<::zel::uno::XInterface>& object, const char16_t* name) {
+        std::int32_t value = -1;
+        Reference<::com::qam::vexo::beans::XPropertySet>(object, REF_QUERY_THROW)->getPropertyValue(OUString(name)) >>=
             value;
         return value;
     }
@@ -71,7 +71,7 @@ TEST_F(InsertImageTest, ImageChildrenInTheOrderInWhichTheyStand) {
     EXPECT_EQ(paragraph->getChild(0)->getType(), ElementType::TEXT);
     EXPECT_EQ(paragraph->getChild(0)->getText(), u"ab");
     const char16_t* titles[] = {u"first", u"second"};
-    for (sal_Int32 i = 1; i <= 2; ++i) {
+    for (std::int32_t i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         Reference<XElement> child = paragraph->getChild(i);
         EXPECT_EQ(child->getType(), ElementType::INLINE_IMAGE);
@@ -106,7 +106,7 @@ TEST_F(InsertImageTest, AppendImageAddsOneParagraphHoldingTheImage) {
 TEST_F(InsertImageTest, ImagesOfEveryFormatAtTheirResolution) {
     open().paragraph(u"x");
     Reference<XBody> body = activeDocument()->getBody();
-    const std::tuple<const char*, std::string, sal_Int32, sal_Int32> cases[] = {
+    const std::tuple<const char*, std::string, std::int32_t, std::int32_t> cases[] = {
         {"png at 300 dpi", images::png(300, 150, 11811), 96, 48},
         {"jpeg at 72 dpi", images::jpeg(72, 36, images::DensityUnit::INCH, 72, 72), 96, 48},
         {"gif", images::gif(20, 10), 20, 10},
@@ -165,7 +165,7 @@ TEST_F(InsertImageTest, InsertInlineImageAtAPosition) {
     EXPECT_TRUE(paragraph->getChild(1)->getuno() == image.Value->getuno());
     // It stands between "before " and "after" and shows no text.
     EXPECT_EQ(paragraph->getText(), u"before after");
-    Reference<hosttext::XTextContent> graphic(image.Value->getuno(), UNO_QUERY_THROW);
+    Reference<hosttext::XTextContent> graphic(image.Value->getuno(), REF_QUERY_THROW);
     EXPECT_EQ(hostParagraph(0)->getString(), u"before after");
     Reference<XCursor> end = document->newPosition(paragraph->asText(), 12);
     end->insertText(u"!");
@@ -190,7 +190,7 @@ TEST_F(InsertImageTest, InsertImageRoundsCentimetresAndRefusesSizesOutsideTheRan
     open().paragraph(u"text");
     Reference<XDocument> document = activeDocument();
     const Sequence<signed char> bytes = images::toSequence(images::png(2, 2));
-    const std::pair<double, sal_Int32> sizes[] = {{0.0005, 1}, {0.0004, 0}, {-0.0005, -1}, {2147483.647, 2147483647}};
+    const std::pair<double, std::int32_t> sizes[] = {{0.0005, 1}, {0.0004, 0}, {-0.0005, -1}, {2147483.647, 2147483647}};
     for (const auto& [centimetres, hundredths] : sizes) {
         SCOPED_TRACE(centimetres);
         document->insertImage(bytes, ImageOptions{centimetres, 1.0});

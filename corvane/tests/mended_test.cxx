@@ -13,7 +13,7 @@
 namespace corvane::test {
 namespace {
 
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 
 TEST(MendedBody, ClearWithoutTextNamesWhatIsMissing) {
     Reference<XBody> body = detail::createBody(new FakeModel, nullptr);
@@ -41,7 +41,7 @@ TEST_F(MendedTest, ATableWithoutRowsAddsNothingToTheTextOfARangeAcrossIt) {
     Reference<XDocument> document = activeDocument();
     Reference<XBody> body = document->getBody();
     Reference<::com::qam::vexo::table::XTableRows> rows =
-        Reference<hosttext::XTextTable>(doc().element(1), UNO_QUERY_THROW)->getRows();
+        Reference<hosttext::XTextTable>(doc().element(1), REF_QUERY_THROW)->getRows();
     rows->removeByIndex(0, 2);
     ASSERT_EQ(rows->getCount(), 0);
     Reference<XSelection> selection = document->newRange()->addElement(body->getChild(0))->addElement(body->getChild(2))->build();
@@ -77,12 +77,12 @@ public:
     Reference<XElement> removeFromParent() override { return inner_->removeFromParent(); }
     Reference<XContainerElement> clear() override { return inner_->clear(); }
     Reference<XText> editAsText() override { return asText(); }
-    Reference<XElement> getChild(sal_Int32 index) override {
+    Reference<XElement> getChild(std::int32_t index) override {
         ++childCalls;
         return inner_->getChild(index);
     }
-    sal_Int32 getChildIndex(const Reference<XElement>& child) override { return detail::childIndexOf(*this, child); }
-    sal_Int32 getNumChildren() override {
+    std::int32_t getChildIndex(const Reference<XElement>& child) override { return detail::childIndexOf(*this, child); }
+    std::int32_t getNumChildren() override {
         ++numChildrenCalls;
         return inner_->getNumChildren();
     }

@@ -67,7 +67,7 @@ TEST_F(HostTest, WordArtIsACustomShapeWithTextOnAPath) {
          PageElementType::SHAPE},
         {"no inner entry", entries({entry(u"TextPath", Any(entries({entry(u"ScaleX", Any(true))})))}),
          PageElementType::SHAPE},
-        {"inner not a boolean", entries({entry(u"TextPath", Any(entries({entry(u"TextPath", Any(sal_Int32(1)))})))}),
+        {"inner not a boolean", entries({entry(u"TextPath", Any(entries({entry(u"TextPath", Any(std::int32_t(1)))})))}),
          PageElementType::SHAPE},
         {"found only in a later outer entry",
          entries({entry(u"TextPath", Any(entries({entry(u"Other", Any(false))}))), entry(u"Type", Any(OUString(u"x"))),
@@ -99,14 +99,14 @@ TEST_F(DeckTest, GeometryInPoints) {
     EXPECT_EQ(element->getWidth(), 300 * 0.028346456692913385);
     EXPECT_EQ(element->getHeight(), 400 * 0.028346456692913385);
     EXPECT_TRUE(sameObject(element->setLeft(72), element));
-    EXPECT_EQ(host->getPosition(), (css::awt::Point{2540, 200}));
+    EXPECT_EQ(host->getPosition(), (vx::awt::Point{2540, 200}));
     EXPECT_EQ(element->getLeft(), 72.0);
     element->setLeft(-10)->setTop(10);  // chained on the same shape
-    EXPECT_EQ(host->getPosition(), (css::awt::Point{-353, 353}));
+    EXPECT_EQ(host->getPosition(), (vx::awt::Point{-353, 353}));
     element->setWidth(0);
-    EXPECT_EQ(host->getSize(), (css::awt::Size{0, 400}));
+    EXPECT_EQ(host->getSize(), (vx::awt::Size{0, 400}));
     element->setHeight(72);
-    EXPECT_EQ(host->getSize(), (css::awt::Size{0, 2540}));
+    EXPECT_EQ(host->getSize(), (vx::awt::Size{0, 2540}));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     expectFailure([&] { element->setWidth(-0.5); }, u"expected a non-negative size in points, got -0.5");
     expectFailure([&] { element->setHeight(nan); }, u"expected a non-negative size in points, got nan");
@@ -114,12 +114,12 @@ TEST_F(DeckTest, GeometryInPoints) {
                   u"expected a length in points that fits the page coordinate range, got nan");
     expectFailure([&] { element->setLeft(61000000); },
                   u"expected a length in points that fits the page coordinate range, got 61000000");
-    EXPECT_EQ(host->getSize(), (css::awt::Size{0, 2540}));
-    EXPECT_EQ(host->getPosition(), (css::awt::Point{-353, 353}));
+    EXPECT_EQ(host->getSize(), (vx::awt::Size{0, 2540}));
+    EXPECT_EQ(host->getPosition(), (vx::awt::Point{-353, 353}));
     // The shape wrapper shares the same operations.
     Reference<XShape> shape = element->asShape();
     shape->setTop(0)->setWidth(1);
-    EXPECT_EQ(host->getPosition(), (css::awt::Point{-353, 0}));
+    EXPECT_EQ(host->getPosition(), (vx::awt::Point{-353, 0}));
     EXPECT_EQ(shape->getWidth(), 35 * 0.028346456692913385);
 }
 

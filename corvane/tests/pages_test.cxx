@@ -16,14 +16,14 @@ TEST_F(DeckTest, PagesListTheirElementsAndShapes) {
                                u"com.qam.vexo.drawing.TableShape",         u"com.qam.vexo.drawing.GroupShape",
                                u"com.qam.vexo.drawing.LineShape",          u"com.qam.vexo.drawing.ConnectorShape",
                                u"com.qam.vexo.drawing.OLE2Shape",          u"com.qam.vexo.drawing.TextShape"};
-    Reference<css::drawing::XShapes> page(deck().slideAt(0), UNO_QUERY_THROW);
+    Reference<vx::drawing::XShapes> page(deck().slideAt(0), REF_QUERY_THROW);
     for (const char16_t* k : kinds) page->add(newHostShape(deck().model(), k));
     Reference<XSlide> s = slide(0);
     EXPECT_TRUE(sameObject(s->getuno(), deck().slideAt(0)));
     auto elements = s->getPageElements();
     ASSERT_EQ(elements.getLength(), 9);
     auto hostShapes = testsupport::draw::shapesOf(page);
-    for (sal_Int32 i = 0; i < 9; ++i) EXPECT_TRUE(sameObject(elements[i]->getuno(), hostShapes[i]));
+    for (std::int32_t i = 0; i < 9; ++i) EXPECT_TRUE(sameObject(elements[i]->getuno(), hostShapes[i]));
     // Only the title and the text box are plain shapes.
     auto shapes = s->getShapes();
     ASSERT_EQ(shapes.getLength(), 2);
@@ -34,10 +34,10 @@ TEST_F(DeckTest, PagesListTheirElementsAndShapes) {
 TEST_F(DeckTest, WordArtIsAPageElementButNoShape) {
     using ::com::qam::vexo::beans::PropertyValue;
     const PropertyValue onPath{u"TextPath", 0, Any(::zel::uno::Sequence<PropertyValue>{PropertyValue{u"TextPath", 0, Any(true), {}}}), {}};
-    Reference<css::drawing::XShape> wordArt = newHostShape(deck().model(), u"com.qam.vexo.drawing.CustomShape");
+    Reference<vx::drawing::XShape> wordArt = newHostShape(deck().model(), u"com.qam.vexo.drawing.CustomShape");
     hostProps(wordArt)->setPropertyValue(u"CustomShapeGeometry", Any(::zel::uno::Sequence<PropertyValue>{onPath}));
-    Reference<css::drawing::XShape> plain = newHostShape(deck().model(), u"com.qam.vexo.drawing.CustomShape");
-    Reference<css::drawing::XShapes> page(deck().slideAt(0), UNO_QUERY_THROW);
+    Reference<vx::drawing::XShape> plain = newHostShape(deck().model(), u"com.qam.vexo.drawing.CustomShape");
+    Reference<vx::drawing::XShapes> page(deck().slideAt(0), REF_QUERY_THROW);
     page->add(wordArt);
     page->add(plain);
     auto elements = slide(0)->getPageElements();
@@ -75,8 +75,8 @@ TEST_F(DeckTest, Placeholders) {
 }
 
 TEST_F(DeckTest, ATitleOnAMasterPageIsATitle) {
-    Reference<css::drawing::XShape> title = newHostShape(deck().model(), u"com.qam.vexo.presentation.TitleTextShape");
-    Reference<css::drawing::XShapes>(deck().masterAt(0), UNO_QUERY_THROW)->add(title);
+    Reference<vx::drawing::XShape> title = newHostShape(deck().model(), u"com.qam.vexo.presentation.TitleTextShape");
+    Reference<vx::drawing::XShapes>(deck().masterAt(0), REF_QUERY_THROW)->add(title);
     Reference<XMaster> master = presentation->getMasters()[0];
     EXPECT_TRUE(master->getPlaceholder(PlaceholderType::TITLE).IsPresent);
     EXPECT_FALSE(master->getPlaceholder(PlaceholderType::MAIN_TITLE).IsPresent);
@@ -123,23 +123,23 @@ TEST_F(DeckTest, TextBoxes) {
     Reference<XSlide> s = slide(0);
     Reference<XShape> box = s->insertTextBox(u"hello");
     auto host = hostShape(box);
-    EXPECT_EQ(host->getPosition(), (css::awt::Point{0, 0}));
-    EXPECT_EQ(host->getSize(), (css::awt::Size{8333, 8333}));
+    EXPECT_EQ(host->getPosition(), (vx::awt::Point{0, 0}));
+    EXPECT_EQ(host->getSize(), (vx::awt::Size{8333, 8333}));
     EXPECT_FALSE(hostProps(host)->getPropertyValue(u"TextAutoGrowHeight").get<bool>());
     EXPECT_EQ(testsupport::draw::textOf(host), u"hello");
     EXPECT_TRUE(sameObject(testsupport::draw::shapesOf(deck().slideAt(0)).back(), host));
     Reference<XShape> at = s->insertTextBoxAt(u"there", 10, 20, 100, 50);
-    EXPECT_EQ(hostShape(at)->getPosition(), (css::awt::Point{353, 706}));
-    EXPECT_EQ(hostShape(at)->getSize(), (css::awt::Size{3528, 1764}));
-    const sal_Int32 count = Reference<css::drawing::XShapes>(deck().slideAt(0), UNO_QUERY_THROW)->getCount();
+    EXPECT_EQ(hostShape(at)->getPosition(), (vx::awt::Point{353, 706}));
+    EXPECT_EQ(hostShape(at)->getSize(), (vx::awt::Size{3528, 1764}));
+    const std::int32_t count = Reference<vx::drawing::XShapes>(deck().slideAt(0), REF_QUERY_THROW)->getCount();
     expectFailure([&] { s->insertTextBoxAt(u"x", 0, 0, -1, 10); }, u"expected a non-negative size in points, got -1");
     // Two bad values: the top is converted first.
     expectFailure([&] { s->insertTextBoxAt(u"x", 1e300, 1e300, -1, -1); },
                   u"expected a length in points that fits the page coordinate range, got 1e+300");
-    EXPECT_EQ(Reference<css::drawing::XShapes>(deck().slideAt(0), UNO_QUERY_THROW)->getCount(), count);
+    EXPECT_EQ(Reference<vx::drawing::XShapes>(deck().slideAt(0), REF_QUERY_THROW)->getCount(), count);
     // Masters and layouts take text boxes too.
     presentation->getMasters()[1]->insertTextBox(u"on master");
-    EXPECT_EQ(Reference<css::drawing::XShapes>(deck().masterAt(1), UNO_QUERY_THROW)->getCount(), 1);
+    EXPECT_EQ(Reference<vx::drawing::XShapes>(deck().masterAt(1), REF_QUERY_THROW)->getCount(), 1);
 }
 
 TEST_F(DeckTest, TextBoxGeometryIsConvertedTopLeftHeightWidth) {
@@ -153,7 +153,7 @@ TEST_F(DeckTest, TextBoxGeometryIsConvertedTopLeftHeightWidth) {
         {0, 0, -3, -4, u"expected a non-negative size in points, got -4"},
         {0, 0, -3, 0, u"expected a non-negative size in points, got -3"},
     };
-    Reference<css::drawing::XShapes> page(deck().slideAt(0), UNO_QUERY_THROW);
+    Reference<vx::drawing::XShapes> page(deck().slideAt(0), REF_QUERY_THROW);
     const auto before = testsupport::draw::shapesOf(page);
     for (const auto& c : cases) {
         SCOPED_TRACE(OUString(c.message));
@@ -231,7 +231,7 @@ TEST_F(DeckTest, NotesPages) {
     EXPECT_EQ(slide(1)->replaceAllTextMatchCase(u"Agenda", u"Plan", true), 1);
     expectFailure([&] { slide(1)->replaceAllText(u"", u"x"); }, u"replaceAllText: expected a non-empty search text");
     expectFailure([&] { notes->replaceAllText(u"", u"x"); }, u"replaceAllText: expected a non-empty search text");
-    Reference<css::drawing::XShapes> hostNotes(notes->getuno(), UNO_QUERY_THROW);
+    Reference<vx::drawing::XShapes> hostNotes(notes->getuno(), REF_QUERY_THROW);
     hostNotes->remove(testsupport::draw::firstShapeOf(hostNotes, u"com.qam.vexo.presentation.NotesShape"));
     expectFailure([&] { notes->getSpeakerNotesShape(); }, u"getSpeakerNotesShape: the notes page has no notes shape");
 }
@@ -245,18 +245,18 @@ namespace {
 // A model whose service factory hands out, for every name, a media shape of the
 // real presentation: a shape that takes no text and has no "TextAutoGrowHeight".
 class WrongShapeModelImpl
-    : public cppu::WeakImplHelper<css::frame::XModel, css::lang::XMultiServiceFactory> {
+    : public cppu::WeakImplHelper<vx::frame::XModel, vx::lang::XMultiServiceFactory> {
 public:
-    explicit WrongShapeModelImpl(Reference<css::frame::XModel> real) : real_(std::move(real)) {}
+    explicit WrongShapeModelImpl(Reference<vx::frame::XModel> real) : real_(std::move(real)) {}
     OUString getURL() override { return {}; }
-    ::zel::uno::Sequence<css::beans::PropertyValue> getArgs() override { return {}; }
-    void connectController(const Reference<css::frame::XController>&) override {}
-    void disconnectController(const Reference<css::frame::XController>&) override {}
-    Reference<css::frame::XController> getCurrentController() override { return {}; }
-    void setCurrentController(const Reference<css::frame::XController>&) override {}
+    ::zel::uno::Sequence<vx::beans::PropertyValue> getArgs() override { return {}; }
+    void connectController(const Reference<vx::frame::XController>&) override {}
+    void disconnectController(const Reference<vx::frame::XController>&) override {}
+    Reference<vx::frame::XController> getCurrentController() override { return {}; }
+    void setCurrentController(const Reference<vx::frame::XController>&) override {}
     void dispose() override {}
-    void addEventListener(const Reference<css::lang::XEventListener>&) override {}
-    void removeEventListener(const Reference<css::lang::XEventListener>&) override {}
+    void addEventListener(const Reference<vx::lang::XEventListener>&) override {}
+    void removeEventListener(const Reference<vx::lang::XEventListener>&) override {}
     Reference<XInterface> createInstance(const OUString&) override {
         return Reference<XInterface>(newHostShape(real_, u"com.qam.vexo.drawing.MediaShape"));
     }
@@ -266,13 +266,13 @@ public:
     ::zel::uno::Sequence<OUString> getAvailableServiceNames() override { return {}; }
 
 private:
-    Reference<css::frame::XModel> real_;
+    Reference<vx::frame::XModel> real_;
 };
 
 TEST_F(DeckTest, ATextBoxThatCannotBeFinishedLeavesThePageAsItWas) {
-    Reference<css::frame::XModel> wrong(new WrongShapeModelImpl(deck().model()));
+    Reference<vx::frame::XModel> wrong(new WrongShapeModelImpl(deck().model()));
     Reference<XSlide> s = presentation::makeSlide(wrong, deck().slideAt(0));
-    expectFailure<css::beans::UnknownPropertyException>([&] { s->insertTextBox(u"x"); },
+    expectFailure<vx::beans::UnknownPropertyException>([&] { s->insertTextBox(u"x"); },
                                                         u"setPropertyValue: unknown property TextAutoGrowHeight", false);
     EXPECT_EQ(testsupport::draw::shapesOf(deck().slideAt(0)).size(), 1u);
     // A model without a service factory is refused before anything else.

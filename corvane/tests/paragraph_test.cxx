@@ -10,9 +10,9 @@ using ::zel::uno::Sequence;
 
 class ParagraphTest : public DocumentTest {
 protected:
-    Reference<XParagraph> paragraphAt(const TextDoc& doc, sal_Int32 i) {
+    Reference<XParagraph> paragraphAt(const TextDoc& doc, std::int32_t i) {
         Reference<XElement> e = documentOf(doc)->getBody()->getChild(i);
-        return Reference<XParagraph>(e, UNO_QUERY_THROW);
+        return Reference<XParagraph>(e, REF_QUERY_THROW);
     }
     static OUString styleOf(const Reference<beans::XPropertySet>& props) {
         return props->getPropertyValue(u"ParaStyleName").get<OUString>();
@@ -50,11 +50,11 @@ TEST_F(ParagraphTest, AppendListItemWithoutTheStyleNumbersDirectly) {
     EXPECT_EQ(item->getText(), OUString(u"first point"));
     EXPECT_EQ(item->getType(), ElementType::LIST_ITEM);
     EXPECT_NE(styleOf(doc.props(1)), OUString(u"List Number"));
-    Reference<container::XIndexAccess> rules(doc.props(1)->getPropertyValue(u"NumberingRules"), UNO_QUERY);
+    Reference<container::XIndexAccess> rules(doc.props(1)->getPropertyValue(u"NumberingRules"), REF_QUERY);
     ASSERT_TRUE(rules.is());
     Sequence<PropertyValue> level0;
     ASSERT_TRUE(rules->getByIndex(0) >>= level0);
-    sal_Int16 numberingType = -1;
+    std::int16_t numberingType = -1;
     for (const auto& p : level0)
         if (p.Name == u"NumberingType") p.Value >>= numberingType;
     EXPECT_EQ(numberingType, ::com::qam::vexo::style::NumberingType::ARABIC);
@@ -125,7 +125,7 @@ TEST_F(ParagraphTest, AlignmentFromParaAdjust) {
     Reference<XParagraph> p = paragraphAt(doc, 0);
     EXPECT_FALSE(p->getAlignment().IsPresent);
     namespace adjust = ::com::qam::vexo::style::ParagraphAdjust;
-    const std::pair<sal_Int16, sal_Int32> cases[] = {{adjust::LEFT, HorizontalAlignment::LEFT},
+    const std::pair<std::int16_t, std::int32_t> cases[] = {{adjust::LEFT, HorizontalAlignment::LEFT},
                                                      {adjust::RIGHT, HorizontalAlignment::RIGHT},
                                                      {adjust::BLOCK, HorizontalAlignment::JUSTIFY},
                                                      {adjust::CENTER, HorizontalAlignment::CENTER},
@@ -133,7 +133,7 @@ TEST_F(ParagraphTest, AlignmentFromParaAdjust) {
     for (auto [host, code] : cases) {
         SCOPED_TRACE(host);
         doc.props(0)->setPropertyValue(u"ParaAdjust", Any(host));
-        const Optional<sal_Int32> alignment = p->getAlignment();
+        const Optional<std::int32_t> alignment = p->getAlignment();
         ASSERT_TRUE(alignment.IsPresent);
         EXPECT_EQ(alignment.Value, code);
     }
@@ -143,7 +143,7 @@ TEST_F(ParagraphTest, IndentStartInPoints) {
     TextDoc doc({u"p"});
     Reference<XParagraph> p = paragraphAt(doc, 0);
     EXPECT_FALSE(p->getIndentStart().IsPresent);
-    const std::pair<sal_Int32, double> cases[] = {{2540, 72.0}, {0, 0.0}, {1270, 36.0}, {-2540, -72.0}};
+    const std::pair<std::int32_t, double> cases[] = {{2540, 72.0}, {0, 0.0}, {1270, 36.0}, {-2540, -72.0}};
     for (auto [hundredths, points] : cases) {
         SCOPED_TRACE(hundredths);
         doc.props(0)->setPropertyValue(u"ParaLeftMargin", Any(hundredths));
@@ -177,7 +177,7 @@ TEST_F(ParagraphTest, ListPropertiesOfNumberedAndPlainParagraphs) {
     const Optional<OUString> id = item->getListId();
     ASSERT_TRUE(id.IsPresent);
     EXPECT_EQ(id.Value, doc.props(1)->getPropertyValue(u"ListId").get<OUString>());
-    doc.props(1)->setPropertyValue(u"NumberingLevel", Any(static_cast<sal_Int16>(2)));
+    doc.props(1)->setPropertyValue(u"NumberingLevel", Any(static_cast<std::int16_t>(2)));
     EXPECT_EQ(item->getNestingLevel(), 2);
 }
 
@@ -187,9 +187,9 @@ TEST_F(ParagraphTest, GlyphTypeFromTheNumberingLevel) {
     Reference<XParagraph> p = paragraphAt(doc, 0);
     namespace nt = ::com::qam::vexo::style::NumberingType;
     struct Case {
-        sal_Int16 numberingType;
+        std::int16_t numberingType;
         const char16_t* bullet;
-        sal_Int32 glyph;
+        std::int32_t glyph;
     };
     const Case cases[] = {
         {nt::CHARS_UPPER_LETTER, u"", GlyphType::LATIN_UPPER}, {nt::CHARS_UPPER_LETTER_N, u"", GlyphType::LATIN_UPPER},
@@ -202,14 +202,14 @@ TEST_F(ParagraphTest, GlyphTypeFromTheNumberingLevel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.numberingType);
-        Reference<container::XIndexReplace> rules(doc.create(u"com.qam.vexo.text.NumberingRules"), UNO_QUERY_THROW);
+        Reference<container::XIndexReplace> rules(doc.create(u"com.qam.vexo.text.NumberingRules"), REF_QUERY_THROW);
         rules->replaceByIndex(1, Any(Sequence<PropertyValue>{
                                      {u"NumberingType", 0, Any(c.numberingType), beans::PropertyState_DIRECT_VALUE},
                                      {u"BulletChar", 0, Any(OUString(std::u16string_view(c.bullet))),
                                       beans::PropertyState_DIRECT_VALUE}}));
         doc.props(0)->setPropertyValue(u"NumberingRules", Any(rules));
-        doc.props(0)->setPropertyValue(u"NumberingLevel", Any(static_cast<sal_Int16>(1)));
-        const Optional<sal_Int32> glyph = p->getGlyphType();
+        doc.props(0)->setPropertyValue(u"NumberingLevel", Any(static_cast<std::int16_t>(1)));
+        const Optional<std::int32_t> glyph = p->getGlyphType();
         ASSERT_TRUE(glyph.IsPresent);
         EXPECT_EQ(glyph.Value, c.glyph);
     }

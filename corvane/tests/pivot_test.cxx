@@ -34,25 +34,25 @@ protected:
         return sheet(sheetName)->getRange(str(at))->createPivotTable(sheet(u"Sheet1")->getRange(u"A1:C7"));
     }
     Reference<hostsheet::XDataPilotTables> hostTables(const char16_t* sheetName) {
-        return Reference<hostsheet::XDataPilotTablesSupplier>(doc->sheetNamed(str(sheetName)), UNO_QUERY_THROW)
+        return Reference<hostsheet::XDataPilotTablesSupplier>(doc->sheetNamed(str(sheetName)), REF_QUERY_THROW)
             ->getDataPilotTables();
     }
     // The shown texts of the table's output block, read from the sheet's cells.
     Grid output(const Reference<XPivotTable>& p) {
-        auto a = Reference<hostsheet::XDataPilotTable>(p->getuno(), UNO_QUERY_THROW)->getOutputRange();
-        Reference<hosttable::XCellRange> cells(Reference<::com::qam::vexo::container::XIndexAccess>(doc->sheets(), UNO_QUERY_THROW)
+        auto a = Reference<hostsheet::XDataPilotTable>(p->getuno(), REF_QUERY_THROW)->getOutputRange();
+        Reference<hosttable::XCellRange> cells(Reference<::com::qam::vexo::container::XIndexAccess>(doc->sheets(), REF_QUERY_THROW)
                                                    ->getByIndex(a.Sheet),
-                                               UNO_QUERY_THROW);
+                                               REF_QUERY_THROW);
         Grid g;
-        for (sal_Int32 r = a.StartRow; r <= a.EndRow; ++r) {
+        for (std::int32_t r = a.StartRow; r <= a.EndRow; ++r) {
             g.emplace_back();
-            for (sal_Int32 c = a.StartColumn; c <= a.EndColumn; ++c) g.back().push_back(shown(cells->getCellByPosition(c, r)));
+            for (std::int32_t c = a.StartColumn; c <= a.EndColumn; ++c) g.back().push_back(shown(cells->getCellByPosition(c, r)));
         }
         return g;
     }
-    static Props hostField(const Reference<XPivotTable>& p, sal_Int32 index) {
-        Reference<hostsheet::XDataPilotDescriptor> d(p->getuno(), UNO_QUERY_THROW);
-        return Props(d->getDataPilotFields()->getByIndex(index), UNO_QUERY_THROW);
+    static Props hostField(const Reference<XPivotTable>& p, std::int32_t index) {
+        Reference<hostsheet::XDataPilotDescriptor> d(p->getuno(), REF_QUERY_THROW);
+        return Props(d->getDataPilotFields()->getByIndex(index), REF_QUERY_THROW);
     }
     std::unique_ptr<SpreadsheetBuilder> doc;
 };
@@ -66,10 +66,10 @@ TEST_F(PivotTest, CreatedOnTheTargetSheetWithNamesUniqueAcrossSheets) {
     EXPECT_EQ(create(u"Sheet1", u"F1")->getName(), u"Pivot 2");
     EXPECT_EQ(create(u"Sheet1", u"F20")->getName(), u"Pivot 3");
 
-    auto host = Reference<hostsheet::XDataPilotTable>(first->getuno(), UNO_QUERY_THROW);
-    EXPECT_TRUE((host->getOutputRange() == std::array<sal_Int32, 5>{1, 3, 1, 3, 1}));
-    EXPECT_TRUE((Reference<hostsheet::XDataPilotDescriptor>(host, UNO_QUERY_THROW)->getSourceRange() ==
-                 std::array<sal_Int32, 5>{0, 0, 0, 2, 6}));
+    auto host = Reference<hostsheet::XDataPilotTable>(first->getuno(), REF_QUERY_THROW);
+    EXPECT_TRUE((host->getOutputRange() == std::array<std::int32_t, 5>{1, 3, 1, 3, 1}));
+    EXPECT_TRUE((Reference<hostsheet::XDataPilotDescriptor>(host, REF_QUERY_THROW)->getSourceRange() ==
+                 std::array<std::int32_t, 5>{0, 0, 0, 2, 6}));
     auto listed = sheet(u"Sheet1")->getPivotTables();
     ASSERT_EQ(listed.getLength(), 2);
     EXPECT_EQ(listed[0]->getName(), u"Pivot 2");
@@ -94,14 +94,14 @@ TEST_F(PivotTest, GroupsAndValuesAreComputedIntoTheOutputCells) {
                                {u"North", u"7", u"13", u"20"},
                                {u"South", u"1", u"5", u"6"},
                                {u"Total", u"8", u"18", u"26"}}));
-    EXPECT_TRUE((Reference<hostsheet::XDataPilotTable>(p->getuno(), UNO_QUERY_THROW)->getOutputRange() ==
-                 std::array<sal_Int32, 5>{1, 3, 1, 6, 5}));
+    EXPECT_TRUE((Reference<hostsheet::XDataPilotTable>(p->getuno(), REF_QUERY_THROW)->getOutputRange() ==
+                 std::array<std::int32_t, 5>{1, 3, 1, 6, 5}));
 }
 
 TEST_F(PivotTest, CountCountsNumbersAndCountaEveryValue) {
     struct Case {
         const char16_t* function;
-        sal_Int32 host;
+        std::int32_t host;
         Grid out;
     };
     const Case cases[] = {
@@ -112,7 +112,7 @@ TEST_F(PivotTest, CountCountsNumbersAndCountaEveryValue) {
     for (const Case& c : cases) {
         auto p = create(u"Sheet2", u"A1");
         p->addRowGroup(1)->addPivotValue(3, str(c.function));
-        EXPECT_EQ(static_cast<sal_Int32>(hostField(p, 2)->getPropertyValue(u"Function").get<hostsheet::GeneralFunction>()),
+        EXPECT_EQ(static_cast<std::int32_t>(hostField(p, 2)->getPropertyValue(u"Function").get<hostsheet::GeneralFunction>()),
                   c.host);
         EXPECT_EQ(output(p), c.out) << str(c.function);
         p->remove();
@@ -152,7 +152,7 @@ TEST_F(PivotTest, ArgumentsAreCheckedFunctionFirstThenColumn) {
          u"addPivotValue: expected sum, counta, count, average, max, min, product, stdev, stdevp, var or varp, got Median"},
     };
     for (const Case& c : cases) expectFailure(c.call, c.message);
-    for (sal_Int32 i = 0; i < 3; ++i)
+    for (std::int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(hostField(p, i)->getPropertyValue(u"Orientation").get<hostsheet::DataPilotFieldOrientation>(),
                   hostsheet::DataPilotFieldOrientation_HIDDEN);
 }

@@ -10,7 +10,7 @@ namespace corvane::test {
 namespace {
 
 using ::zel::uno::Any;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 
 class PositionTest : public BuiltDocumentTest {};
 
@@ -19,7 +19,7 @@ TEST_F(PositionTest, NewPositionInATextAllowsItsEndAndRefusesPastIt) {
     Reference<XDocument> document = activeDocument();
     Reference<XElement> text = document->getBody()->getChild(0)->asParagraph()->getChild(0);
     ASSERT_EQ(text->getType(), ElementType::TEXT);
-    for (sal_Int32 offset : {0, 3, 5}) {
+    for (std::int32_t offset : {0, 3, 5}) {
         SCOPED_TRACE(offset);
         Reference<XCursor> position = document->newPosition(text, offset);
         EXPECT_EQ(position->getElement().get(), text.get());
@@ -70,7 +70,7 @@ TEST_F(PositionTest, NewPositionOnTheTextOfAParagraphOrListItem) {
     open().paragraph(u"plain").listItem(u"item");
     Reference<XDocument> document = activeDocument();
     Reference<XBody> body = document->getBody();
-    for (sal_Int32 i : {0, 1}) {
+    for (std::int32_t i : {0, 1}) {
         SCOPED_TRACE(i);
         Reference<XText> text = body->getChild(i)->asText();
         EXPECT_EQ(text->getType(), i == 0 ? ElementType::PARAGRAPH : ElementType::LIST_ITEM);
@@ -133,7 +133,7 @@ TEST_F(PositionTest, ALiveCursorFollowsTheView) {
     Reference<hosttext::XTextViewCursor> view = viewCursor();
     view->gotoStart(false);
     view->goRight(2, false);
-    EXPECT_TRUE(live->getuno() == Reference<::zel::uno::XInterface>(view, ::zel::uno::UNO_QUERY));
+    EXPECT_TRUE(live->getuno() == Reference<::zel::uno::XInterface>(view, ::zel::uno::REF_QUERY));
     Reference<XElement> element = live->getElement();
     EXPECT_EQ(element->getType(), ElementType::PARAGRAPH);
     EXPECT_FALSE(element->getParent().IsPresent);

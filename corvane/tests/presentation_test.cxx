@@ -12,14 +12,14 @@ TEST_F(DeckTest, SlidesMastersAndLayoutsStandForTheHostPages) {
     EXPECT_TRUE(sameObject(presentation->getuno(), deck().model()));
     auto slides = presentation->getSlides();
     ASSERT_EQ(slides.getLength(), 2);
-    for (sal_Int32 i = 0; i < 2; ++i) EXPECT_TRUE(sameObject(slides[i]->getuno(), deck().slideAt(i)));
+    for (std::int32_t i = 0; i < 2; ++i) EXPECT_TRUE(sameObject(slides[i]->getuno(), deck().slideAt(i)));
     // New wrappers every time, over the same host pages.
     EXPECT_FALSE(sameObject(slides[0], presentation->getSlides()[0]));
     auto masters = presentation->getMasters();
     auto layouts = presentation->getLayouts();
     ASSERT_EQ(masters.getLength(), 2);
     ASSERT_EQ(layouts.getLength(), 2);
-    for (sal_Int32 i = 0; i < 2; ++i) {
+    for (std::int32_t i = 0; i < 2; ++i) {
         EXPECT_TRUE(sameObject(masters[i]->getuno(), deck().masterAt(i)));
         EXPECT_TRUE(sameObject(layouts[i]->getuno(), deck().masterAt(i)));
     }
@@ -32,7 +32,7 @@ TEST_F(DeckTest, PageSizesInPoints) {
     EXPECT_EQ(presentation->getPageHeight(), 15750 * 0.028346456692913385);
     EXPECT_EQ(presentation->getNotesPageWidth(), 21000 * 0.028346456692913385);
     EXPECT_EQ(presentation->getNotesPageHeight(), 29700 * 0.028346456692913385);
-    hostProps(deck().slideAt(0))->setPropertyValue(u"Width", Any(sal_Int32(2540)));
+    hostProps(deck().slideAt(0))->setPropertyValue(u"Width", Any(std::int32_t(2540)));
     EXPECT_EQ(presentation->getPageWidth(), 72.0);
 }
 
@@ -47,7 +47,7 @@ TEST_F(DeckTest, InsertingSlides) {
     ASSERT_EQ(slides.getLength(), 4);
     EXPECT_TRUE(sameObject(slides[3]->getuno(), fourth->getuno()));
     // Layout 20 is not written: the new slide keeps the host's, the one of the slide it follows.
-    EXPECT_EQ(hostProps(fourth->getuno())->getPropertyValue(u"Layout").get<sal_Int16>(), 3);
+    EXPECT_EQ(hostProps(fourth->getuno())->getPropertyValue(u"Layout").get<std::int16_t>(), 3);
     Reference<XSlide> appended = presentation->appendSlide();
     EXPECT_TRUE(sameObject(presentation->getSlides()[4]->getuno(), appended->getuno()));
     Reference<XSlide> middle = presentation->insertSlide(1);
@@ -58,7 +58,7 @@ TEST_F(DeckTest, InsertingSlides) {
 TEST_F(DeckTest, InsertingSlidesWithAPredefinedLayout) {
     const struct {
         PredefinedLayout layout;
-        sal_Int16 code;
+        std::int16_t code;
     } written[] = {{PredefinedLayout::TITLE, 0},
                    {PredefinedLayout::TITLE_AND_BODY, 1},
                    {PredefinedLayout::TITLE_AND_TWO_COLUMNS, 3},
@@ -66,19 +66,19 @@ TEST_F(DeckTest, InsertingSlidesWithAPredefinedLayout) {
     for (const auto& c : written) {
         SCOPED_TRACE(static_cast<int>(c.layout));
         Reference<XSlide> s = presentation->insertSlideFrom(1, Any(c.layout));
-        EXPECT_EQ(hostProps(s->getuno())->getPropertyValue(u"Layout").get<sal_Int16>(), c.code);
+        EXPECT_EQ(hostProps(s->getuno())->getPropertyValue(u"Layout").get<std::int16_t>(), c.code);
         Reference<XSlide> a = presentation->appendSlideFrom(Any(c.layout));
-        EXPECT_EQ(hostProps(a->getuno())->getPropertyValue(u"Layout").get<sal_Int16>(), c.code);
+        EXPECT_EQ(hostProps(a->getuno())->getPropertyValue(u"Layout").get<std::int16_t>(), c.code);
     }
     // BLANK writes nothing: the host gave the new slide the layout of the one before (1).
     Reference<XSlide> blank = presentation->insertSlideFrom(2, Any(PredefinedLayout::BLANK));
-    EXPECT_EQ(hostProps(blank->getuno())->getPropertyValue(u"Layout").get<sal_Int16>(),
-              hostProps(presentation->getSlides()[1]->getuno())->getPropertyValue(u"Layout").get<sal_Int16>());
-    hostProps(deck().slideAt(0))->setPropertyValue(u"Layout", Any(sal_Int16(19)));
+    EXPECT_EQ(hostProps(blank->getuno())->getPropertyValue(u"Layout").get<std::int16_t>(),
+              hostProps(presentation->getSlides()[1]->getuno())->getPropertyValue(u"Layout").get<std::int16_t>());
+    hostProps(deck().slideAt(0))->setPropertyValue(u"Layout", Any(std::int16_t(19)));
     Reference<XSlide> blank2 = presentation->insertSlideFrom(1, Any(PredefinedLayout::BLANK));
-    EXPECT_EQ(hostProps(blank2->getuno())->getPropertyValue(u"Layout").get<sal_Int16>(), 19);
+    EXPECT_EQ(hostProps(blank2->getuno())->getPropertyValue(u"Layout").get<std::int16_t>(), 19);
 
-    const sal_Int32 before = presentation->getSlides().getLength();
+    const std::int32_t before = presentation->getSlides().getLength();
     for (PredefinedLayout refused :
          {PredefinedLayout::UNSUPPORTED, PredefinedLayout::CAPTION_ONLY, PredefinedLayout::SECTION_HEADER,
           PredefinedLayout::BIG_NUMBER}) {
@@ -89,7 +89,7 @@ TEST_F(DeckTest, InsertingSlidesWithAPredefinedLayout) {
         expectFailure([&] { presentation->appendSlideFrom(Any(refused)); },
                       u"appendSlide with this predefined layout: not implemented");
     }
-    for (const Any& notALayout : {Any(sal_Int32(4)), Any(OUString(u"BLANK")), Any()}) {
+    for (const Any& notALayout : {Any(std::int32_t(4)), Any(OUString(u"BLANK")), Any()}) {
         expectFailure([&] { presentation->insertSlideFrom(1, notALayout); },
                       u"insertSlide with a layout argument that is not a predefined layout: not implemented");
         expectFailure([&] { presentation->appendSlideFrom(notALayout); },
@@ -117,16 +117,16 @@ TEST_F(DeckTest, ReplacingCoversSlidesTheirNotesAndMastersButNotTheNotesMaster) 
     // One match on each slide's title or outline, one in each slide's notes, one on
     // the second master, and one in the notes master that is not searched.
     deck().slide(1).textBox(u"Results are in");
-    Reference<css::drawing::XShape> onMaster = newHostShape(deck().model(), u"com.qam.vexo.drawing.TextShape");
-    Reference<css::drawing::XShapes>(deck().masterAt(1), UNO_QUERY_THROW)->add(onMaster);
-    Reference<css::text::XText>(onMaster, UNO_QUERY_THROW)->setString(u"master RESULTS");
+    Reference<vx::drawing::XShape> onMaster = newHostShape(deck().model(), u"com.qam.vexo.drawing.TextShape");
+    Reference<vx::drawing::XShapes>(deck().masterAt(1), REF_QUERY_THROW)->add(onMaster);
+    Reference<vx::text::XText>(onMaster, REF_QUERY_THROW)->setString(u"master RESULTS");
     auto notesMaster = testsupport::draw::notesPageOf(deck().masterAt(0));
-    Reference<css::text::XText>(testsupport::draw::firstShapeOf(notesMaster, u"com.qam.vexo.presentation.NotesShape"),
-                                UNO_QUERY_THROW)
+    Reference<vx::text::XText>(testsupport::draw::firstShapeOf(notesMaster, u"com.qam.vexo.presentation.NotesShape"),
+                                REF_QUERY_THROW)
         ->setString(u"results here stay");
     auto notes2 = testsupport::draw::firstShapeOf(testsupport::draw::notesPageOf(deck().slideAt(1)),
                                                   u"com.qam.vexo.presentation.NotesShape");
-    Reference<css::text::XText>(notes2, UNO_QUERY_THROW)->setString(u"Two results");
+    Reference<vx::text::XText>(notes2, REF_QUERY_THROW)->setString(u"Two results");
     // "Quarterly results", "Two results", "Results are in", "master RESULTS".
     EXPECT_EQ(presentation->replaceAllText(u"results", u"figures"), 4);
     EXPECT_EQ(testsupport::draw::textOf(onMaster), u"master figures");
@@ -159,7 +159,7 @@ TEST_F(HostTest, NamesOfPresentations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(OUString(c.location));
         auto model = officehost::openPresentationDocument({OUString(c.location), 1});
-        Reference<css::document::XDocumentPropertiesSupplier>(model, UNO_QUERY_THROW)
+        Reference<vx::document::XDocumentPropertiesSupplier>(model, REF_QUERY_THROW)
             ->getDocumentProperties()
             ->setTitle(OUString(c.title));
         EXPECT_EQ(newFactory()->getActivePresentation()->getName(), OUString(c.name));
@@ -175,9 +175,9 @@ TEST_F(HostTest, APresentationWithoutSlides) {
                   u"insertSlide at index 0: not implemented");
     expectFailure([&] { presentation->insertSlide(1); }, u"insertSlide: expected an index between 0 and 0, got 1");
     // The host's index exception passes through.
-    expectFailure<css::lang::IndexOutOfBoundsException>([&] { presentation->getPageWidth(); },
+    expectFailure<vx::lang::IndexOutOfBoundsException>([&] { presentation->getPageWidth(); },
                                                         u"getByIndex: there is no page 0", false);
-    expectFailure<css::lang::IndexOutOfBoundsException>([&] { presentation->getNotesPageHeight(); },
+    expectFailure<vx::lang::IndexOutOfBoundsException>([&] { presentation->getNotesPageHeight(); },
                                                         u"getByIndex: there is no page 0", false);
     // An empty search text is refused even with no slide to search.
     expectFailure([&] { presentation->replaceAllText(u"", u"x"); }, u"replaceAllText: expected a non-empty search text");

@@ -13,7 +13,7 @@ namespace corvane::test {
 namespace {
 
 using testsupport::sheet::SpreadsheetBuilder;
-using Address = std::array<sal_Int32, 5>;
+using Address = std::array<std::int32_t, 5>;
 
 TEST_F(SheetTest, A1AddressesSplitAtTheLastBangAndUnquote) {
     SpreadsheetBuilder doc;
@@ -64,8 +64,8 @@ public:
     Reference<hostsheet::XSheetCellCursor> createCursorByRange(const Reference<hostsheet::XSheetCellRange>&) override {
         return {};
     }
-    Reference<hosttable::XCell> getCellByPosition(sal_Int32, sal_Int32) override { return {}; }
-    Reference<hosttable::XCellRange> getCellRangeByPosition(sal_Int32, sal_Int32, sal_Int32, sal_Int32) override {
+    Reference<hosttable::XCell> getCellByPosition(std::int32_t, std::int32_t) override { return {}; }
+    Reference<hosttable::XCellRange> getCellRangeByPosition(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {
         return {};
     }
     Reference<hosttable::XCellRange> getCellRangeByName(const OUString&) override { return {}; }
@@ -98,7 +98,7 @@ TEST_F(SheetTest, RangesByPositionAreOneBased) {
         u"not lie within the range of 16384 columns and 1048576 rows";
     expectFailure([&] { s->getRangeAtRows(1048576, 1, 2); }, pastTheEnd);
     // Ends past the 32-bit range reach the host as a value it refuses, not as a wrapped negative one.
-    const sal_Int32 big = std::numeric_limits<sal_Int32>::max();
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
     expectFailure([&] { s->getRangeAt(2, big, 1, big); },
                   u"expected a range that fits the sheet: getCellRangeByPosition: columns 2147483646 to 2147483647 and "
                   u"rows 1 to 1 do not lie within the range of 16384 columns and 1048576 rows");
@@ -112,12 +112,12 @@ TEST_F(SheetTest, OffsetMovesFromTheStartAcrossTheEdge) {
     EXPECT_TRUE(hostAddress(r->offset(-1, -1, 1, 1)) == (Address{1, 0, 0, 0, 0}));
     EXPECT_TRUE(hostAddress(r->offset(0, 0, 5, 5)) == (Address{1, 1, 1, 5, 5}));
     expectFailure([&] { r->offset(-2, 0, 1, 1); }, u"expected a row, column, row count and column count of at least 1");
-    const sal_Int32 big = std::numeric_limits<sal_Int32>::max();
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
     expectFailure([&] { r->offset(big, 0, 1, 1); },
                   u"expected a range that fits the sheet: getCellRangeByPosition: columns 1 to 1 and rows 2147483647 "
                   u"to 2147483647 do not lie within the range of 16384 columns and 1048576 rows");
     // A large negative offset stays negative instead of wrapping round to a valid row.
-    expectFailure([&] { r->offset(std::numeric_limits<sal_Int32>::min(), 0, 1, 1); },
+    expectFailure([&] { r->offset(std::numeric_limits<std::int32_t>::min(), 0, 1, 1); },
                   u"expected a row, column, row count and column count of at least 1");
 }
 
@@ -127,17 +127,17 @@ TEST_F(SheetTest, ValuesOfEveryKind) {
     auto a1 = doc.cell(u"Sheet1", u"A1");
     struct Case {
         Any value;
-        sal_Int32 hostType;
+        std::int32_t hostType;
         Any readBack;
     };
     const Case cases[] = {
         {Any(true), 1, Any(1.0)},
         {Any(false), 1, Any(0.0)},
-        {Any(sal_Int8(-3)), 1, Any(-3.0)},
-        {Any(sal_Int16(-300)), 1, Any(-300.0)},
-        {Any(sal_uInt16(60000)), 1, Any(60000.0)},
-        {Any(sal_Int32(-70000)), 1, Any(-70000.0)},
-        {Any(sal_uInt32(4000000000u)), 1, Any(4000000000.0)},
+        {Any(std::int8_t(-3)), 1, Any(-3.0)},
+        {Any(std::int16_t(-300)), 1, Any(-300.0)},
+        {Any(std::uint16_t(60000)), 1, Any(60000.0)},
+        {Any(std::int32_t(-70000)), 1, Any(-70000.0)},
+        {Any(std::uint32_t(4000000000u)), 1, Any(4000000000.0)},
         {Any(1.5f), 1, Any(1.5)},
         {Any(2.25), 1, Any(2.25)},
         {Any(OUString(u"text")), 2, Any(OUString(u"text"))},
@@ -157,9 +157,9 @@ TEST_F(SheetTest, ValuesOfEveryKind) {
         EXPECT_TRUE(r->getValue() == c.readBack) << r->getValue().getValueTypeName();
     }
     r->setValue(Any(7.0));
-    const Any refused[] = {Any(sal_Int64(1)), Any(sal_uInt64(1)), Any(sal_Unicode(u'x')),
-                           Any(::com::qam::vexo::awt::FontSlant_ITALIC), Any(Sequence<sal_Int32>{1}),
-                           Any(::cppu::UnoType<double>::get()), Any(Reference<XSheet>(sheet(u"Sheet1")))};
+    const Any refused[] = {Any(std::int64_t(1)), Any(std::uint64_t(1)), Any(char16_t(u'x')),
+                           Any(::com::qam::vexo::awt::FontSlant_ITALIC), Any(Sequence<std::int32_t>{1}),
+                           Any(::cppu::TypeOf<double>::get()), Any(Reference<XSheet>(sheet(u"Sheet1")))};
     for (const Any& v : refused) {
         SCOPED_TRACE(v.getValueTypeName());
         expectFailure([&] { r->setValue(v); }, u"setValue: expected a number, string or boolean");
@@ -194,11 +194,11 @@ TEST_F(SheetTest, ValuesAsAMatrix) {
     expectFailure([&] { target->setValues(Rows{{Any(1.0), Any(2.0)}, {Any(1.0)}}); },
                   u"setValues: expected 2 columns to match the range, got 1");
     unchanged();
-    expectFailure([&] { target->setValues(Rows{{Any(1.0), Any(2.0)}, {Any(sal_Int64(5)), Any(2.0)}}); },
+    expectFailure([&] { target->setValues(Rows{{Any(1.0), Any(2.0)}, {Any(std::int64_t(5)), Any(2.0)}}); },
                   u"setValues: expected a number, string or boolean at row 2, column 1");
     unchanged();
     // The length of a row is checked before the elements of earlier rows' successors.
-    expectFailure([&] { target->setValues(Rows{{Any(1.0)}, {Any(sal_Int64(5)), Any(2.0)}}); },
+    expectFailure([&] { target->setValues(Rows{{Any(1.0)}, {Any(std::int64_t(5)), Any(2.0)}}); },
                   u"setValues: expected 2 columns to match the range, got 1");
     EXPECT_EQ(target->setValues(Rows{{Any(true), Any(OUString(u"=F1+1"))}, {Any(), Any(OUString(u"t"))}}).get(),
               target.get());
@@ -235,9 +235,9 @@ TEST_F(SheetTest, FormattingSetsTheHostsProperties) {
     auto b2 = doc.cell(u"Sheet1", u"B2");
     auto c3 = doc.cell(u"Sheet1", u"C3");
     EXPECT_EQ(r->setBackgroundColor(u"#FF8000").get(), r.get());
-    EXPECT_EQ(hostProperty(c3, u"CellBackColor").get<sal_Int32>(), 0xFF8000);
+    EXPECT_EQ(hostProperty(c3, u"CellBackColor").get<std::int32_t>(), 0xFF8000);
     r->setFontColor(u"red");
-    EXPECT_EQ(hostProperty(b2, u"CharColor").get<sal_Int32>(), 0xFF0000);
+    EXPECT_EQ(hostProperty(b2, u"CharColor").get<std::int32_t>(), 0xFF0000);
     r->setFontWeight(u"bold");
     EXPECT_EQ(hostProperty(c3, u"CharWeight").get<float>(), 150.0f);
     r->setFontWeight(u"normal");
@@ -258,7 +258,7 @@ TEST_F(SheetTest, FormattingSetsTheHostsProperties) {
         {[&] { r->setBorder(true, true, true, true, u""); }, u"expected a color in \"#rrggbb\" form or a color name, got "},
     };
     for (const Failure& f : failures) expectFailure(f.call, f.message);
-    EXPECT_EQ(hostProperty(c3, u"CellBackColor").get<sal_Int32>(), 0xFF8000);
+    EXPECT_EQ(hostProperty(c3, u"CellBackColor").get<std::int32_t>(), 0xFF8000);
 }
 
 TEST_F(SheetTest, BordersLeaveUnsetSidesAsTheyWere) {
@@ -283,27 +283,27 @@ TEST_F(SheetTest, BordersLeaveUnsetSidesAsTheyWere) {
 TEST_F(SheetTest, NumberFormatsAreReusedAndAddedOnce) {
     SpreadsheetBuilder doc;
     Reference<::com::qam::vexo::util::XNumberFormats> formats =
-        Reference<::com::qam::vexo::util::XNumberFormatsSupplier>(doc.model(), UNO_QUERY_THROW)->getNumberFormats();
+        Reference<::com::qam::vexo::util::XNumberFormatsSupplier>(doc.model(), REF_QUERY_THROW)->getNumberFormats();
     const ::com::qam::vexo::lang::Locale none;
     auto r = sheet(u"Sheet1")->getRange(u"A1:A2");
     auto a2 = doc.cell(u"Sheet1", u"A2");
     a2->setValue(1234.5);
     EXPECT_EQ(r->setNumberFormat(u"#,##0.00").get(), r.get());
-    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<sal_Int32>(), formats->queryKey(u"#,##0.00", none, false));
+    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<std::int32_t>(), formats->queryKey(u"#,##0.00", none, false));
     EXPECT_EQ(shown(a2), OUString(u"1,234.50"));
     EXPECT_EQ(formats->queryKey(u"0.0 \"kg\"", none, false), -1);
     r->setNumberFormat(u"0.0 \"kg\"");
-    const sal_Int32 key = hostProperty(a2, u"NumberFormat").get<sal_Int32>();
+    const std::int32_t key = hostProperty(a2, u"NumberFormat").get<std::int32_t>();
     EXPECT_EQ(formats->queryKey(u"0.0 \"kg\"", none, false), key);
     r->setNumberFormat(u"0.0 \"kg\"");
-    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<sal_Int32>(), key);
+    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<std::int32_t>(), key);
     EXPECT_EQ(shown(a2), OUString(u"1234.5 kg"));
     // A format added once: the next new code gets the next key.
     r->setNumberFormat(u"0.000");
-    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<sal_Int32>(), key + 1);
+    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<std::int32_t>(), key + 1);
     expectFailure([&] { r->setNumberFormat(u"0.00\"kg"); },
                   u"setNumberFormat: addNew: malformed format code 0.00\"kg: a quoted literal is not closed");
-    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<sal_Int32>(), key + 1);
+    EXPECT_EQ(hostProperty(a2, u"NumberFormat").get<std::int32_t>(), key + 1);
 }
 
 } // namespace

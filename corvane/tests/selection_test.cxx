@@ -19,19 +19,19 @@ namespace {
 
 using ::zel::uno::Any;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 
 class SelectionTest : public BuiltDocumentTest {
 protected:
-    Reference<XText> textOfChild(const Reference<XDocument>& document, sal_Int32 i) {
+    Reference<XText> textOfChild(const Reference<XDocument>& document, std::int32_t i) {
         return document->getBody()->getChild(i)->asText();
     }
 };
 
 struct Segment {
-    sal_Int32 start;
-    sal_Int32 end;
+    std::int32_t start;
+    std::int32_t end;
     bool partial;
     ElementType type;
     OUString text;
@@ -53,7 +53,7 @@ std::vector<Segment> segments(const Reference<XSelection>& selection) {
 }
 
 // A view range over [from, to) visible characters of the body's host string.
-Reference<hosttext::XTextRange> bodyRange(const Reference<hosttext::XText>& body, sal_Int16 from, sal_Int16 length) {
+Reference<hosttext::XTextRange> bodyRange(const Reference<hosttext::XText>& body, std::int16_t from, std::int16_t length) {
     Reference<hosttext::XTextCursor> cursor = body->createTextCursorByRange(body->getStart());
     cursor->goRight(from, false);
     cursor->goRight(length, true);
@@ -117,9 +117,9 @@ TEST_F(SelectionTest, AnEmptySegmentAtAParagraphEndIsPartial) {
 class RangeList : public cppu::WeakImplHelper<::com::qam::vexo::container::XIndexAccess> {
 public:
     explicit RangeList(std::vector<Reference<hosttext::XTextRange>> ranges) : ranges_(std::move(ranges)) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(ranges_.size()); }
-    Any getByIndex(sal_Int32 i) override { return Any(ranges_.at(i)); }
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<hosttext::XTextRange>::get(); }
+    std::int32_t getCount() override { return static_cast<std::int32_t>(ranges_.size()); }
+    Any getByIndex(std::int32_t i) override { return Any(ranges_.at(i)); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<hosttext::XTextRange>::get(); }
     bool hasElements() override { return !ranges_.empty(); }
 
 private:
@@ -173,7 +173,7 @@ TEST_F(SelectionTest, TheBuilderFormsOneRangeAsTheHostCursorExtends) {
     EXPECT_EQ(segments(selection), (std::vector<Segment>{{3, 3, true, ElementType::TEXT, u"one"},
                                                          {-1, -1, false, ElementType::PARAGRAPH, u"two"},
                                                          {0, 0, true, ElementType::TEXT, u"three"}}));
-    Reference<::com::qam::vexo::container::XIndexAccess> ranges(selection->getuno(), UNO_QUERY_THROW);
+    Reference<::com::qam::vexo::container::XIndexAccess> ranges(selection->getuno(), REF_QUERY_THROW);
     EXPECT_EQ(ranges->getCount(), 1);
     expectFailure<::com::qam::vexo::lang::IndexOutOfBoundsException>([&] { ranges->getByIndex(1); }, u"");
 }

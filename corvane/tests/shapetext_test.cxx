@@ -21,7 +21,7 @@ protected:
         deck().shape(u"com.qam.vexo.drawing.TextShape");
         return presentation::makeShape(deck().slideAt(1), deck().lastShape())->getText();
     }
-    Reference<hosttext::XText> hostText() { return Reference<hosttext::XText>(deck().lastShape(), UNO_QUERY_THROW); }
+    Reference<hosttext::XText> hostText() { return Reference<hosttext::XText>(deck().lastShape(), REF_QUERY_THROW); }
     // The value of a character property at the start of the host text.
     Any charAtStart(const char16_t* name) {
         Reference<hosttext::XTextCursor> c = hostText()->createTextCursor();
@@ -67,13 +67,13 @@ TEST_F(ShapeTextTest, SetTextReplacesTheTargetOnly) {
 
 TEST_F(ShapeTextTest, BulletLevels) {
     Reference<XTextRange> outline = slide(1)->getShapes()[1]->getText();
-    for (sal_Int32 level : {-1, 0, 9}) {
+    for (std::int32_t level : {-1, 0, 9}) {
         SCOPED_TRACE(level);
         EXPECT_TRUE(sameObject(outline->setBulletLevel(level), outline));
-        Reference<hosttext::XText> host(testsupport::draw::shapesOf(deck().slideAt(1))[1], UNO_QUERY_THROW);
-        EXPECT_EQ(hostProps(host->createTextCursor())->getPropertyValue(u"NumberingLevel").get<sal_Int16>(), level);
+        Reference<hosttext::XText> host(testsupport::draw::shapesOf(deck().slideAt(1))[1], REF_QUERY_THROW);
+        EXPECT_EQ(hostProps(host->createTextCursor())->getPropertyValue(u"NumberingLevel").get<std::int16_t>(), level);
     }
-    for (sal_Int32 level : {-2, 10, 32768}) {
+    for (std::int32_t level : {-2, 10, 32768}) {
         SCOPED_TRACE(level);
         expectFailure([&] { outline->setBulletLevel(level); },
                       u"setBulletLevel: the level must be between -1 (no bullet) and 9");
@@ -97,27 +97,27 @@ TEST_F(ShapeTextTest, StylesWriteEveryScriptsProperty) {
         EXPECT_EQ(charAtStart(name).get<float>(), 100.0f);
     s->setItalic(true)->setStrikethrough(true)->setFontSize(18.5);
     for (const char16_t* name : {u"CharPosture", u"CharPostureAsian", u"CharPostureComplex"})
-        EXPECT_EQ(charAtStart(name).get<css::awt::FontSlant>(), css::awt::FontSlant_ITALIC);
+        EXPECT_EQ(charAtStart(name).get<vx::awt::FontSlant>(), vx::awt::FontSlant_ITALIC);
     for (const char16_t* name : {u"CharHeight", u"CharHeightAsian", u"CharHeightComplex"})
         EXPECT_EQ(charAtStart(name).get<float>(), 18.5f);
-    EXPECT_EQ(charAtStart(u"CharStrikeout").get<sal_Int16>(), 1);
+    EXPECT_EQ(charAtStart(u"CharStrikeout").get<std::int16_t>(), 1);
     s->setItalic(false)->setStrikethrough(false);
-    EXPECT_EQ(charAtStart(u"CharPosture").get<css::awt::FontSlant>(), css::awt::FontSlant_NONE);
-    EXPECT_EQ(charAtStart(u"CharStrikeout").get<sal_Int16>(), 0);
+    EXPECT_EQ(charAtStart(u"CharPosture").get<vx::awt::FontSlant>(), vx::awt::FontSlant_NONE);
+    EXPECT_EQ(charAtStart(u"CharStrikeout").get<std::int16_t>(), 0);
     const struct {
         const char16_t* text;
-        sal_Int32 rgb;
+        std::int32_t rgb;
     } colours[] = {{u"#FF0000", 0xFF0000}, {u"black", 0}, {u"Teal", 0x008080}, {u"#00ff7f", 0x00FF7F}};
     for (const auto& c : colours) {
         SCOPED_TRACE(OUString(c.text));
         s->setForegroundColor(Any(OUString(c.text)));
-        EXPECT_EQ(charAtStart(u"CharColor").get<sal_Int32>(), c.rgb);
+        EXPECT_EQ(charAtStart(u"CharColor").get<std::int32_t>(), c.rgb);
     }
-    for (const Any& notAString : {Any(sal_Int32(255)), Any(), Any(true)})
+    for (const Any& notAString : {Any(std::int32_t(255)), Any(), Any(true)})
         expectFailure([&] { s->setForegroundColor(notAString); }, u"setForegroundColor: not implemented");
     expectFailure([&] { s->setForegroundColor(Any(OUString(u"blurple"))); },
                   u"expected a color in \"#rrggbb\" form or a color name, got blurple");
-    EXPECT_EQ(charAtStart(u"CharColor").get<sal_Int32>(), 0x00FF7F);
+    EXPECT_EQ(charAtStart(u"CharColor").get<std::int32_t>(), 0x00FF7F);
 }
 
 TEST_F(ShapeTextTest, StylesOfARunTouchOnlyTheRun) {
@@ -173,7 +173,7 @@ public:
         return {};
     }
     void insertString(const Reference<hosttext::XTextRange>&, const OUString& s, bool) override { text_ += s; }
-    void insertControlCharacter(const Reference<hosttext::XTextRange>&, sal_Int16, bool) override {}
+    void insertControlCharacter(const Reference<hosttext::XTextRange>&, std::int16_t, bool) override {}
     void insertTextContent(const Reference<hosttext::XTextRange>&, const Reference<hosttext::XTextContent>&,
                            bool) override {}
     void removeTextContent(const Reference<hosttext::XTextContent>&) override {}

@@ -16,8 +16,8 @@ namespace hostsheet = ::com::qam::vexo::sheet;
 namespace hosttable = ::com::qam::vexo::table;
 using ::zel::uno::Any;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 
 class SheetTest : public HostTest {
 protected:
@@ -30,18 +30,18 @@ protected:
     }
     // The host's address of a wrapper's range.
     static hosttable::CellRangeAddress hostAddress(const Reference<XRange>& r) {
-        return Reference<hostsheet::XCellRangeAddressable>(r->getuno(), UNO_QUERY_THROW)->getRangeAddress();
+        return Reference<hostsheet::XCellRangeAddressable>(r->getuno(), REF_QUERY_THROW)->getRangeAddress();
     }
     static Any hostProperty(const Reference<hosttable::XCell>& cell, const char16_t* name) {
-        return Reference<::com::qam::vexo::beans::XPropertySet>(cell, UNO_QUERY_THROW)
+        return Reference<::com::qam::vexo::beans::XPropertySet>(cell, REF_QUERY_THROW)
             ->getPropertyValue(OUString(std::u16string_view(name)));
     }
     static OUString shown(const Reference<hosttable::XCell>& cell) {
-        return Reference<::com::qam::vexo::text::XText>(cell, UNO_QUERY_THROW)->getString();
+        return Reference<::com::qam::vexo::text::XText>(cell, REF_QUERY_THROW)->getString();
     }
 };
 
-inline bool operator==(const hosttable::CellRangeAddress& a, const std::array<sal_Int32, 5>& b) {
+inline bool operator==(const hosttable::CellRangeAddress& a, const std::array<std::int32_t, 5>& b) {
     return a.Sheet == b[0] && a.StartColumn == b[1] && a.StartRow == b[2] && a.EndColumn == b[3] && a.EndRow == b[4];
 }
 

@@ -15,11 +15,11 @@ using ::zel::uno::Sequence;
 
 class SlideSelectionTest : public DeckTest {
 protected:
-    Reference<css::view::XSelectionSupplier> hostSelection() {
-        return Reference<css::view::XSelectionSupplier>(deck().model()->getCurrentController(), UNO_QUERY_THROW);
+    Reference<vx::view::XSelectionSupplier> hostSelection() {
+        return Reference<vx::view::XSelectionSupplier>(deck().model()->getCurrentController(), REF_QUERY_THROW);
     }
-    Reference<css::drawing::XDrawView> hostView() {
-        return Reference<css::drawing::XDrawView>(deck().model()->getCurrentController(), UNO_QUERY_THROW);
+    Reference<vx::drawing::XDrawView> hostView() {
+        return Reference<vx::drawing::XDrawView>(deck().model()->getCurrentController(), REF_QUERY_THROW);
     }
     Reference<XSlideSelection> selection() {
         auto s = presentation->getSelection();
@@ -29,10 +29,10 @@ protected:
 };
 
 TEST_F(SlideSelectionTest, TextSelectedInAShape) {
-    Reference<css::text::XText> outline(testsupport::draw::shapesOf(deck().slideAt(1))[1], UNO_QUERY_THROW);
-    Reference<css::text::XTextCursor> cursor = outline->createTextCursor();
+    Reference<vx::text::XText> outline(testsupport::draw::shapesOf(deck().slideAt(1))[1], REF_QUERY_THROW);
+    Reference<vx::text::XTextCursor> cursor = outline->createTextCursor();
     cursor->goRight(7, true);
-    hostSelection()->select(Any(Reference<css::text::XTextRange>(cursor, UNO_QUERY)));
+    hostSelection()->select(Any(Reference<vx::text::XTextRange>(cursor, REF_QUERY)));
     Reference<XSlideSelection> s = selection();
     EXPECT_EQ(s->getSelectionType(), SelectionType::TEXT);
     auto text = s->getTextRange();
@@ -43,7 +43,7 @@ TEST_F(SlideSelectionTest, TextSelectedInAShape) {
     EXPECT_TRUE(sameObject(s->getuno(), deck().model()->getCurrentController()));
     // The run's style acts on the selected characters only.
     text.Value->getTextStyle().Value->setBold(true);
-    Reference<css::text::XTextCursor> rest = outline->createTextCursor();
+    Reference<vx::text::XTextCursor> rest = outline->createTextCursor();
     rest->gotoEnd(false);
     rest->goLeft(1, true);
     EXPECT_EQ(hostProps(cursor)->getPropertyValue(u"CharWeight").get<float>(), 150.0f);
@@ -63,17 +63,17 @@ TEST_F(SlideSelectionTest, ShapesSelectedOnASlideAndInAGroup) {
     EXPECT_TRUE(sameObject(elements[1]->getuno(), slideShapes[1]));
     // A snapshot: the same objects on every call, whatever the view does next.
     EXPECT_TRUE(sameObject(range.Value->getPageElements()[0], elements[0]));
-    EXPECT_EQ(range.Value->getuno()->queryInterface(cppu::UnoType<css::drawing::XShapes>::get()).hasValue(), true);
+    EXPECT_EQ(range.Value->getuno()->queryInterface(cppu::TypeOf<vx::drawing::XShapes>::get()).hasValue(), true);
     hostSelection()->select(Any());
     EXPECT_EQ(range.Value->getPageElements().getLength(), 2);
     // The elements know their page: removing one takes it off the slide.
     elements[1]->remove();
     EXPECT_EQ(testsupport::draw::shapesOf(deck().slideAt(1)).size(), 1u);
     // A grouped shape has no page of its own: its element cannot be removed.
-    Reference<css::drawing::XShape> group = newHostShape(deck().model(), u"com.qam.vexo.drawing.GroupShape");
-    Reference<css::drawing::XShapes>(deck().slideAt(0), UNO_QUERY_THROW)->add(group);
-    Reference<css::drawing::XShape> inner = newHostShape(deck().model(), u"com.qam.vexo.drawing.TextShape");
-    Reference<css::drawing::XShapes>(group, UNO_QUERY_THROW)->add(inner);
+    Reference<vx::drawing::XShape> group = newHostShape(deck().model(), u"com.qam.vexo.drawing.GroupShape");
+    Reference<vx::drawing::XShapes>(deck().slideAt(0), REF_QUERY_THROW)->add(group);
+    Reference<vx::drawing::XShape> inner = newHostShape(deck().model(), u"com.qam.vexo.drawing.TextShape");
+    Reference<vx::drawing::XShapes>(group, REF_QUERY_THROW)->add(inner);
     hostSelection()->select(Any(inner));
     auto grouped = s->getPageElementRange();
     ASSERT_TRUE(grouped.IsPresent);
@@ -150,15 +150,15 @@ TEST_F(SlideSelectionTest, DuplicatingSlides) {
 TEST_F(SlideSelectionTest, BackgroundColours) {
     Reference<XSlide> s = slide(0);
     EXPECT_TRUE(sameObject(s->setBackgroundColor(u"#00FF00"), s));
-    Reference<css::beans::XPropertySet> background(hostProps(deck().slideAt(0))->getPropertyValue(u"Background"),
-                                                   UNO_QUERY_THROW);
-    EXPECT_EQ(background->getPropertyValue(u"FillStyle").get<css::drawing::FillStyle>(), css::drawing::FillStyle_SOLID);
-    EXPECT_EQ(background->getPropertyValue(u"FillColor").get<sal_Int32>(), 0x00FF00);
+    Reference<vx::beans::XPropertySet> background(hostProps(deck().slideAt(0))->getPropertyValue(u"Background"),
+                                                   REF_QUERY_THROW);
+    EXPECT_EQ(background->getPropertyValue(u"FillStyle").get<vx::drawing::FillStyle>(), vx::drawing::FillStyle_SOLID);
+    EXPECT_EQ(background->getPropertyValue(u"FillColor").get<std::int32_t>(), 0x00FF00);
     s->setBackgroundColor(u"navy");
-    EXPECT_EQ(Reference<css::beans::XPropertySet>(hostProps(deck().slideAt(0))->getPropertyValue(u"Background"),
-                                                  UNO_QUERY_THROW)
+    EXPECT_EQ(Reference<vx::beans::XPropertySet>(hostProps(deck().slideAt(0))->getPropertyValue(u"Background"),
+                                                  REF_QUERY_THROW)
                   ->getPropertyValue(u"FillColor")
-                  .get<sal_Int32>(),
+                  .get<std::int32_t>(),
               0x000080);
     Reference<XSlide> bare = presentation::makeSlide(
         officehost::openPlaceholderDocument(officehost::PlaceholderKind::NoServiceInfo), deck().slideAt(1));
@@ -172,7 +172,7 @@ TEST_F(SlideSelectionTest, BackgroundColours) {
 }
 
 TEST_F(SlideSelectionTest, PlaceholderIndicesAtTheTopOfTheRange) {
-    EXPECT_FALSE(slide(1)->getPlaceholderByIndex(PlaceholderType::BODY, std::numeric_limits<sal_Int32>::max()).IsPresent);
+    EXPECT_FALSE(slide(1)->getPlaceholderByIndex(PlaceholderType::BODY, std::numeric_limits<std::int32_t>::max()).IsPresent);
     EXPECT_TRUE(slide(1)->getPlaceholderByIndex(PlaceholderType::BODY, 0).IsPresent);
 }
 
@@ -186,70 +186,70 @@ namespace hosttext = ::com::qam::vexo::text;
 
 // A selected object that is a text range and a collection of shapes at once,
 // or just an empty collection; its text may be missing.
-class BothImpl : public cppu::WeakImplHelper<hosttext::XTextRange, css::drawing::XShapes> {
+class BothImpl : public cppu::WeakImplHelper<hosttext::XTextRange, vx::drawing::XShapes> {
 public:
-    BothImpl(bool text, Reference<css::drawing::XShape> shape) : text_(text), shape_(std::move(shape)) {}
+    BothImpl(bool text, Reference<vx::drawing::XShape> shape) : text_(text), shape_(std::move(shape)) {}
     Reference<hosttext::XText> getText() override { return {}; }
     Reference<hosttext::XTextRange> getStart() override { return this; }
     Reference<hosttext::XTextRange> getEnd() override { return this; }
     OUString getString() override { return u"both"; }
     void setString(const OUString&) override {}
-    sal_Int32 getCount() override { return shape_.is() ? 1 : 0; }
-    Any getByIndex(sal_Int32) override { return Any(shape_); }
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<css::drawing::XShape>::get(); }
+    std::int32_t getCount() override { return shape_.is() ? 1 : 0; }
+    Any getByIndex(std::int32_t) override { return Any(shape_); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<vx::drawing::XShape>::get(); }
     bool hasElements() override { return shape_.is(); }
-    void add(const Reference<css::drawing::XShape>&) override {}
-    void remove(const Reference<css::drawing::XShape>&) override {}
+    void add(const Reference<vx::drawing::XShape>&) override {}
+    void remove(const Reference<vx::drawing::XShape>&) override {}
     Any queryInterface(const ::zel::uno::Type& type) override {
-        if (!text_ && type == cppu::UnoType<hosttext::XTextRange>::get()) return Any();
+        if (!text_ && type == cppu::TypeOf<hosttext::XTextRange>::get()) return Any();
         return WeakImplHelper::queryInterface(type);
     }
 
 private:
     bool text_;
-    Reference<css::drawing::XShape> shape_;
+    Reference<vx::drawing::XShape> shape_;
 };
 
 // A view that reports a fixed selection and, if given one, a current page.
-class FixedViewImpl : public cppu::WeakImplHelper<css::frame::XController, css::view::XSelectionSupplier,
-                                                  css::drawing::XDrawView> {
+class FixedViewImpl : public cppu::WeakImplHelper<vx::frame::XController, vx::view::XSelectionSupplier,
+                                                  vx::drawing::XDrawView> {
 public:
-    FixedViewImpl(Any selection, Reference<css::drawing::XDrawPage> page)
+    FixedViewImpl(Any selection, Reference<vx::drawing::XDrawPage> page)
         : selection_(std::move(selection)), page_(std::move(page)) {}
-    void attachFrame(const Reference<css::frame::XFrame>&) override {}
-    bool attachModel(const Reference<css::frame::XModel>&) override { return true; }
+    void attachFrame(const Reference<vx::frame::XFrame>&) override {}
+    bool attachModel(const Reference<vx::frame::XModel>&) override { return true; }
     bool suspend(bool) override { return true; }
-    Reference<css::frame::XFrame> getFrame() override { return {}; }
-    Reference<css::frame::XModel> getModel() override { return {}; }
+    Reference<vx::frame::XFrame> getFrame() override { return {}; }
+    Reference<vx::frame::XModel> getModel() override { return {}; }
     bool select(const Any&) override { return false; }
     Any getSelection() override { return selection_; }
-    void setCurrentPage(const Reference<css::drawing::XDrawPage>&) override {}
-    Reference<css::drawing::XDrawPage> getCurrentPage() override { return page_; }
+    void setCurrentPage(const Reference<vx::drawing::XDrawPage>&) override {}
+    Reference<vx::drawing::XDrawPage> getCurrentPage() override { return page_; }
 
 private:
     Any selection_;
-    Reference<css::drawing::XDrawPage> page_;
+    Reference<vx::drawing::XDrawPage> page_;
 };
 
-class FixedModelImpl : public cppu::WeakImplHelper<css::frame::XModel> {
+class FixedModelImpl : public cppu::WeakImplHelper<vx::frame::XModel> {
 public:
-    explicit FixedModelImpl(Reference<css::frame::XController> view) : view_(std::move(view)) {}
+    explicit FixedModelImpl(Reference<vx::frame::XController> view) : view_(std::move(view)) {}
     OUString getURL() override { return {}; }
-    Sequence<css::beans::PropertyValue> getArgs() override { return {}; }
-    void connectController(const Reference<css::frame::XController>&) override {}
-    void disconnectController(const Reference<css::frame::XController>&) override {}
-    Reference<css::frame::XController> getCurrentController() override { return view_; }
-    void setCurrentController(const Reference<css::frame::XController>&) override {}
+    Sequence<vx::beans::PropertyValue> getArgs() override { return {}; }
+    void connectController(const Reference<vx::frame::XController>&) override {}
+    void disconnectController(const Reference<vx::frame::XController>&) override {}
+    Reference<vx::frame::XController> getCurrentController() override { return view_; }
+    void setCurrentController(const Reference<vx::frame::XController>&) override {}
     void dispose() override {}
-    void addEventListener(const Reference<css::lang::XEventListener>&) override {}
-    void removeEventListener(const Reference<css::lang::XEventListener>&) override {}
+    void addEventListener(const Reference<vx::lang::XEventListener>&) override {}
+    void removeEventListener(const Reference<vx::lang::XEventListener>&) override {}
 
 private:
-    Reference<css::frame::XController> view_;
+    Reference<vx::frame::XController> view_;
 };
 
-Reference<XSlideSelection> selectionOver(Any selection, Reference<css::drawing::XDrawPage> page = {}) {
-    Reference<css::frame::XController> view(new FixedViewImpl(std::move(selection), std::move(page)));
+Reference<XSlideSelection> selectionOver(Any selection, Reference<vx::drawing::XDrawPage> page = {}) {
+    Reference<vx::frame::XController> view(new FixedViewImpl(std::move(selection), std::move(page)));
     return presentation::makeSlideSelection(new FixedModelImpl(view));
 }
 
@@ -261,13 +261,13 @@ TEST_F(DeckTest, SelectionTestsRunInTheirOrder) {
     EXPECT_FALSE(both->getTextRange().IsPresent);
     EXPECT_TRUE(both->getPageElementRange().IsPresent);
     // Shapes come before pages; an empty collection falls through to the page shown.
-    Reference<XSlideSelection> shapes = selectionOver(Any(Reference<css::drawing::XShapes>(new BothImpl(false, shape))));
+    Reference<XSlideSelection> shapes = selectionOver(Any(Reference<vx::drawing::XShapes>(new BothImpl(false, shape))));
     EXPECT_EQ(shapes->getSelectionType(), SelectionType::PAGE_ELEMENT);
     Reference<XSlideSelection> empty =
-        selectionOver(Any(Reference<css::drawing::XShapes>(new BothImpl(false, {}))), deck().slideAt(1));
+        selectionOver(Any(Reference<vx::drawing::XShapes>(new BothImpl(false, {}))), deck().slideAt(1));
     EXPECT_EQ(empty->getSelectionType(), SelectionType::CURRENT_PAGE);
     EXPECT_FALSE(empty->getPageElementRange().IsPresent);
-    EXPECT_EQ(selectionOver(Any(Reference<css::drawing::XShapes>(new BothImpl(false, {}))))->getSelectionType(),
+    EXPECT_EQ(selectionOver(Any(Reference<vx::drawing::XShapes>(new BothImpl(false, {}))))->getSelectionType(),
               SelectionType::NONE);
     // A sequence keeps only its pages; an empty sequence is no page selection.
     Reference<XSlideSelection> mixed = selectionOver(Any(Sequence<Reference<XInterface>>{
@@ -278,7 +278,7 @@ TEST_F(DeckTest, SelectionTestsRunInTheirOrder) {
     Reference<XSlideSelection> none = selectionOver(Any(Sequence<Reference<XInterface>>{Reference<XInterface>(shape)}));
     EXPECT_EQ(none->getPageRange().Value->getPages().getLength(), 0);
     EXPECT_EQ(selectionOver(Any(Sequence<Reference<XInterface>>()))->getSelectionType(), SelectionType::NONE);
-    EXPECT_EQ(selectionOver(Any(sal_Int32(5)))->getSelectionType(), SelectionType::NONE);
+    EXPECT_EQ(selectionOver(Any(std::int32_t(5)))->getSelectionType(), SelectionType::NONE);
 }
 
 } // namespace

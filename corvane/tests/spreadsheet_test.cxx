@@ -47,9 +47,9 @@ TEST_F(SheetTest, HostFailuresOfInsertionPassUnchanged) {
 TEST_F(SheetTest, TheLastSheetPositionIsThe32768th) {
     SpreadsheetBuilder doc;
     auto sheets = doc.sheets();
-    for (sal_Int32 i = 2; i <= 32767; ++i)
-        sheets->insertNewByName(u"S" + OUString::number(i), static_cast<sal_Int16>(i - 1));
-    ASSERT_EQ(Reference<::com::qam::vexo::container::XIndexAccess>(sheets, UNO_QUERY_THROW)->getCount(), 32767);
+    for (std::int32_t i = 2; i <= 32767; ++i)
+        sheets->insertNewByName(u"S" + OUString::number(i), static_cast<std::int16_t>(i - 1));
+    ASSERT_EQ(Reference<::com::qam::vexo::container::XIndexAccess>(sheets, REF_QUERY_THROW)->getCount(), 32767);
     auto last = spreadsheet()->insertSheet(u"Last");
     EXPECT_EQ(hostAddress(last->getRangeAtCell(1, 1)).Sheet, 32767);
     expectFailure([] { spreadsheet()->insertSheet(u"OneTooMany"); },
@@ -70,7 +70,7 @@ TEST_F(SheetTest, NamedRangesPreferTheDocumentThenTheFirstSheet) {
     doc.name(u"Expr", u"1+2");
     struct Case {
         const char16_t* name;
-        std::array<sal_Int32, 5> expected;  // sheet index, then -1 for none
+        std::array<std::int32_t, 5> expected;  // sheet index, then -1 for none
     };
     const Case cases[] = {
         {u"Totals", {1, 1, 1, 2, 2}},      // the document's name first
@@ -117,7 +117,7 @@ TEST_F(SheetTest, TheDocumentsNameIsItsDecodedFileNameOrTitle) {
     }
     SpreadsheetBuilder unsaved;
     EXPECT_EQ(spreadsheet()->getName(),
-              Reference<::com::qam::vexo::frame::XTitle>(unsaved.model(), UNO_QUERY_THROW)->getTitle());
+              Reference<::com::qam::vexo::frame::XTitle>(unsaved.model(), REF_QUERY_THROW)->getTitle());
     EXPECT_TRUE(spreadsheet()->getName().startsWith(u"Untitled "));
 }
 
@@ -131,14 +131,14 @@ TEST_F(SheetTest, TheActiveSheetAndCellFollowTheView) {
     doc.select(u"Two", u"C4:E9");
     EXPECT_EQ(spreadsheet()->getActiveSheet()->getName(), OUString(u"Two"));
     auto range = sheet(u"Two")->getActiveRange();
-    EXPECT_TRUE(hostAddress(range) == (std::array<sal_Int32, 5>{1, 2, 3, 4, 8}));
-    EXPECT_TRUE(hostAddress(sheet(u"Two")->getActiveCell()) == (std::array<sal_Int32, 5>{1, 2, 3, 2, 3}));
+    EXPECT_TRUE(hostAddress(range) == (std::array<std::int32_t, 5>{1, 2, 3, 4, 8}));
+    EXPECT_TRUE(hostAddress(sheet(u"Two")->getActiveCell()) == (std::array<std::int32_t, 5>{1, 2, 3, 2, 3}));
     expectFailure([&] { sheet(u"Sheet1")->getActiveRange(); }, u"getActiveRange: the selection is on a different sheet");
     expectFailure([&] { sheet(u"Sheet1")->getActiveCell(); }, u"getActiveRange: the selection is on a different sheet");
     // Several blocks: the first block's top-left cell.
     doc.selectBlocks({{u"Two", u"B2:C3"}, {u"Sheet1", u"A1"}});
-    EXPECT_TRUE(hostAddress(sheet(u"Two")->getActiveCell()) == (std::array<sal_Int32, 5>{1, 1, 1, 1, 1}));
-    EXPECT_TRUE(hostAddress(sheet(u"Two")->getActiveRange()) == (std::array<sal_Int32, 5>{1, 1, 1, 2, 2}));
+    EXPECT_TRUE(hostAddress(sheet(u"Two")->getActiveCell()) == (std::array<std::int32_t, 5>{1, 1, 1, 1, 1}));
+    EXPECT_TRUE(hostAddress(sheet(u"Two")->getActiveRange()) == (std::array<std::int32_t, 5>{1, 1, 1, 2, 2}));
 }
 
 TEST_F(SheetTest, FrozenPanesAreTheViews) {
@@ -168,13 +168,13 @@ TEST_F(SheetTest, SizesAndTheUsedAreaAreOneBased) {
     EXPECT_EQ(data->getColumn(), 3);
     EXPECT_EQ(data->getNumRows(), 5);
     EXPECT_EQ(data->getNumColumns(), 3);
-    EXPECT_TRUE(hostAddress(data) == (std::array<sal_Int32, 5>{0, 2, 4, 4, 8}));
+    EXPECT_TRUE(hostAddress(data) == (std::array<std::int32_t, 5>{0, 2, 4, 4, 8}));
 }
 
 TEST_F(SheetTest, FlushRecalculatesEverything) {
     SpreadsheetBuilder doc;
     doc.cells(u"Sheet1", u"A1", {{u"1", u"=A1*2"}});
-    Reference<hostsheet::XCalculatable>(doc.model(), UNO_QUERY_THROW)->enableAutomaticCalculation(false);
+    Reference<hostsheet::XCalculatable>(doc.model(), REF_QUERY_THROW)->enableAutomaticCalculation(false);
     doc.cell(u"Sheet1", u"A1")->setValue(5);
     EXPECT_EQ(sheet(u"Sheet1")->getRange(u"B1")->getValue().get<double>(), 2.0);
     spreadsheet()->flush();

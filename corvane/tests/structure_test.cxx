@@ -10,10 +10,10 @@ namespace {
 
 using testsupport::sheet::SpreadsheetBuilder;
 
-Reference<::com::qam::vexo::beans::XPropertySet> hostLine(const SpreadsheetBuilder& doc, bool rows, sal_Int32 index) {
-    Reference<hosttable::XColumnRowRange> lines(doc.sheetNamed(u"Sheet1"), UNO_QUERY_THROW);
+Reference<::com::qam::vexo::beans::XPropertySet> hostLine(const SpreadsheetBuilder& doc, bool rows, std::int32_t index) {
+    Reference<hosttable::XColumnRowRange> lines(doc.sheetNamed(u"Sheet1"), REF_QUERY_THROW);
     Any line = rows ? lines->getRows()->getByIndex(index) : lines->getColumns()->getByIndex(index);
-    return Reference<::com::qam::vexo::beans::XPropertySet>(line, UNO_QUERY_THROW);
+    return Reference<::com::qam::vexo::beans::XPropertySet>(line, REF_QUERY_THROW);
 }
 
 TEST_F(SheetTest, ArgumentsBelowOneAreRefusedBeforeTheHost) {
@@ -39,7 +39,7 @@ TEST_F(SheetTest, ArgumentsBelowOneAreRefusedBeforeTheHost) {
     };
     for (const Case& c : cases) expectFailure(c.call, c.message);
     EXPECT_EQ(doc.cell(u"Sheet1", u"A1")->getValue(), 1.0);
-    EXPECT_EQ(hostLine(doc, false, 0)->getPropertyValue(u"Width").get<sal_Int32>(), 2258);
+    EXPECT_EQ(hostLine(doc, false, 0)->getPropertyValue(u"Width").get<std::int32_t>(), 2258);
 }
 
 TEST_F(SheetTest, DeletingRowsAndColumnsShiftsCellsAndFormulas) {
@@ -71,9 +71,9 @@ TEST_F(SheetTest, ColumnWidthsAreSetInPixels) {
     SpreadsheetBuilder doc;
     auto s = sheet(u"Sheet1");
     s->setColumnWidth(1, 96);
-    EXPECT_EQ(hostLine(doc, false, 0)->getPropertyValue(u"Width").get<sal_Int32>(), 2540);
+    EXPECT_EQ(hostLine(doc, false, 0)->getPropertyValue(u"Width").get<std::int32_t>(), 2540);
     s->setColumnWidth(3, 100);
-    EXPECT_EQ(hostLine(doc, false, 2)->getPropertyValue(u"Width").get<sal_Int32>(), 2646);
+    EXPECT_EQ(hostLine(doc, false, 2)->getPropertyValue(u"Width").get<std::int32_t>(), 2646);
     expectFailure([&] { s->setColumnWidth(16385, 10); },
                   u"setColumnWidth: getByIndex: there is no column 16384 in a range of 16384 columns");
 }
@@ -83,9 +83,9 @@ TEST_F(SheetTest, FittingSetsTheOptimalSizeLineByLine) {
     doc.cells(u"Sheet1", u"B1", {{u"a", u"abcdefghij", u"abcde"}});
     auto s = sheet(u"Sheet1");
     s->autoResizeColumns(2, 3);
-    for (sal_Int32 c : {1, 2, 3}) EXPECT_TRUE(hostLine(doc, false, c)->getPropertyValue(u"OptimalWidth").get<bool>());
+    for (std::int32_t c : {1, 2, 3}) EXPECT_TRUE(hostLine(doc, false, c)->getPropertyValue(u"OptimalWidth").get<bool>());
     EXPECT_FALSE(hostLine(doc, false, 4)->getPropertyValue(u"OptimalWidth").get<bool>());
-    EXPECT_EQ(hostLine(doc, false, 2)->getPropertyValue(u"Width").get<sal_Int32>(), 10 * 200 + 200);
+    EXPECT_EQ(hostLine(doc, false, 2)->getPropertyValue(u"Width").get<std::int32_t>(), 10 * 200 + 200);
     s->autoResizeColumn(1);
     EXPECT_TRUE(hostLine(doc, false, 0)->getPropertyValue(u"OptimalWidth").get<bool>());
     // Past the last row: the rows before the end are fitted, then the host refuses.
@@ -96,7 +96,7 @@ TEST_F(SheetTest, FittingSetsTheOptimalSizeLineByLine) {
     expectFailure([&] { s->autoResizeColumns(16384, 2); },
                   u"autoResizeColumns: getByIndex: there is no column 16384 in a range of 16384 columns");
     // A count that runs past the 32-bit range is refused by the host, not wrapped round.
-    expectFailure([&] { s->autoResizeRows(std::numeric_limits<sal_Int32>::max(), 2); },
+    expectFailure([&] { s->autoResizeRows(std::numeric_limits<std::int32_t>::max(), 2); },
                   u"autoResizeRows: getByIndex: there is no row 2147483646 in a range of 1048576 rows");
 }
 
@@ -111,7 +111,7 @@ TEST_F(SheetTest, ClearEmptiesTheSheetAndKeepsItsPlaceAndSizes) {
     EXPECT_EQ(s->getLastColumn(), 1);
     EXPECT_FALSE(s->getRange(u"B2")->getValue().hasValue());
     EXPECT_EQ(hostProperty(doc.cell(u"Sheet1", u"B2"), u"CharWeight").get<float>(), 100.0f);
-    EXPECT_EQ(hostLine(doc, false, 1)->getPropertyValue(u"Width").get<sal_Int32>(), 1323);
+    EXPECT_EQ(hostLine(doc, false, 1)->getPropertyValue(u"Width").get<std::int32_t>(), 1323);
     EXPECT_EQ(s->getName(), OUString(u"Sheet1"));
     EXPECT_EQ(spreadsheet()->getSheets()[0]->getName(), OUString(u"Sheet1"));
     EXPECT_EQ(s->getMaxRows(), 1048576);

@@ -13,17 +13,17 @@ using ::zel::uno::Sequence;
 
 class TextTest : public DocumentTest {
 protected:
-    Reference<XText> textOf(const TextDoc& doc, sal_Int32 paragraph) {
+    Reference<XText> textOf(const TextDoc& doc, std::int32_t paragraph) {
         return documentOf(doc)->getBody()->getChild(paragraph)->asText();
     }
     Reference<XText> bodyText(const TextDoc& doc) { return documentOf(doc)->getBody()->editAsText(); }
     // The host's character property at `offset` host characters into paragraph i.
-    static Any charProperty(const TextDoc& doc, std::size_t i, sal_Int16 offset, const char16_t* name) {
+    static Any charProperty(const TextDoc& doc, std::size_t i, std::int16_t offset, const char16_t* name) {
         Reference<hosttext::XTextCursor> c = doc.cursorAt(i, offset);
         c->goRight(1, true);
-        return Reference<beans::XPropertySet>(c, UNO_QUERY_THROW)->getPropertyValue(str(name));
+        return Reference<beans::XPropertySet>(c, REF_QUERY_THROW)->getPropertyValue(str(name));
     }
-    static bool hostBold(const TextDoc& doc, std::size_t i, sal_Int16 offset) {
+    static bool hostBold(const TextDoc& doc, std::size_t i, std::int16_t offset) {
         return charProperty(doc, i, offset, u"CharWeight").get<float>() >= 150.0f;
     }
 };
@@ -49,9 +49,9 @@ TEST_F(TextTest, FootnoteLabelsAreNotPartOfTheText) {
 TEST_F(TextTest, TextOfATableJoinsTheCellsRowByRow) {
     TextDoc doc({u"p", u"q"});
     Reference<hosttext::XTextTable> table = doc.insertTable(0, 2, 2, {u"a", u"b", u"c", u"d"});
-    Reference<hosttext::XText> cell(Reference<::com::qam::vexo::table::XCellRange>(table, UNO_QUERY_THROW)
+    Reference<hosttext::XText> cell(Reference<::com::qam::vexo::table::XCellRange>(table, REF_QUERY_THROW)
                                         ->getCellByPosition(1, 0),
-                                    UNO_QUERY_THROW);
+                                    REF_QUERY_THROW);
     doc.insertFootnote(0, 1, u"9");
     EXPECT_EQ(detail::textOf(doc.body), OUString(u"p\na\nb\nc\nd\nq"));
     Reference<XElement> tableElement = documentOf(doc)->getBody()->getChild(1);
@@ -119,12 +119,12 @@ TEST_F(TextTest, WholeTextSettersWriteTheHostProperties) {
     Reference<beans::XPropertySet> props = doc.props(0);
     EXPECT_EQ(props->getPropertyValue(u"CharWeight").get<float>(), 150.0f);
     EXPECT_TRUE(props->getPropertyValue(u"CharPosture") == Any(::com::qam::vexo::awt::FontSlant_ITALIC));
-    EXPECT_TRUE(props->getPropertyValue(u"CharUnderline") == Any(static_cast<sal_Int16>(1)));
-    EXPECT_TRUE(props->getPropertyValue(u"CharStrikeout") == Any(static_cast<sal_Int16>(1)));
+    EXPECT_TRUE(props->getPropertyValue(u"CharUnderline") == Any(static_cast<std::int16_t>(1)));
+    EXPECT_TRUE(props->getPropertyValue(u"CharStrikeout") == Any(static_cast<std::int16_t>(1)));
     EXPECT_EQ(props->getPropertyValue(u"CharFontName").get<OUString>(), OUString(u"Liberation Serif"));
     EXPECT_EQ(props->getPropertyValue(u"HyperLinkURL").get<OUString>(), OUString(u"https://example.org/"));
-    EXPECT_TRUE(props->getPropertyValue(u"CharEscapement") == Any(static_cast<sal_Int16>(33)));
-    EXPECT_TRUE(props->getPropertyValue(u"CharEscapementHeight") == Any(static_cast<sal_Int8>(58)));
+    EXPECT_TRUE(props->getPropertyValue(u"CharEscapement") == Any(static_cast<std::int16_t>(33)));
+    EXPECT_TRUE(props->getPropertyValue(u"CharEscapementHeight") == Any(static_cast<std::int8_t>(58)));
 
     Reference<XText> fresh = textOf(doc, 0);
     EXPECT_EQ(fresh->isBold(2), (Optional<bool>{true, true}));
@@ -138,21 +138,21 @@ TEST_F(TextTest, WholeTextSettersWriteTheHostProperties) {
     text->setBold(false)->setItalic(false)->setUnderline(false)->setTextAlignment(TextAlignment::SUBSCRIPT);
     EXPECT_EQ(props->getPropertyValue(u"CharWeight").get<float>(), 100.0f);
     EXPECT_TRUE(props->getPropertyValue(u"CharPosture") == Any(::com::qam::vexo::awt::FontSlant_NONE));
-    EXPECT_TRUE(props->getPropertyValue(u"CharEscapement") == Any(static_cast<sal_Int16>(-33)));
+    EXPECT_TRUE(props->getPropertyValue(u"CharEscapement") == Any(static_cast<std::int16_t>(-33)));
     fresh = textOf(doc, 0);
     EXPECT_EQ(fresh->isBold(0), (Optional<bool>{true, false}));
     EXPECT_EQ(fresh->isItalic(0), (Optional<bool>{true, false}));
     EXPECT_EQ(fresh->getTextAlignment(0), (Optional<TextAlignment>{true, TextAlignment::SUBSCRIPT}));
     text->setTextAlignment(TextAlignment::NORMAL);
-    EXPECT_TRUE(props->getPropertyValue(u"CharEscapement") == Any(static_cast<sal_Int16>(0)));
-    EXPECT_TRUE(props->getPropertyValue(u"CharEscapementHeight") == Any(static_cast<sal_Int8>(100)));
+    EXPECT_TRUE(props->getPropertyValue(u"CharEscapement") == Any(static_cast<std::int16_t>(0)));
+    EXPECT_TRUE(props->getPropertyValue(u"CharEscapementHeight") == Any(static_cast<std::int8_t>(100)));
 }
 
 TEST_F(TextTest, RangeSettersCoverTheGivenCharacters) {
     TextDoc doc({u"abcdef"});
     Reference<XText> text = textOf(doc, 0);
     text->setBoldRange(1, 3, true);
-    for (sal_Int16 i = 0; i < 6; ++i) {
+    for (std::int16_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(hostBold(doc, 0, i), i >= 1 && i <= 3);
     }
@@ -160,7 +160,7 @@ TEST_F(TextTest, RangeSettersCoverTheGivenCharacters) {
     EXPECT_EQ(fresh->isBold(2), (Optional<bool>{true, true}));
     EXPECT_FALSE(fresh->isBold(0).IsPresent);
     EXPECT_FALSE(fresh->isBold(5).IsPresent);
-    EXPECT_TRUE(fresh->getTextAttributeIndices() == (Sequence<sal_Int32>{0, 1, 4}));
+    EXPECT_TRUE(fresh->getTextAttributeIndices() == (Sequence<std::int32_t>{0, 1, 4}));
     // Offsets past the end land on the last run; negative ones on the first.
     EXPECT_FALSE(fresh->isBold(100).IsPresent);
     EXPECT_FALSE(fresh->isBold(-5).IsPresent);
@@ -170,9 +170,9 @@ TEST_F(TextTest, RangeSetterSkipsFootnoteLabels) {
     TextDoc doc({u"abcd"});
     doc.insertFootnote(0, 2, u"5");  // host string ab5cd
     textOf(doc, 0)->setUnderlineRange(2, 3, true);
-    EXPECT_EQ(charProperty(doc, 0, 1, u"CharUnderline").get<sal_Int16>(), 0);
-    EXPECT_EQ(charProperty(doc, 0, 3, u"CharUnderline").get<sal_Int16>(), 1);
-    EXPECT_EQ(charProperty(doc, 0, 4, u"CharUnderline").get<sal_Int16>(), 1);
+    EXPECT_EQ(charProperty(doc, 0, 1, u"CharUnderline").get<std::int16_t>(), 0);
+    EXPECT_EQ(charProperty(doc, 0, 3, u"CharUnderline").get<std::int16_t>(), 1);
+    EXPECT_EQ(charProperty(doc, 0, 4, u"CharUnderline").get<std::int16_t>(), 1);
     Reference<XText> fresh = textOf(doc, 0);
     EXPECT_EQ(fresh->isUnderline(2), (Optional<bool>{true, true}));
     EXPECT_FALSE(fresh->isUnderline(1).IsPresent);
@@ -181,15 +181,15 @@ TEST_F(TextTest, RangeSetterSkipsFootnoteLabels) {
 TEST_F(TextTest, AlignmentRangeReadsBack) {
     TextDoc doc({u"E=mc2"});
     textOf(doc, 0)->setTextAlignmentRange(4, 4, TextAlignment::SUPERSCRIPT);
-    EXPECT_TRUE(charProperty(doc, 0, 4, u"CharEscapement") == Any(static_cast<sal_Int16>(33)));
-    EXPECT_TRUE(charProperty(doc, 0, 4, u"CharEscapementHeight") == Any(static_cast<sal_Int8>(58)));
+    EXPECT_TRUE(charProperty(doc, 0, 4, u"CharEscapement") == Any(static_cast<std::int16_t>(33)));
+    EXPECT_TRUE(charProperty(doc, 0, 4, u"CharEscapementHeight") == Any(static_cast<std::int8_t>(58)));
     EXPECT_EQ(textOf(doc, 0)->getTextAlignment(4), (Optional<TextAlignment>{true, TextAlignment::SUPERSCRIPT}));
 }
 
 TEST_F(TextTest, AnEmptyParagraphAnswersFromItsOneEmptyRun) {
     TextDoc doc({u"", u"x"});
     Reference<XText> text = textOf(doc, 0);
-    EXPECT_TRUE(text->getTextAttributeIndices() == (Sequence<sal_Int32>{0}));
+    EXPECT_TRUE(text->getTextAttributeIndices() == (Sequence<std::int32_t>{0}));
     EXPECT_FALSE(text->isBold(0).IsPresent);
     text->setBold(true);
     EXPECT_EQ(text->isBold(0), (Optional<bool>{true, true}));
@@ -198,10 +198,10 @@ TEST_F(TextTest, AnEmptyParagraphAnswersFromItsOneEmptyRun) {
 TEST_F(TextTest, RunsAreThoseOfTheTextsCreation) {
     TextDoc doc({u"abcdef"});
     Reference<XText> text = textOf(doc, 0);
-    EXPECT_TRUE(text->getTextAttributeIndices() == (Sequence<sal_Int32>{0}));
+    EXPECT_TRUE(text->getTextAttributeIndices() == (Sequence<std::int32_t>{0}));
     text->setItalicRange(2, 3, true);
     // The host splits the run; the wrapper made before keeps the list it read.
-    EXPECT_TRUE(textOf(doc, 0)->getTextAttributeIndices() == (Sequence<sal_Int32>{0, 2, 4}));
+    EXPECT_TRUE(textOf(doc, 0)->getTextAttributeIndices() == (Sequence<std::int32_t>{0, 2, 4}));
 }
 
 TEST_F(TextTest, BodyTextOfTwoOneLetterParagraphs) {
@@ -215,7 +215,7 @@ TEST_F(TextTest, BodyTextOfTwoOneLetterParagraphs) {
     EXPECT_FALSE(text->isBold(2).IsPresent);
     expectFailure([&] { text->isBold(3); }, u"Index (3) must be less than the content length (3).");
     expectFailure([&] { text->isBold(-1); }, u"Index (-1) must be less than the content length (3).");
-    EXPECT_TRUE(text->getTextAttributeIndices() == (Sequence<sal_Int32>{0, 2}));
+    EXPECT_TRUE(text->getTextAttributeIndices() == (Sequence<std::int32_t>{0, 2}));
 }
 
 TEST_F(TextTest, BodyRangeSetterCrossesParagraphsAndLeavesSeparatorsAlone) {
@@ -233,7 +233,7 @@ TEST_F(TextTest, BodyRangeSetterTouchesOnlyThePartsInRange) {
     bodyText(doc)->setItalicRange(2, 5, true);  // c, the line feed, d and e
     const bool expected[3][3] = {{false, false, true}, {true, true, false}, {false, false, false}};
     for (std::size_t p = 0; p < 3; ++p)
-        for (sal_Int16 i = 0; i < 3; ++i) {
+        for (std::int16_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(std::to_string(p) + ":" + std::to_string(i));
             const bool italic = charProperty(doc, p, i, u"CharPosture") == Any(::com::qam::vexo::awt::FontSlant_ITALIC);
             EXPECT_EQ(italic, expected[p][i]);
@@ -246,7 +246,7 @@ TEST_F(TextTest, WholeSetterOfAContainerTextReachesEveryParagraph) {
     Reference<XText> text = bodyText(doc);
     EXPECT_EQ(text->getText(), OUString(u"one\nx\ny\ntwo"));
     text->setFontFamily(u"Mono");
-    for (sal_Int32 offset : {0, 4, 6, 8}) {
+    for (std::int32_t offset : {0, 4, 6, 8}) {
         SCOPED_TRACE(offset);
         EXPECT_EQ(text->getFontFamily(offset), (Optional<OUString>{true, u"Mono"}));
     }
@@ -303,10 +303,10 @@ TEST_F(TextTest, TextOfARangeAcrossATableLeavesOutEveryLabel) {
     doc.insertFootnote(0, 1, u"1");
     doc.insertFootnote(1, 2, u"3");
     Reference<hosttext::XText> cell(
-        Reference<::com::qam::vexo::table::XCellRange>(table, UNO_QUERY_THROW)->getCellByPosition(0, 0), UNO_QUERY_THROW);
+        Reference<::com::qam::vexo::table::XCellRange>(table, REF_QUERY_THROW)->getCellByPosition(0, 0), REF_QUERY_THROW);
     Reference<hosttext::XTextCursor> inCell = cell->createTextCursor();
     inCell->goRight(1, false);
-    Reference<hosttext::XFootnote> note(doc.create(u"com.qam.vexo.text.Footnote"), UNO_QUERY_THROW);
+    Reference<hosttext::XFootnote> note(doc.create(u"com.qam.vexo.text.Footnote"), REF_QUERY_THROW);
     note->setLabel(u"2");
     cell->insertTextContent(inCell, note, false);
 

@@ -33,8 +33,8 @@ void record(const char* name) { recordedCalls().emplace_back(name); }
 // It records every call, queries included, and answers with empty values (its
 // text reads "recorded", so that a text style can be taken from it).
 class RecordingHost
-    : public cppu::WeakImplHelper<frame::XModel, css::drawing::XDrawPageDuplicator, css::presentation::XPresentationPage,
-                                  css::drawing::XMasterPageTarget, css::drawing::XShape, hosttext::XText> {
+    : public cppu::WeakImplHelper<frame::XModel, vx::drawing::XDrawPageDuplicator, vx::presentation::XPresentationPage,
+                                  vx::drawing::XMasterPageTarget, vx::drawing::XShape, hosttext::XText> {
 public:
     Any queryInterface(const Type& type) override {
         record("queryInterface");
@@ -42,35 +42,35 @@ public:
     }
     // XModel
     OUString getURL() override { record("getURL"); return OUString(); }
-    Sequence<css::beans::PropertyValue> getArgs() override { record("getArgs"); return {}; }
+    Sequence<vx::beans::PropertyValue> getArgs() override { record("getArgs"); return {}; }
     void connectController(const Reference<frame::XController>&) override { record("connectController"); }
     void disconnectController(const Reference<frame::XController>&) override { record("disconnectController"); }
     Reference<frame::XController> getCurrentController() override { record("getCurrentController"); return {}; }
     void setCurrentController(const Reference<frame::XController>&) override { record("setCurrentController"); }
     void dispose() override { record("dispose"); }
-    void addEventListener(const Reference<css::lang::XEventListener>&) override { record("addEventListener"); }
-    void removeEventListener(const Reference<css::lang::XEventListener>&) override { record("removeEventListener"); }
+    void addEventListener(const Reference<vx::lang::XEventListener>&) override { record("addEventListener"); }
+    void removeEventListener(const Reference<vx::lang::XEventListener>&) override { record("removeEventListener"); }
     // XDrawPage
     Type getElementType() override { record("getElementType"); return Type(); }
     bool hasElements() override { record("hasElements"); return false; }
-    sal_Int32 getCount() override { record("getCount"); return 0; }
-    Any getByIndex(sal_Int32) override { record("getByIndex"); return Any(); }
-    void add(const Reference<css::drawing::XShape>&) override { record("add"); }
-    void remove(const Reference<css::drawing::XShape>&) override { record("remove"); }
+    std::int32_t getCount() override { record("getCount"); return 0; }
+    Any getByIndex(std::int32_t) override { record("getByIndex"); return Any(); }
+    void add(const Reference<vx::drawing::XShape>&) override { record("add"); }
+    void remove(const Reference<vx::drawing::XShape>&) override { record("remove"); }
     // Neither a notes page, a master page nor a copy.
-    Reference<css::drawing::XDrawPage> getNotesPage() override { record("getNotesPage"); return {}; }
-    Reference<css::drawing::XDrawPage> getMasterPage() override { record("getMasterPage"); return {}; }
-    void setMasterPage(const Reference<css::drawing::XDrawPage>&) override { record("setMasterPage"); }
-    Reference<css::drawing::XDrawPage> duplicate(const Reference<css::drawing::XDrawPage>&) override {
+    Reference<vx::drawing::XDrawPage> getNotesPage() override { record("getNotesPage"); return {}; }
+    Reference<vx::drawing::XDrawPage> getMasterPage() override { record("getMasterPage"); return {}; }
+    void setMasterPage(const Reference<vx::drawing::XDrawPage>&) override { record("setMasterPage"); }
+    Reference<vx::drawing::XDrawPage> duplicate(const Reference<vx::drawing::XDrawPage>&) override {
         record("duplicate");
         return {};
     }
     // XShape
     OUString getShapeType() override { record("getShapeType"); return OUString(); }
-    css::awt::Point getPosition() override { record("getPosition"); return css::awt::Point(); }
-    void setPosition(const css::awt::Point&) override { record("setPosition"); }
-    css::awt::Size getSize() override { record("getSize"); return css::awt::Size(); }
-    void setSize(const css::awt::Size&) override { record("setSize"); }
+    vx::awt::Point getPosition() override { record("getPosition"); return vx::awt::Point(); }
+    void setPosition(const vx::awt::Point&) override { record("setPosition"); }
+    vx::awt::Size getSize() override { record("getSize"); return vx::awt::Size(); }
+    void setSize(const vx::awt::Size&) override { record("setSize"); }
     // XText
     Reference<hosttext::XText> getText() override { record("getText"); return this; }
     Reference<hosttext::XTextRange> getStart() override { record("getStart"); return this; }
@@ -82,7 +82,7 @@ public:
         record("createTextCursorByRange"); return {};
     }
     void insertString(const Reference<hosttext::XTextRange>&, const OUString&, bool) override { record("insertString"); }
-    void insertControlCharacter(const Reference<hosttext::XTextRange>&, sal_Int16, bool) override {
+    void insertControlCharacter(const Reference<hosttext::XTextRange>&, std::int16_t, bool) override {
         record("insertControlCharacter");
     }
     void insertTextContent(const Reference<hosttext::XTextRange>&, const Reference<hosttext::XTextContent>&,
@@ -210,7 +210,7 @@ struct Operation {
     Operation {                                                                                              \
         Declared::declared, #I, operation, u"" message, [](const Reference<XInterface>& t, const Arguments& a) { \
             (void)a;                                                                                         \
-            Reference<I>(t, UNO_QUERY_THROW)->__VA_ARGS__;                                                   \
+            Reference<I>(t, REF_QUERY_THROW)->__VA_ARGS__;                                                   \
         }                                                                                                    \
     }
 
@@ -434,9 +434,9 @@ TEST_F(DeckTest, UnimplementedOperationsChangeNothingInADocument) {
 
     const auto snapshot = [&] {
         std::vector<OUString> state;
-        for (sal_Int32 i = 0; i < presentation->getSlides().getLength(); ++i)
+        for (std::int32_t i = 0; i < presentation->getSlides().getLength(); ++i)
             for (const auto& s : testsupport::draw::shapesOf(deck().slideAt(i))) {
-                Reference<hosttext::XText> t(s, UNO_QUERY);
+                Reference<hosttext::XText> t(s, REF_QUERY);
                 state.push_back(t.is() ? t->getString() : OUString(u"(no text)"));
             }
         state.push_back(OUString::number(presentation->getMasters().getLength()));
@@ -457,7 +457,7 @@ TEST_F(DeckTest, UnimplementedOperationsChangeNothingInADocument) {
     arguments.table = other.get();
     arguments.wordArt = other.get();
     // An integer: setForegroundColor takes only strings, so it fails with the rest.
-    arguments.any = Any(sal_Int32(0x336699));
+    arguments.any = Any(std::int32_t(0x336699));
     runEveryOperation(targets, arguments, false);
     EXPECT_EQ(snapshot(), before);
     // The objects stay usable.

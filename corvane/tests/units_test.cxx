@@ -83,7 +83,7 @@ TEST(Units, PixelsRoundHalfUpWithinTheRange) {
 TEST(Units, ColoursFromHexOrTheHostsNames) {
     const struct {
         const char16_t* text;
-        sal_uInt32 expected;
+        std::uint32_t expected;
     } cases[] = {{u"#FF8000", 0xFF8000}, {u"#ff8000", 0xFF8000}, {u"#000000", 0},        {u"#FFFFFF", 0xFFFFFF},
                  {u"black", 0},          {u"Red", 0xFF0000},     {u"TEAL", 0x008080}, {u"rebeccapurple", 0x663399}};
     for (const auto& c : cases) {

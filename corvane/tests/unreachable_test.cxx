@@ -56,14 +56,14 @@ public:
 TEST(UnreachableSelections, ASelectionHoldingSomethingElse) {
     Reference<hosttext::XTextRange> range(static_cast<hosttext::XText*>(new NamedText));
     Optional<Reference<XSelection>> selection =
-        documentWith(nullptr, {Any(range), Any(sal_Int32(7))})->getSelection();
+        documentWith(nullptr, {Any(range), Any(std::int32_t(7))})->getSelection();
     ASSERT_TRUE(selection.IsPresent);
     expectFailure([&] { selection.Value->getText(); }, u"getText: the selection contains something that is not text");
     expectFailure([&] { selection.Value->replace(u"x"); }, u"replace: the selection contains something that is not text");
     expectFailure([&] { selection.Value->getRangeElements(); },
                   u"getRangeElements: the selection contains something other than text");
     // A selection whose first element is no range is no selection.
-    EXPECT_FALSE(documentWith(nullptr, {Any(sal_Int32(7)), Any(range)})->getSelection().IsPresent);
+    EXPECT_FALSE(documentWith(nullptr, {Any(std::int32_t(7)), Any(range)})->getSelection().IsPresent);
 }
 
 TEST(UnreachableSelections, ASelectedRangeOutsideAnyText) {
@@ -91,9 +91,9 @@ TEST_F(UnreachableImageTest, AnImageSelectionOfAnImageOutsideAnyParagraph) {
     open().paragraph(u"x");
     // A graphic object made but never inserted has no anchor.
     Reference<hosttext::XTextContent> pending(
-        Reference<::com::qam::vexo::lang::XMultiServiceFactory>(doc().model(), ::zel::uno::UNO_QUERY_THROW)
+        Reference<::com::qam::vexo::lang::XMultiServiceFactory>(doc().model(), ::zel::uno::REF_QUERY_THROW)
             ->createInstance(u"com.qam.vexo.text.TextGraphicObject"),
-        ::zel::uno::UNO_QUERY_THROW);
+        ::zel::uno::REF_QUERY_THROW);
     Reference<XSelection> selection =
         detail::createRangeBuilder()->addElement(detail::createInlineImage(nullptr, pending))->build();
     expectFailure([&] { selection->getRangeElements()[0]->getElement(); }, u"getElement: the image has no anchor");
@@ -107,7 +107,7 @@ TEST_F(UnreachableImageTest, AnImageSelectionOfAnImageOutsideAnyParagraph) {
 
 TEST_F(UnreachableImageTest, InsertImageIntoAViewWithoutACursor) {
     open().paragraph(u"x");
-    Reference<::com::qam::vexo::lang::XMultiServiceFactory> factory(doc().model(), ::zel::uno::UNO_QUERY_THROW);
+    Reference<::com::qam::vexo::lang::XMultiServiceFactory> factory(doc().model(), ::zel::uno::REF_QUERY_THROW);
     Reference<XDocument> document = detail::createDocument(
         new fake::TextModel(new fake::View(new fake::RangeList(std::vector<Any>())), nullptr, factory));
     expectFailure([&] { document->insertImage(testsupport::images::toSequence(testsupport::images::png(2, 2)), {1.0, 1.0}); },
@@ -117,7 +117,7 @@ TEST_F(UnreachableImageTest, InsertImageIntoAViewWithoutACursor) {
 TEST(UnreachableFootnotes, AMissingOrForeignFootnoteList) {
     expectFailure([] { detail::createDocument(new fake::TextModel(nullptr))->getFootnotes(); },
                   u"getFootnotes: the document has no footnote list");
-    Reference<::com::qam::vexo::container::XIndexAccess> list = new fake::RangeList({Any(sal_Int32(1))});
+    Reference<::com::qam::vexo::container::XIndexAccess> list = new fake::RangeList({Any(std::int32_t(1))});
     expectFailure([&] { detail::createDocument(new fake::TextModel(nullptr, list))->getFootnotes(); },
                   u"getFootnotes: the document's footnote list contains something that is not a footnote");
 }

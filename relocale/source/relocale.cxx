@@ -29,10 +29,10 @@ bool startsWithFileScheme(OUString const& s) {
     static constexpr char16_t scheme[] = u"file:";
     if (s.getLength() < 5)
         return false;
-    for (sal_Int32 i = 0; i != 5; ++i) {
-        sal_Unicode c = s[i];
+    for (std::int32_t i = 0; i != 5; ++i) {
+        char16_t c = s[i];
         if (c >= u'A' && c <= u'Z')
-            c = static_cast<sal_Unicode>(c - u'A' + u'a');
+            c = static_cast<char16_t>(c - u'A' + u'a');
         if (c != scheme[i])
             return false;
     }
@@ -43,7 +43,7 @@ bool startsWithFileScheme(OUString const& s) {
 // converted goes on as typed and the host decides what it makes of it.
 OUString toFileURL(char const* arg) {
     OUString s;
-    if (!rtl_convertStringToUString(&s.pData, arg, static_cast<sal_Int32>(std::strlen(arg)),
+    if (!rtl_convertStringToUString(&s.pData, arg, static_cast<std::int32_t>(std::strlen(arg)),
                                     osl_getThreadTextEncoding(), OSTRING_TO_OUSTRING_CVTFLAGS))
         throw std::bad_alloc();
     if (startsWithFileScheme(s))
@@ -71,7 +71,7 @@ int run(int argc, char** argv) {
     // empty or mangled one instead would strip or keep the markers and call that
     // a success.  It fails like any other translation.
     OUString language;
-    if (!rtl_convertStringToUString(&language.pData, argv[3], static_cast<sal_Int32>(std::strlen(argv[3])),
+    if (!rtl_convertStringToUString(&language.pData, argv[3], static_cast<std::int32_t>(std::strlen(argv[3])),
                                     RTL_TEXTENCODING_UTF8, RTL_TEXTTOUNICODE_FLAGS_STRICT)) {
         std::fprintf(stderr, "relocale: could not rewrite %s\n", argv[1]);
         return 1;

@@ -313,8 +313,8 @@ Reference<linguistic2::XProofreader> makeService(const fs::path& tree) {
         std::exit(1);
     }
     ::setenv("BRAND_BASE_DIR", tree.c_str(), 1);
-    Reference<zel::uno::XInterface> component(create(nullptr, {}), zel::uno::SAL_NO_ACQUIRE);
-    Reference<linguistic2::XProofreader> service(component, zel::uno::UNO_QUERY);
+    Reference<zel::uno::XInterface> component(create(nullptr, {}), zel::uno::REF_TAKE_OVER);
+    Reference<linguistic2::XProofreader> service(component, zel::uno::REF_QUERY);
     // Discovery runs now, while the variable names this tree.
     if (!service || !service->hasLocale(LanguageTag::convertToLocale(u"en-US"))) {
         std::cerr << "no en-US package in " << tree << "\n";

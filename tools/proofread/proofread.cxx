@@ -380,12 +380,12 @@ private:
                 const linguistic2::SingleProofreadingError& e) {
         found_ = true;
         proofread::Finding f;
-        const std::size_t start = static_cast<std::size_t>(std::max<sal_Int32>(e.nErrorStart, 0));
+        const std::size_t start = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorStart, 0));
         const proofread::Position at = positions.at(start);
         f.line = at.line;
         f.column = at.column;
         f.start = start;
-        f.length = static_cast<std::size_t>(std::max<sal_Int32>(e.nErrorLength, 0));
+        f.length = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorLength, 0));
         f.rule = std::u16string(e.aRuleIdentifier.view());
         f.message = std::u16string(e.aShortComment.view());
         f.comment = std::u16string(e.aFullComment.view());
@@ -523,8 +523,8 @@ int run(const Options& options) {
         complain("cannot load the grammar checker " + library + ": " + std::string(loadError.getStr()));
         return exitFailure;
     }
-    const Reference<zel::uno::XInterface> component(create(nullptr, {}), zel::uno::SAL_NO_ACQUIRE);
-    const Reference<linguistic2::XProofreader> proofreader(component, zel::uno::UNO_QUERY);
+    const Reference<zel::uno::XInterface> component(create(nullptr, {}), zel::uno::REF_TAKE_OVER);
+    const Reference<linguistic2::XProofreader> proofreader(component, zel::uno::REF_QUERY);
     if (!proofreader) {
         complain("the grammar checker in " + library + " is not a proofreader");
         return exitFailure;

@@ -8,10 +8,10 @@ namespace corvane {
 class ZEL_UNO_INTERFACE_CLASS XRange : public XBase {
 public:
     ZEL_UNO_INTERFACE(XRange, "corvane.XRange")
-    virtual sal_Int32 getRow() = 0;
-    virtual sal_Int32 getColumn() = 0;
-    virtual sal_Int32 getNumRows() = 0;
-    virtual sal_Int32 getNumColumns() = 0;
+    virtual std::int32_t getRow() = 0;
+    virtual std::int32_t getColumn() = 0;
+    virtual std::int32_t getNumRows() = 0;
+    virtual std::int32_t getNumColumns() = 0;
     // The top-left cell's value: void, a double or a string.
     virtual ::zel::uno::Any getValue() = 0;
     // Writes the value (number, string, boolean or void) into every cell; returns this range.
@@ -21,8 +21,8 @@ public:
     // Checks the whole matrix before writing any cell; returns this range.
     virtual ::zel::uno::Reference<XRange> setValues(const ::zel::uno::Sequence<::zel::uno::Sequence<::zel::uno::Any>>& values) = 0;
     // A new range of the given size, starting that many rows and columns from this one's start.
-    virtual ::zel::uno::Reference<XRange> offset(sal_Int32 rowOffset, sal_Int32 columnOffset, sal_Int32 numRows,
-                                                 sal_Int32 numColumns) = 0;
+    virtual ::zel::uno::Reference<XRange> offset(std::int32_t rowOffset, std::int32_t columnOffset, std::int32_t numRows,
+                                                 std::int32_t numColumns) = 0;
     // Colours are "#rrggbb" or a colour name.
     virtual ::zel::uno::Reference<XRange> setBackgroundColor(const OUString& color) = 0;
     // "bold" or "normal".

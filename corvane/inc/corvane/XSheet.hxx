@@ -13,38 +13,38 @@ public:
     virtual OUString getName() = 0;
     // An A1 address, optionally qualified by a sheet: "B2", "A1:C10", "'My Sheet'!A1:B3".
     virtual ::zel::uno::Reference<XRange> getRange(const OUString& a1) = 0;
-    virtual ::zel::uno::Reference<XRange> getRangeAtCell(sal_Int32 row, sal_Int32 column) = 0;
-    virtual ::zel::uno::Reference<XRange> getRangeAtRows(sal_Int32 row, sal_Int32 column, sal_Int32 numRows) = 0;
-    virtual ::zel::uno::Reference<XRange> getRangeAt(sal_Int32 row, sal_Int32 column, sal_Int32 numRows,
-                                                     sal_Int32 numColumns) = 0;
+    virtual ::zel::uno::Reference<XRange> getRangeAtCell(std::int32_t row, std::int32_t column) = 0;
+    virtual ::zel::uno::Reference<XRange> getRangeAtRows(std::int32_t row, std::int32_t column, std::int32_t numRows) = 0;
+    virtual ::zel::uno::Reference<XRange> getRangeAt(std::int32_t row, std::int32_t column, std::int32_t numRows,
+                                                     std::int32_t numColumns) = 0;
     // The view's selection (its first block) and its top-left cell; on this sheet only.
     virtual ::zel::uno::Reference<XRange> getActiveRange() = 0;
     virtual ::zel::uno::Reference<XRange> getActiveCell() = 0;
     // The used area: the bounding block of the cells with content.
     virtual ::zel::uno::Reference<XRange> getDataRange() = 0;
-    virtual sal_Int32 getMaxRows() = 0;
-    virtual sal_Int32 getMaxColumns() = 0;
+    virtual std::int32_t getMaxRows() = 0;
+    virtual std::int32_t getMaxColumns() = 0;
     // The view's frozen rows and columns (0 when nothing is frozen).
-    virtual sal_Int32 getFrozenRows() = 0;
-    virtual sal_Int32 getFrozenColumns() = 0;
-    virtual void deleteRow(sal_Int32 row) = 0;
-    virtual void deleteRows(sal_Int32 row, sal_Int32 count) = 0;
-    virtual void deleteColumn(sal_Int32 column) = 0;
-    virtual void deleteColumns(sal_Int32 column, sal_Int32 count) = 0;
-    virtual void setColumnWidth(sal_Int32 column, sal_Int32 widthInPixels) = 0;
+    virtual std::int32_t getFrozenRows() = 0;
+    virtual std::int32_t getFrozenColumns() = 0;
+    virtual void deleteRow(std::int32_t row) = 0;
+    virtual void deleteRows(std::int32_t row, std::int32_t count) = 0;
+    virtual void deleteColumn(std::int32_t column) = 0;
+    virtual void deleteColumns(std::int32_t column, std::int32_t count) = 0;
+    virtual void setColumnWidth(std::int32_t column, std::int32_t widthInPixels) = 0;
     // Removes all contents and cell formatting; sizes of rows and columns stay.
     virtual void clear() = 0;
     // The last row and column of the used area.
-    virtual sal_Int32 getLastRow() = 0;
-    virtual sal_Int32 getLastColumn() = 0;
-    virtual void autoResizeColumn(sal_Int32 column) = 0;
-    virtual void autoResizeColumns(sal_Int32 column, sal_Int32 count) = 0;
-    virtual void autoResizeRows(sal_Int32 row, sal_Int32 count) = 0;
+    virtual std::int32_t getLastRow() = 0;
+    virtual std::int32_t getLastColumn() = 0;
+    virtual void autoResizeColumn(std::int32_t column) = 0;
+    virtual void autoResizeColumns(std::int32_t column, std::int32_t count) = 0;
+    virtual void autoResizeRows(std::int32_t row, std::int32_t count) = 0;
     // A chart of the data ranges (on any sheets), its top-left corner at the 1-based
     // anchor cell, its size in points; the flags are the host's column-header and
     // row-header flags.
     virtual ::zel::uno::Reference<XChart> insertChart(const ::zel::uno::Sequence<::zel::uno::Reference<XRange>>& ranges,
-                                                      sal_Int32 anchorRow, sal_Int32 anchorColumn, double width,
+                                                      std::int32_t anchorRow, std::int32_t anchorColumn, double width,
                                                       double height, bool columnHeaders, bool rowHeaders) = 0;
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XChart>> getCharts() = 0;
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XPivotTable>> getPivotTables() = 0;

@@ -18,7 +18,7 @@ namespace corvane {
 // Slide layouts that insertSlideFrom and appendSlideFrom take.  The host stores a
 // layout as a code in a page's "Layout"; the values the model accepts stand for
 // these host codes:
-enum class PredefinedLayout : sal_Int32 {
+enum class PredefinedLayout : std::int32_t {
     UNSUPPORTED = 0,                   // refused
     BLANK = 1,                         // writes no code: the new slide keeps the layout the host gave it
     CAPTION_ONLY = 2,                  // refused
@@ -33,20 +33,20 @@ enum class PredefinedLayout : sal_Int32 {
     BIG_NUMBER = 11,                   // refused
 };
 
-enum class SlideLinkingMode : sal_Int32 {
+enum class SlideLinkingMode : std::int32_t {
     UNSUPPORTED = 0,
     LINKED = 1,
     NOT_LINKED = 2,
 };
 
-enum class PageType : sal_Int32 {
+enum class PageType : std::int32_t {
     UNSUPPORTED = 0,
     SLIDE = 1,
     LAYOUT = 2,
     MASTER = 3,
 };
 
-enum class PlaceholderType : sal_Int32 {
+enum class PlaceholderType : std::int32_t {
     UNSUPPORTED = 0,
     NONE = 1,
     BODY = 2,
@@ -67,7 +67,7 @@ enum class PlaceholderType : sal_Int32 {
     PAGE_IMAGE = 17,
 };
 
-enum class PageElementType : sal_Int32 {
+enum class PageElementType : std::int32_t {
     UNSUPPORTED = 0,
     SHAPE = 1,
     IMAGE = 2,
@@ -78,7 +78,7 @@ enum class PageElementType : sal_Int32 {
     WORD_ART = 7,
 };
 
-enum class SelectionType : sal_Int32 {
+enum class SelectionType : std::int32_t {
     UNSUPPORTED = 0,
     NONE = 1,
     TEXT = 2,
@@ -89,11 +89,11 @@ enum class SelectionType : sal_Int32 {
 };
 
 // Declared for the signatures of operations that the model does not carry out.
-enum class LineCategory : sal_Int32 { UNSUPPORTED = 0, STRAIGHT = 1, BENT = 2, CURVED = 3 };
-enum class ShapeType : sal_Int32 { UNSUPPORTED = 0, TEXT_BOX = 1, RECTANGLE = 2, ELLIPSE = 3 };
-enum class AlignmentPosition : sal_Int32 { CENTER = 0, HORIZONTAL_CENTER = 1, VERTICAL_CENTER = 2 };
-enum class ContentAlignment : sal_Int32 { UNSUPPORTED = 0, TOP = 1, MIDDLE = 2, BOTTOM = 3 };
-enum class TextBaselineOffset : sal_Int32 { UNSUPPORTED = 0, NONE = 1, SUPERSCRIPT = 2, SUBSCRIPT = 3 };
+enum class LineCategory : std::int32_t { UNSUPPORTED = 0, STRAIGHT = 1, BENT = 2, CURVED = 3 };
+enum class ShapeType : std::int32_t { UNSUPPORTED = 0, TEXT_BOX = 1, RECTANGLE = 2, ELLIPSE = 3 };
+enum class AlignmentPosition : std::int32_t { CENTER = 0, HORIZONTAL_CENTER = 1, VERTICAL_CENTER = 2 };
+enum class ContentAlignment : std::int32_t { UNSUPPORTED = 0, TOP = 1, MIDDLE = 2, BOTTOM = 3 };
+enum class TextBaselineOffset : std::int32_t { UNSUPPORTED = 0, NONE = 1, SUPERSCRIPT = 2, SUBSCRIPT = 3 };
 
 class XSlide;
 class XPage;
@@ -151,11 +151,11 @@ public:
     virtual Optional<::zel::uno::Reference<XSlideSelection>> getSelection() = 0;
     virtual void getSlideById(const OUString& id) = 0;
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XSlide>> getSlides() = 0;
-    virtual ::zel::uno::Reference<XSlide> insertSlide(sal_Int32 index) = 0;
-    virtual ::zel::uno::Reference<XSlide> insertSlideFrom(sal_Int32 index, const ::zel::uno::Any& layout) = 0;
-    virtual void insertSlideLinked(sal_Int32 index, const ::zel::uno::Reference<XSlide>& slide, SlideLinkingMode mode) = 0;
-    virtual sal_Int32 replaceAllText(const OUString& find, const OUString& replacement) = 0;
-    virtual sal_Int32 replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) = 0;
+    virtual ::zel::uno::Reference<XSlide> insertSlide(std::int32_t index) = 0;
+    virtual ::zel::uno::Reference<XSlide> insertSlideFrom(std::int32_t index, const ::zel::uno::Any& layout) = 0;
+    virtual void insertSlideLinked(std::int32_t index, const ::zel::uno::Reference<XSlide>& slide, SlideLinkingMode mode) = 0;
+    virtual std::int32_t replaceAllText(const OUString& find, const OUString& replacement) = 0;
+    virtual std::int32_t replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) = 0;
 };
 
 // A drawing document; getuno gives its model.
@@ -174,7 +174,7 @@ public:
     virtual void getPageElementById(const OUString& id) = 0;
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XPageElement>> getPageElements() = 0;
     virtual Optional<::zel::uno::Reference<XPageElement>> getPlaceholder(PlaceholderType type) = 0;
-    virtual Optional<::zel::uno::Reference<XPageElement>> getPlaceholderByIndex(PlaceholderType type, sal_Int32 index) = 0;
+    virtual Optional<::zel::uno::Reference<XPageElement>> getPlaceholderByIndex(PlaceholderType type, std::int32_t index) = 0;
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XPageElement>> getPlaceholders() = 0;
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XShape>> getShapes() = 0;
     virtual void getTables() = 0;
@@ -200,16 +200,16 @@ public:
     virtual void insertPageElement(const ::zel::uno::Reference<XPageElement>& element) = 0;
     virtual void insertShape(const ::zel::uno::Any& shape) = 0;
     virtual void insertShapeAt(ShapeType type, double left, double top, double width, double height) = 0;
-    virtual void insertTable(sal_Int32 rows, sal_Int32 columns) = 0;
-    virtual void insertTableAt(sal_Int32 rows, sal_Int32 columns, double left, double top, double width,
+    virtual void insertTable(std::int32_t rows, std::int32_t columns) = 0;
+    virtual void insertTableAt(std::int32_t rows, std::int32_t columns, double left, double top, double width,
                                double height) = 0;
     virtual void insertTableCopy(const ::zel::uno::Reference<XSlideTable>& table) = 0;
     virtual ::zel::uno::Reference<XShape> insertTextBox(const OUString& text) = 0;
     virtual ::zel::uno::Reference<XShape> insertTextBoxAt(const OUString& text, double left, double top, double width, double height) = 0;
     virtual void insertWordArt(const ::zel::uno::Reference<XWordArt>& wordArt) = 0;
     virtual void remove() = 0;
-    virtual sal_Int32 replaceAllText(const OUString& find, const OUString& replacement) = 0;
-    virtual sal_Int32 replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) = 0;
+    virtual std::int32_t replaceAllText(const OUString& find, const OUString& replacement) = 0;
+    virtual std::int32_t replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) = 0;
     virtual void selectAsCurrentPage() = 0;
 };
 
@@ -221,7 +221,7 @@ public:
     virtual ::zel::uno::Reference<XNotesPage> getNotesPage() = 0;
     virtual SlideLinkingMode getSlideLinkingMode() = 0;
     virtual bool isSkipped() = 0;
-    virtual void move(sal_Int32 index) = 0;
+    virtual void move(std::int32_t index) = 0;
     virtual ::zel::uno::Reference<XSlide> setBackgroundColor(const OUString& color) = 0;
     virtual void setSkipped(bool skipped) = 0;
 };
@@ -252,8 +252,8 @@ class ZEL_UNO_INTERFACE_CLASS XNotesPage : public XPageBase {
 public:
     ZEL_UNO_INTERFACE(XNotesPage, "corvane.XNotesPage")
     virtual ::zel::uno::Reference<XShape> getSpeakerNotesShape() = 0;
-    virtual sal_Int32 replaceAllText(const OUString& find, const OUString& replacement) = 0;
-    virtual sal_Int32 replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) = 0;
+    virtual std::int32_t replaceAllText(const OUString& find, const OUString& replacement) = 0;
+    virtual std::int32_t replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XNotesMaster : public XPageBase {
@@ -344,9 +344,9 @@ public:
     virtual void asRenderedString() = 0;
     virtual OUString asString() = 0;
     virtual void clear() = 0;
-    virtual void clearRange(sal_Int32 start, sal_Int32 end) = 0;
+    virtual void clearRange(std::int32_t start, std::int32_t end) = 0;
     virtual void find(const OUString& pattern) = 0;
-    virtual void findFrom(const OUString& pattern, sal_Int32 start) = 0;
+    virtual void findFrom(const OUString& pattern, std::int32_t start) = 0;
     virtual void getAutoTexts() = 0;
     virtual void getEndIndex() = 0;
     virtual void getLength() = 0;
@@ -355,20 +355,20 @@ public:
     virtual void getListStyle() = 0;
     virtual void getParagraphs() = 0;
     virtual void getParagraphStyle() = 0;
-    virtual void getRange(sal_Int32 start, sal_Int32 end) = 0;
+    virtual void getRange(std::int32_t start, std::int32_t end) = 0;
     virtual void getRuns() = 0;
     virtual void getStartIndex() = 0;
     virtual Optional<::zel::uno::Reference<XTextStyle>> getTextStyle() = 0;
-    virtual void insertParagraph(sal_Int32 index, const OUString& text) = 0;
-    virtual void insertRange(sal_Int32 index, const ::zel::uno::Reference<XTextRange>& range) = 0;
-    virtual void insertRangeMatchSourceFormatting(sal_Int32 index, const ::zel::uno::Reference<XTextRange>& range,
+    virtual void insertParagraph(std::int32_t index, const OUString& text) = 0;
+    virtual void insertRange(std::int32_t index, const ::zel::uno::Reference<XTextRange>& range) = 0;
+    virtual void insertRangeMatchSourceFormatting(std::int32_t index, const ::zel::uno::Reference<XTextRange>& range,
                                                   bool matchSourceFormatting) = 0;
-    virtual void insertText(sal_Int32 index, const OUString& text) = 0;
+    virtual void insertText(std::int32_t index, const OUString& text) = 0;
     virtual void isEmpty() = 0;
     virtual void replaceAllText(const OUString& find, const OUString& replacement) = 0;
     virtual void replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) = 0;
     virtual void select() = 0;
-    virtual ::zel::uno::Reference<XTextRange> setBulletLevel(sal_Int32 level) = 0;
+    virtual ::zel::uno::Reference<XTextRange> setBulletLevel(std::int32_t level) = 0;
     virtual ::zel::uno::Reference<XTextRange> setText(const OUString& text) = 0;
 };
 
@@ -397,14 +397,14 @@ public:
     virtual void isUnderline() = 0;
     virtual void removeLink() = 0;
     virtual void setBackgroundColor(const ::zel::uno::Any& color) = 0;
-    virtual void setBackgroundColorRgb(sal_Int32 red, sal_Int32 green, sal_Int32 blue) = 0;
+    virtual void setBackgroundColorRgb(std::int32_t red, std::int32_t green, std::int32_t blue) = 0;
     virtual void setBackgroundColorTransparent() = 0;
     virtual void setBaselineOffset(TextBaselineOffset offset) = 0;
     virtual ::zel::uno::Reference<XTextStyle> setBold(bool bold) = 0;
     virtual void setFontFamily(const OUString& family) = 0;
     virtual ::zel::uno::Reference<XTextStyle> setFontSize(double size) = 0;
     virtual ::zel::uno::Reference<XTextStyle> setForegroundColor(const ::zel::uno::Any& color) = 0;
-    virtual void setForegroundColorRgb(sal_Int32 red, sal_Int32 green, sal_Int32 blue) = 0;
+    virtual void setForegroundColorRgb(std::int32_t red, std::int32_t green, std::int32_t blue) = 0;
     virtual ::zel::uno::Reference<XTextStyle> setItalic(bool italic) = 0;
     virtual void setLinkSlide(const ::zel::uno::Any& slide) = 0;
     virtual void setLinkUrl(const OUString& url) = 0;

@@ -16,7 +16,7 @@
 
 namespace corvane {
 
-enum class ElementType : sal_Int32 {
+enum class ElementType : std::int32_t {
     PARAGRAPH = 0,
     LIST_ITEM = 1,
     TABLE = 2,
@@ -32,7 +32,7 @@ enum class ElementType : sal_Int32 {
 };
 
 // A paragraph's heading level, stored in the host as its paragraph style.
-enum class ParagraphHeading : sal_Int32 {
+enum class ParagraphHeading : std::int32_t {
     NORMAL = 0,
     HEADING1 = 1,
     HEADING2 = 2,
@@ -45,7 +45,7 @@ enum class ParagraphHeading : sal_Int32 {
 };
 
 // The vertical position of characters.
-enum class TextAlignment : sal_Int32 {
+enum class TextAlignment : std::int32_t {
     NORMAL = 0,
     SUPERSCRIPT = 1,
     SUBSCRIPT = 2,
@@ -53,22 +53,22 @@ enum class TextAlignment : sal_Int32 {
 
 // The codes of XParagraph::getAlignment.
 namespace HorizontalAlignment {
-constexpr sal_Int32 LEFT = 0;
-constexpr sal_Int32 CENTER = 1;
-constexpr sal_Int32 RIGHT = 2;
-constexpr sal_Int32 JUSTIFY = 3;
+constexpr std::int32_t LEFT = 0;
+constexpr std::int32_t CENTER = 1;
+constexpr std::int32_t RIGHT = 2;
+constexpr std::int32_t JUSTIFY = 3;
 } // namespace HorizontalAlignment
 
 // The codes of XParagraph::getGlyphType.
 namespace GlyphType {
-constexpr sal_Int32 BULLET = 0;
-constexpr sal_Int32 HOLLOW_BULLET = 1;
-constexpr sal_Int32 SQUARE_BULLET = 2;
-constexpr sal_Int32 NUMBER = 3;
-constexpr sal_Int32 LATIN_UPPER = 4;
-constexpr sal_Int32 LATIN_LOWER = 5;
-constexpr sal_Int32 ROMAN_UPPER = 6;
-constexpr sal_Int32 ROMAN_LOWER = 7;
+constexpr std::int32_t BULLET = 0;
+constexpr std::int32_t HOLLOW_BULLET = 1;
+constexpr std::int32_t SQUARE_BULLET = 2;
+constexpr std::int32_t NUMBER = 3;
+constexpr std::int32_t LATIN_UPPER = 4;
+constexpr std::int32_t LATIN_LOWER = 5;
+constexpr std::int32_t ROMAN_UPPER = 6;
+constexpr std::int32_t ROMAN_LOWER = 7;
 } // namespace GlyphType
 
 // The size of an image inserted at the cursor, in centimetres.
@@ -126,9 +126,9 @@ public:
     virtual ::zel::uno::Reference<XContainerElement> clear() = 0;
     virtual ::zel::uno::Reference<XText> editAsText() = 0;
     // Empty for an index outside [0, getNumChildren()).
-    virtual ::zel::uno::Reference<XElement> getChild(sal_Int32 index) = 0;
-    virtual sal_Int32 getChildIndex(const ::zel::uno::Reference<XElement>& child) = 0;
-    virtual sal_Int32 getNumChildren() = 0;
+    virtual ::zel::uno::Reference<XElement> getChild(std::int32_t index) = 0;
+    virtual std::int32_t getChildIndex(const ::zel::uno::Reference<XElement>& child) = 0;
+    virtual std::int32_t getNumChildren() = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XBody : public XContainerElement {
@@ -144,14 +144,14 @@ class ZEL_UNO_INTERFACE_CLASS XParagraph : public XContainerElement {
 public:
     ZEL_UNO_INTERFACE(XParagraph, "corvane.XParagraph")
     // A HorizontalAlignment code.
-    virtual Optional<sal_Int32> getAlignment() = 0;
+    virtual Optional<std::int32_t> getAlignment() = 0;
     // A GlyphType code.
-    virtual Optional<sal_Int32> getGlyphType() = 0;
+    virtual Optional<std::int32_t> getGlyphType() = 0;
     virtual Optional<ParagraphHeading> getHeading() = 0;
     // In points.
     virtual Optional<double> getIndentStart() = 0;
     virtual Optional<OUString> getListId() = 0;
-    virtual sal_Int32 getNestingLevel() = 0;
+    virtual std::int32_t getNestingLevel() = 0;
     virtual Optional<bool> isLeftToRight() = 0;
     virtual ::zel::uno::Reference<XParagraph> setHeading(ParagraphHeading heading) = 0;
 };
@@ -161,60 +161,60 @@ public:
     ZEL_UNO_INTERFACE(XText, "corvane.XText")
     // Every operation that returns XText returns the text itself.
     virtual ::zel::uno::Reference<XText> appendText(const OUString& text) = 0;
-    virtual ::zel::uno::Reference<XText> deleteText(sal_Int32 startOffset, sal_Int32 endOffsetInclusive) = 0;
+    virtual ::zel::uno::Reference<XText> deleteText(std::int32_t startOffset, std::int32_t endOffsetInclusive) = 0;
     virtual ::zel::uno::Reference<XText> editAsText() = 0;
-    virtual Optional<OUString> getFontFamily(sal_Int32 offset) = 0;
-    virtual Optional<OUString> getLinkUrl(sal_Int32 offset) = 0;
-    virtual Optional<TextAlignment> getTextAlignment(sal_Int32 offset) = 0;
+    virtual Optional<OUString> getFontFamily(std::int32_t offset) = 0;
+    virtual Optional<OUString> getLinkUrl(std::int32_t offset) = 0;
+    virtual Optional<TextAlignment> getTextAlignment(std::int32_t offset) = 0;
     // The start offsets of the runs of differently formatted text.
-    virtual ::zel::uno::Sequence<sal_Int32> getTextAttributeIndices() = 0;
-    virtual ::zel::uno::Reference<XText> insertText(sal_Int32 offset, const OUString& text) = 0;
-    virtual Optional<bool> isBold(sal_Int32 offset) = 0;
-    virtual Optional<bool> isItalic(sal_Int32 offset) = 0;
-    virtual Optional<bool> isStrikethrough(sal_Int32 offset) = 0;
-    virtual Optional<bool> isUnderline(sal_Int32 offset) = 0;
+    virtual ::zel::uno::Sequence<std::int32_t> getTextAttributeIndices() = 0;
+    virtual ::zel::uno::Reference<XText> insertText(std::int32_t offset, const OUString& text) = 0;
+    virtual Optional<bool> isBold(std::int32_t offset) = 0;
+    virtual Optional<bool> isItalic(std::int32_t offset) = 0;
+    virtual Optional<bool> isStrikethrough(std::int32_t offset) = 0;
+    virtual Optional<bool> isUnderline(std::int32_t offset) = 0;
     virtual ::zel::uno::Reference<XText> setBold(bool bold) = 0;
-    virtual ::zel::uno::Reference<XText> setBoldRange(sal_Int32 startOffset, sal_Int32 endOffsetInclusive, bool bold) = 0;
+    virtual ::zel::uno::Reference<XText> setBoldRange(std::int32_t startOffset, std::int32_t endOffsetInclusive, bool bold) = 0;
     virtual ::zel::uno::Reference<XText> setFontFamily(const OUString& fontFamily) = 0;
-    virtual ::zel::uno::Reference<XText> setFontFamilyRange(sal_Int32 startOffset, sal_Int32 endOffsetInclusive,
+    virtual ::zel::uno::Reference<XText> setFontFamilyRange(std::int32_t startOffset, std::int32_t endOffsetInclusive,
                                                             const OUString& fontFamily) = 0;
     virtual ::zel::uno::Reference<XText> setItalic(bool italic) = 0;
-    virtual ::zel::uno::Reference<XText> setItalicRange(sal_Int32 startOffset, sal_Int32 endOffsetInclusive, bool italic) = 0;
+    virtual ::zel::uno::Reference<XText> setItalicRange(std::int32_t startOffset, std::int32_t endOffsetInclusive, bool italic) = 0;
     virtual ::zel::uno::Reference<XText> setLinkUrl(const OUString& url) = 0;
-    virtual ::zel::uno::Reference<XText> setLinkUrlRange(sal_Int32 startOffset, sal_Int32 endOffsetInclusive,
+    virtual ::zel::uno::Reference<XText> setLinkUrlRange(std::int32_t startOffset, std::int32_t endOffsetInclusive,
                                                          const OUString& url) = 0;
     virtual ::zel::uno::Reference<XText> setStrikethrough(bool strikethrough) = 0;
-    virtual ::zel::uno::Reference<XText> setStrikethroughRange(sal_Int32 startOffset, sal_Int32 endOffsetInclusive,
+    virtual ::zel::uno::Reference<XText> setStrikethroughRange(std::int32_t startOffset, std::int32_t endOffsetInclusive,
                                                                bool strikethrough) = 0;
     virtual ::zel::uno::Reference<XText> setText(const OUString& text) = 0;
     virtual ::zel::uno::Reference<XText> setTextAlignment(TextAlignment alignment) = 0;
-    virtual ::zel::uno::Reference<XText> setTextAlignmentRange(sal_Int32 startOffset, sal_Int32 endOffsetInclusive,
+    virtual ::zel::uno::Reference<XText> setTextAlignmentRange(std::int32_t startOffset, std::int32_t endOffsetInclusive,
                                                                TextAlignment alignment) = 0;
     virtual ::zel::uno::Reference<XText> setUnderline(bool underline) = 0;
-    virtual ::zel::uno::Reference<XText> setUnderlineRange(sal_Int32 startOffset, sal_Int32 endOffsetInclusive,
+    virtual ::zel::uno::Reference<XText> setUnderlineRange(std::int32_t startOffset, std::int32_t endOffsetInclusive,
                                                            bool underline) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XTable : public XContainerElement {
 public:
     ZEL_UNO_INTERFACE(XTable, "corvane.XTable")
-    virtual sal_Int32 getNumRows() = 0;
-    virtual Optional<::zel::uno::Reference<XTableRow>> getRow(sal_Int32 index) = 0;
+    virtual std::int32_t getNumRows() = 0;
+    virtual Optional<::zel::uno::Reference<XTableRow>> getRow(std::int32_t index) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XTableRow : public XContainerElement {
 public:
     ZEL_UNO_INTERFACE(XTableRow, "corvane.XTableRow")
-    virtual Optional<::zel::uno::Reference<XTableCell>> getCell(sal_Int32 index) = 0;
-    virtual sal_Int32 getNumCells() = 0;
+    virtual Optional<::zel::uno::Reference<XTableCell>> getCell(std::int32_t index) = 0;
+    virtual std::int32_t getNumCells() = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XTableCell : public XContainerElement {
 public:
     ZEL_UNO_INTERFACE(XTableCell, "corvane.XTableCell")
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XElement>> getChildren() = 0;
-    virtual sal_Int32 getColSpan() = 0;
-    virtual sal_Int32 getRowSpan() = 0;
+    virtual std::int32_t getColSpan() = 0;
+    virtual std::int32_t getRowSpan() = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XFootnote : public XElement {
@@ -229,21 +229,21 @@ public:
     virtual Optional<OUString> getAltDescription() = 0;
     virtual Optional<OUString> getAltTitle() = 0;
     // Sizes in pixels of 1/96 inch.
-    virtual sal_Int32 getHeight() = 0;
-    virtual sal_Int32 getWidth() = 0;
+    virtual std::int32_t getHeight() = 0;
+    virtual std::int32_t getWidth() = 0;
     virtual ::zel::uno::Reference<XInlineImage> setAltDescription(const OUString& description) = 0;
     virtual ::zel::uno::Reference<XInlineImage> setAltTitle(const OUString& title) = 0;
-    virtual ::zel::uno::Reference<XInlineImage> setHeight(sal_Int32 height) = 0;
-    virtual ::zel::uno::Reference<XInlineImage> setWidth(sal_Int32 width) = 0;
+    virtual ::zel::uno::Reference<XInlineImage> setHeight(std::int32_t height) = 0;
+    virtual ::zel::uno::Reference<XInlineImage> setWidth(std::int32_t width) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XCursor : public XBase {
 public:
     ZEL_UNO_INTERFACE(XCursor, "corvane.XCursor")
     virtual ::zel::uno::Reference<XElement> getElement() = 0;
-    virtual sal_Int32 getOffset() = 0;
+    virtual std::int32_t getOffset() = 0;
     virtual ::zel::uno::Reference<XText> getSurroundingText() = 0;
-    virtual sal_Int32 getSurroundingTextOffset() = 0;
+    virtual std::int32_t getSurroundingTextOffset() = 0;
     virtual Optional<::zel::uno::Reference<XInlineImage>> insertInlineImage(const ::zel::uno::Reference<XBlob>& blob) = 0;
     virtual void insertText(const OUString& text) = 0;
 };
@@ -252,8 +252,8 @@ class ZEL_UNO_INTERFACE_CLASS XRangeElement : public XBase {
 public:
     ZEL_UNO_INTERFACE(XRangeElement, "corvane.XRangeElement")
     virtual ::zel::uno::Reference<XElement> getElement() = 0;
-    virtual sal_Int32 getEndOffsetInclusive() = 0;
-    virtual sal_Int32 getStartOffset() = 0;
+    virtual std::int32_t getEndOffsetInclusive() = 0;
+    virtual std::int32_t getStartOffset() = 0;
     virtual bool isPartial() = 0;
 };
 
@@ -270,7 +270,7 @@ public:
     ZEL_UNO_INTERFACE(XRangeBuilder, "corvane.XRangeBuilder")
     virtual ::zel::uno::Reference<XRangeBuilder> addElement(const ::zel::uno::Reference<XElement>& element) = 0;
     virtual ::zel::uno::Reference<XRangeBuilder> addElementRange(const ::zel::uno::Reference<XText>& text,
-                                                                 sal_Int32 startOffset, sal_Int32 endOffsetInclusive) = 0;
+                                                                 std::int32_t startOffset, std::int32_t endOffsetInclusive) = 0;
     virtual ::zel::uno::Reference<XSelection> build() = 0;
 };
 
@@ -282,7 +282,7 @@ public:
     virtual Optional<::zel::uno::Reference<XCursor>> getCursor() = 0;
     virtual ::zel::uno::Sequence<::zel::uno::Reference<XFootnote>> getFootnotes() = 0;
     virtual void insertImage(const ::zel::uno::Sequence<signed char>& image, const ImageOptions& options) = 0;
-    virtual ::zel::uno::Reference<XCursor> newPosition(const ::zel::uno::Reference<XElement>& element, sal_Int32 offset) = 0;
+    virtual ::zel::uno::Reference<XCursor> newPosition(const ::zel::uno::Reference<XElement>& element, std::int32_t offset) = 0;
     virtual ::zel::uno::Reference<XRangeBuilder> newRange() = 0;
     virtual ::zel::uno::Reference<XDocument> setCursor(const ::zel::uno::Reference<XCursor>& cursor) = 0;
     virtual ::zel::uno::Reference<XDocument> setSelection(const ::zel::uno::Reference<XSelection>& selection) = 0;

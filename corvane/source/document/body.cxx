@@ -33,17 +33,17 @@ public:
 class BodyImpl : public TextContainerImpl<XBody> {
 public:
     BodyImpl(const Reference<XModel>& model, const Reference<text::XText>& bodyText)
-        : TextContainerImpl(bodyText, u"the document body"), model_(model), broadcaster_(model, UNO_QUERY) {}
+        : TextContainerImpl(bodyText, u"the document body"), model_(model), broadcaster_(model, REF_QUERY) {}
     ~BodyImpl() override {
         if (broadcaster_.is() && flag_.is()) broadcaster_->removeModifyListener(flag_);
     }
 
-    Reference<XElement> getChild(sal_Int32 index) override {
+    Reference<XElement> getChild(std::int32_t index) override {
         const std::vector<HostChild>& all = hostChildren();
-        if (index < 0 || index >= static_cast<sal_Int32>(all.size())) return {};
+        if (index < 0 || index >= static_cast<std::int32_t>(all.size())) return {};
         return wrapChild(all[index], this);
     }
-    sal_Int32 getNumChildren() override { return static_cast<sal_Int32>(hostChildren().size()); }
+    std::int32_t getNumChildren() override { return static_cast<std::int32_t>(hostChildren().size()); }
     std::vector<Reference<XElement>> allChildren() override {
         std::vector<Reference<XElement>> children;
         for (const HostChild& child : hostChildren()) children.push_back(wrapChild(child, this));
@@ -62,9 +62,9 @@ public:
         if (!text_.is()) throw RuntimeException(u"clear: the document body has no text");
         text_->setString(OUString());
         Reference<container::XEnumeration> elements =
-            Reference<container::XEnumerationAccess>(text_, UNO_QUERY_THROW)->createEnumeration();
-        Reference<text::XTextContent> first(elements->nextElement(), UNO_QUERY_THROW);
-        makeNormal(createParagraph(this, first), Reference<beans::XPropertySet>(first, UNO_QUERY_THROW));
+            Reference<container::XEnumerationAccess>(text_, REF_QUERY_THROW)->createEnumeration();
+        Reference<text::XTextContent> first(elements->nextElement(), REF_QUERY_THROW);
+        makeNormal(createParagraph(this, first), Reference<beans::XPropertySet>(first, REF_QUERY_THROW));
         return this;
     }
 
@@ -89,21 +89,21 @@ private:
     // leaves it in the document.
     Reference<XParagraph> append(const OUString& s, std::u16string_view style) {
         if (!text_.is()) throw RuntimeException(u"XBody has no underlying text");
-        Reference<text::XParagraphAppend>(text_, UNO_QUERY_THROW)->finishParagraph({});
+        Reference<text::XParagraphAppend>(text_, REF_QUERY_THROW)->finishParagraph({});
         text_->insertString(text_->getEnd(), s, false);
 
         Reference<text::XTextContent> last;
-        Reference<container::XEnumerationAccess> access(text_, UNO_QUERY);
+        Reference<container::XEnumerationAccess> access(text_, REF_QUERY);
         Reference<container::XEnumeration> elements = access.is() ? access->createEnumeration() : nullptr;
         while (elements.is() && elements->hasMoreElements()) {
-            Reference<text::XTextContent> content(elements->nextElement(), UNO_QUERY);
-            Reference<XServiceInfo> info(content, UNO_QUERY);
+            Reference<text::XTextContent> content(elements->nextElement(), REF_QUERY);
+            Reference<XServiceInfo> info(content, REF_QUERY);
             if (info.is() && info->supportsService(u"com.qam.vexo.text.Paragraph")) last = content;
         }
         if (!last.is()) throw RuntimeException(u"appending the paragraph failed");
 
         Reference<XParagraph> paragraph = createParagraph(this, last);
-        Reference<beans::XPropertySet> props(last, UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> props(last, REF_QUERY_THROW);
         if (style.empty()) {
             makeNormal(paragraph, props);
             return paragraph;
@@ -118,11 +118,11 @@ private:
 
     void numberDirectly(const Reference<beans::XPropertySet>& props) {
         Reference<container::XIndexReplace> rules(
-            Reference<XMultiServiceFactory>(model_, UNO_QUERY_THROW)->createInstance(u"com.qam.vexo.text.NumberingRules"),
-            UNO_QUERY_THROW);
+            Reference<XMultiServiceFactory>(model_, REF_QUERY_THROW)->createInstance(u"com.qam.vexo.text.NumberingRules"),
+            REF_QUERY_THROW);
         if (rules->getCount() == 0)
             throw RuntimeException(u"appendListItem: the document provides no bullet list formatting");
-        const Sequence<beans::PropertyValue> arabic{{u"NumberingType", 0, Any(static_cast<sal_Int16>(4)),
+        const Sequence<beans::PropertyValue> arabic{{u"NumberingType", 0, Any(static_cast<std::int16_t>(4)),
                                                      beans::PropertyState_DIRECT_VALUE}};
         rules->replaceByIndex(0, Any(arabic));
         props->setPropertyValue(u"NumberingRules", Any(rules));

@@ -41,42 +41,42 @@ public:
     }
 
     Reference<XText> appendText(const OUString&) override { notYetImplemented(u"appendText"); }
-    Reference<XText> deleteText(sal_Int32, sal_Int32) override { notYetImplemented(u"deleteText"); }
+    Reference<XText> deleteText(std::int32_t, std::int32_t) override { notYetImplemented(u"deleteText"); }
     Reference<XText> editAsText() override { return this; }
-    Optional<OUString> getFontFamily(sal_Int32 offset) override {
+    Optional<OUString> getFontFamily(std::int32_t offset) override {
         auto [text, local] = at(offset);
         return text->getFontFamily(local);
     }
-    Optional<OUString> getLinkUrl(sal_Int32 offset) override {
+    Optional<OUString> getLinkUrl(std::int32_t offset) override {
         auto [text, local] = at(offset);
         return text->getLinkUrl(local);
     }
-    Optional<TextAlignment> getTextAlignment(sal_Int32 offset) override {
+    Optional<TextAlignment> getTextAlignment(std::int32_t offset) override {
         auto [text, local] = at(offset);
         return text->getTextAlignment(local);
     }
-    Sequence<sal_Int32> getTextAttributeIndices() override {
-        std::vector<sal_Int32> indices;
+    Sequence<std::int32_t> getTextAttributeIndices() override {
+        std::vector<std::int32_t> indices;
         const Contents contents = collect();
         for (const auto& paragraph : contents.paragraphs)
-            for (sal_Int32 index : paragraph.text->getTextAttributeIndices()) indices.push_back(index + paragraph.start);
+            for (std::int32_t index : paragraph.text->getTextAttributeIndices()) indices.push_back(index + paragraph.start);
         if (contents.paragraphs.empty()) indices.push_back(0);
-        return Sequence<sal_Int32>(std::move(indices));
+        return Sequence<std::int32_t>(std::move(indices));
     }
-    Reference<XText> insertText(sal_Int32, const OUString&) override { notYetImplemented(u"insertText"); }
-    Optional<bool> isBold(sal_Int32 offset) override {
+    Reference<XText> insertText(std::int32_t, const OUString&) override { notYetImplemented(u"insertText"); }
+    Optional<bool> isBold(std::int32_t offset) override {
         auto [text, local] = at(offset);
         return text->isBold(local);
     }
-    Optional<bool> isItalic(sal_Int32 offset) override {
+    Optional<bool> isItalic(std::int32_t offset) override {
         auto [text, local] = at(offset);
         return text->isItalic(local);
     }
-    Optional<bool> isStrikethrough(sal_Int32 offset) override {
+    Optional<bool> isStrikethrough(std::int32_t offset) override {
         auto [text, local] = at(offset);
         return text->isStrikethrough(local);
     }
-    Optional<bool> isUnderline(sal_Int32 offset) override {
+    Optional<bool> isUnderline(std::int32_t offset) override {
         auto [text, local] = at(offset);
         return text->isUnderline(local);
     }
@@ -84,58 +84,58 @@ public:
     Reference<XText> setBold(bool on) override {
         return forAll([&](XText& t) { t.setBold(on); });
     }
-    Reference<XText> setBoldRange(sal_Int32 start, sal_Int32 end, bool on) override {
-        return forRange(u"setBold", start, end, [&](XText& t, sal_Int32 lo, sal_Int32 hi) { t.setBoldRange(lo, hi, on); });
+    Reference<XText> setBoldRange(std::int32_t start, std::int32_t end, bool on) override {
+        return forRange(u"setBold", start, end, [&](XText& t, std::int32_t lo, std::int32_t hi) { t.setBoldRange(lo, hi, on); });
     }
     Reference<XText> setFontFamily(const OUString& name) override {
         return forAll([&](XText& t) { t.setFontFamily(name); });
     }
-    Reference<XText> setFontFamilyRange(sal_Int32 start, sal_Int32 end, const OUString& name) override {
+    Reference<XText> setFontFamilyRange(std::int32_t start, std::int32_t end, const OUString& name) override {
         return forRange(u"setFontFamily", start, end,
-                        [&](XText& t, sal_Int32 lo, sal_Int32 hi) { t.setFontFamilyRange(lo, hi, name); });
+                        [&](XText& t, std::int32_t lo, std::int32_t hi) { t.setFontFamilyRange(lo, hi, name); });
     }
     Reference<XText> setItalic(bool on) override {
         return forAll([&](XText& t) { t.setItalic(on); });
     }
-    Reference<XText> setItalicRange(sal_Int32 start, sal_Int32 end, bool on) override {
+    Reference<XText> setItalicRange(std::int32_t start, std::int32_t end, bool on) override {
         return forRange(u"setItalic", start, end,
-                        [&](XText& t, sal_Int32 lo, sal_Int32 hi) { t.setItalicRange(lo, hi, on); });
+                        [&](XText& t, std::int32_t lo, std::int32_t hi) { t.setItalicRange(lo, hi, on); });
     }
     Reference<XText> setLinkUrl(const OUString& url) override {
         return forAll([&](XText& t) { t.setLinkUrl(url); });
     }
-    Reference<XText> setLinkUrlRange(sal_Int32 start, sal_Int32 end, const OUString& url) override {
+    Reference<XText> setLinkUrlRange(std::int32_t start, std::int32_t end, const OUString& url) override {
         return forRange(u"setLinkUrl", start, end,
-                        [&](XText& t, sal_Int32 lo, sal_Int32 hi) { t.setLinkUrlRange(lo, hi, url); });
+                        [&](XText& t, std::int32_t lo, std::int32_t hi) { t.setLinkUrlRange(lo, hi, url); });
     }
     Reference<XText> setStrikethrough(bool on) override {
         return forAll([&](XText& t) { t.setStrikethrough(on); });
     }
-    Reference<XText> setStrikethroughRange(sal_Int32 start, sal_Int32 end, bool on) override {
+    Reference<XText> setStrikethroughRange(std::int32_t start, std::int32_t end, bool on) override {
         return forRange(u"setStrikethrough", start, end,
-                        [&](XText& t, sal_Int32 lo, sal_Int32 hi) { t.setStrikethroughRange(lo, hi, on); });
+                        [&](XText& t, std::int32_t lo, std::int32_t hi) { t.setStrikethroughRange(lo, hi, on); });
     }
     Reference<XText> setText(const OUString&) override { notYetImplemented(u"setText"); }
     Reference<XText> setTextAlignment(TextAlignment alignment) override {
         return forAll([&](XText& t) { t.setTextAlignment(alignment); });
     }
-    Reference<XText> setTextAlignmentRange(sal_Int32 start, sal_Int32 end, TextAlignment alignment) override {
+    Reference<XText> setTextAlignmentRange(std::int32_t start, std::int32_t end, TextAlignment alignment) override {
         return forRange(u"setTextAlignment", start, end,
-                        [&](XText& t, sal_Int32 lo, sal_Int32 hi) { t.setTextAlignmentRange(lo, hi, alignment); });
+                        [&](XText& t, std::int32_t lo, std::int32_t hi) { t.setTextAlignmentRange(lo, hi, alignment); });
     }
     Reference<XText> setUnderline(bool on) override {
         return forAll([&](XText& t) { t.setUnderline(on); });
     }
-    Reference<XText> setUnderlineRange(sal_Int32 start, sal_Int32 end, bool on) override {
+    Reference<XText> setUnderlineRange(std::int32_t start, std::int32_t end, bool on) override {
         return forRange(u"setUnderline", start, end,
-                        [&](XText& t, sal_Int32 lo, sal_Int32 hi) { t.setUnderlineRange(lo, hi, on); });
+                        [&](XText& t, std::int32_t lo, std::int32_t hi) { t.setUnderlineRange(lo, hi, on); });
     }
 
 private:
     struct Paragraph {
         Reference<XText> text;
-        sal_Int32 start;
-        sal_Int32 length;
+        std::int32_t start;
+        std::int32_t length;
     };
     // Rebuilt for every operation: the container caches nothing.
     struct Contents {
@@ -144,7 +144,7 @@ private:
     };
     struct Position {
         Reference<XText> text;
-        sal_Int32 local;
+        std::int32_t local;
     };
 
     [[noreturn]] void notYetImplemented(std::u16string_view operation) {
@@ -163,7 +163,7 @@ private:
     // container costs time in proportion to its size.
     static void collectInto(XContainerElement& container, rtl::OUStringBuffer& text, std::vector<Paragraph>& paragraphs) {
         for (const Reference<XElement>& child : childrenOf(container)) {
-            if (Reference<XParagraph> paragraph(child, UNO_QUERY); paragraph.is()) {
+            if (Reference<XParagraph> paragraph(child, REF_QUERY); paragraph.is()) {
                 if (!paragraphs.empty()) text.append(u'\n');
                 Reference<XText> paragraphText = paragraph->editAsText();
                 const OUString s = paragraphText->getText();
@@ -171,7 +171,7 @@ private:
                 text.append(s);
                 continue;
             }
-            if (Reference<XContainerElement> inner(child, UNO_QUERY); inner.is()) {
+            if (Reference<XContainerElement> inner(child, REF_QUERY); inner.is()) {
                 collectInto(*inner, text, paragraphs);
                 continue;
             }
@@ -180,8 +180,8 @@ private:
         }
     }
 
-    static void checkIndex(const Contents& contents, sal_Int32 index) {
-        const sal_Int32 length = contents.text.getLength();
+    static void checkIndex(const Contents& contents, std::int32_t index) {
+        const std::int32_t length = contents.text.getLength();
         if (index < 0 || index >= length)
             throw RuntimeException(u"Index (" + OUString::number(index) + u") must be less than the content length (" +
                                    OUString::number(length) + u").");
@@ -189,7 +189,7 @@ private:
 
     // The paragraph that holds the character at `index`; an index on the line
     // feed between two paragraphs falls on the last character of the first.
-    Position at(sal_Int32 index) {
+    Position at(std::int32_t index) {
         const Contents contents = collect();
         checkIndex(contents, index);
         for (const auto& p : contents.paragraphs)
@@ -204,16 +204,16 @@ private:
 
     // Applies a range setter to the part of each paragraph inside [start, end];
     // the line feeds between paragraphs are never touched.
-    Reference<XText> forRange(std::u16string_view method, sal_Int32 start, sal_Int32 end,
-                              const std::function<void(XText&, sal_Int32, sal_Int32)>& apply) {
+    Reference<XText> forRange(std::u16string_view method, std::int32_t start, std::int32_t end,
+                              const std::function<void(XText&, std::int32_t, std::int32_t)>& apply) {
         if (start < 0 || end < start)
             throw RuntimeException(OUString(method) + u": expected 0 <= startOffset <= endOffsetInclusive, got startOffset=" +
                                    OUString::number(start) + u", endOffsetInclusive=" + OUString::number(end));
         const Contents contents = collect();
         checkIndex(contents, end);
         for (const auto& p : contents.paragraphs) {
-            const sal_Int32 lo = std::max(start, p.start);
-            const sal_Int32 hi = std::min(end, p.start + p.length - 1);
+            const std::int32_t lo = std::max(start, p.start);
+            const std::int32_t hi = std::min(end, p.start + p.length - 1);
             if (lo <= hi) apply(*p.text, lo - p.start, hi - p.start);
         }
         return this;

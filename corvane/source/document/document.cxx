@@ -21,7 +21,7 @@ public:
 
     Optional<Reference<XSelection>> getSelection() override { return currentSelection(model_); }
     Reference<XBody> getBody() override {
-        Reference<text::XTextDocument> document(model_, UNO_QUERY_THROW);
+        Reference<text::XTextDocument> document(model_, REF_QUERY_THROW);
         return createBody(model_, document->getText());
     }
     // Absent while content is selected; the stored cursor while the view stays
@@ -31,7 +31,7 @@ public:
         if (cursor_.is()) {
             const Reference<text::XTextRange> view = viewCursorOf(model_);
             const Reference<text::XTextRange> point = pointOf(cursor_);
-            Reference<text::XTextRangeCompare> compare(view->getText(), UNO_QUERY_THROW);
+            Reference<text::XTextRangeCompare> compare(view->getText(), REF_QUERY_THROW);
             bool same = false;
             try {
                 same = compare->compareRegionStarts(view, point) == 0;
@@ -47,14 +47,14 @@ public:
     void insertImage(const Sequence<signed char>& image, const ImageOptions& options) override {
         insertImageAtView(model_, image, options);
     }
-    Reference<XCursor> newPosition(const Reference<XElement>& element, sal_Int32 offset) override {
+    Reference<XCursor> newPosition(const Reference<XElement>& element, std::int32_t offset) override {
         return detail::newPosition(model_, element, offset);
     }
     Reference<XRangeBuilder> newRange() override { return createRangeBuilder(); }
     Reference<XDocument> setCursor(const Reference<XCursor>& cursor) override {
         if (!cursor.is()) throw RuntimeException(u"setCursor: the position must not be null");
         const Reference<text::XTextRange> point = pointOf(cursor);
-        Reference<::com::qam::vexo::view::XSelectionSupplier> supplier(model_->getCurrentController(), UNO_QUERY_THROW);
+        Reference<::com::qam::vexo::view::XSelectionSupplier> supplier(model_->getCurrentController(), REF_QUERY_THROW);
         if (!supplier->select(Any(point->getStart())))
             throw RuntimeException(u"setCursor: the position is not somewhere the cursor can be");
         cursor_ = cursor;

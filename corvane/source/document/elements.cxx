@@ -26,7 +26,7 @@ OUString elementTypeName(ElementType type) {
     case ElementType::FOOTNOTE_SECTION: return u"FOOTNOTE_SECTION";
     case ElementType::TEXT: return u"TEXT";
     }
-    throw RuntimeException(u"unknown element type " + OUString::number(static_cast<sal_Int32>(type)));
+    throw RuntimeException(u"unknown element type " + OUString::number(static_cast<std::int32_t>(type)));
 }
 
 void throwCastFailure(ElementType from, ElementType to) {
@@ -35,21 +35,21 @@ void throwCastFailure(ElementType from, ElementType to) {
 
 std::vector<HostChild> hostChildrenOf(const Reference<text::XText>& hostText) {
     std::vector<HostChild> children;
-    Reference<container::XEnumerationAccess> access(hostText, UNO_QUERY);
+    Reference<container::XEnumerationAccess> access(hostText, REF_QUERY);
     if (!access.is()) return children;
     Reference<container::XEnumeration> elements = access->createEnumeration();
     if (!elements.is()) return children;
     while (elements->hasMoreElements()) {
-        Reference<text::XTextContent> content(elements->nextElement(), UNO_QUERY);
+        Reference<text::XTextContent> content(elements->nextElement(), REF_QUERY);
         if (!content.is()) continue;
-        Reference<XServiceInfo> info(content, UNO_QUERY);
+        Reference<XServiceInfo> info(content, REF_QUERY);
         if (!info.is()) continue;
         if (info->supportsService(u"com.qam.vexo.text.Paragraph")) {
             children.push_back({content, nullptr});
             continue;
         }
         if (!info->supportsService(u"com.qam.vexo.text.TextTable")) continue;
-        if (Reference<text::XTextTable> table(content, UNO_QUERY); table.is()) children.push_back({content, table});
+        if (Reference<text::XTextTable> table(content, REF_QUERY); table.is()) children.push_back({content, table});
     }
     return children;
 }
@@ -68,16 +68,16 @@ Sequence<Reference<XElement>> enumerateElements(const Reference<text::XText>& ho
 
 Optional<Reference<XElement>> siblingContent(const Reference<text::XTextContent>& content,
                                              const Reference<XElement>& parent, bool next) {
-    Reference<text::XTextRange> range(content, UNO_QUERY);
+    Reference<text::XTextRange> range(content, REF_QUERY);
     // A table need not be a text range of its own; where it stands is its anchor.
     if (!range.is() && content.is()) range = content->getAnchor();
     if (!range.is()) return {};
     Reference<text::XText> hostText = range->getText();
     if (!hostText.is()) return {};
     const Sequence<Reference<XElement>> children = enumerateElements(hostText, parent);
-    for (sal_Int32 i = 0; i < children.getLength(); ++i) {
+    for (std::int32_t i = 0; i < children.getLength(); ++i) {
         if (!(children[i]->getuno() == content)) continue;
-        const sal_Int32 sibling = next ? i + 1 : i - 1;
+        const std::int32_t sibling = next ? i + 1 : i - 1;
         if (sibling < 0 || sibling >= children.getLength()) return {};
         return {true, children[sibling]};
     }
@@ -87,18 +87,18 @@ Optional<Reference<XElement>> siblingContent(const Reference<text::XTextContent>
 std::vector<Reference<XElement>> childrenOf(XContainerElement& container) {
     if (auto* list = dynamic_cast<ChildList*>(&container)) return list->allChildren();
     std::vector<Reference<XElement>> children;
-    const sal_Int32 count = container.getNumChildren();
-    for (sal_Int32 i = 0; i < count; ++i) children.push_back(container.getChild(i));
+    const std::int32_t count = container.getNumChildren();
+    for (std::int32_t i = 0; i < count; ++i) children.push_back(container.getChild(i));
     return children;
 }
 
 // One walk of the children.  The child's type is read inside the guarded
 // comparison: a child whose host object has gone is no match, not a failure.
-sal_Int32 childIndexOf(XContainerElement& container, const Reference<XElement>& child) {
+std::int32_t childIndexOf(XContainerElement& container, const Reference<XElement>& child) {
     if (!child.is()) throw RuntimeException(u"getChildIndex: the child must not be null");
     const Reference<XInterface> uno = child->getuno();
     const std::vector<Reference<XElement>> children = childrenOf(container);
-    for (sal_Int32 i = 0; i < static_cast<sal_Int32>(children.size()); ++i) {
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(children.size()); ++i) {
         const Reference<XElement>& candidate = children[i];
         if (!candidate.is()) continue;
         try {

@@ -24,8 +24,8 @@ using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 
 [[noreturn]] void throwCastFailure(ElementType from, ElementType to);
 
@@ -35,7 +35,7 @@ OUString textOf(const Reference<text::XTextRange>& range);
 
 // Moves the cursor right over `count` visible characters (a footnote anchor is a
 // character for the host cursor but has no visible text).
-void goRight(const Reference<text::XTextCursor>& cursor, sal_Int32 count, bool extend);
+void goRight(const Reference<text::XTextCursor>& cursor, std::int32_t count, bool extend);
 
 // The paragraphs and tables of a host text, wrapped with `parent` as their parent.
 ::zel::uno::Sequence<Reference<XElement>> enumerateElements(const Reference<text::XText>& text,
@@ -54,7 +54,7 @@ Reference<XElement> wrapChild(const HostChild& child, const Reference<XElement>&
 Optional<Reference<XElement>> siblingContent(const Reference<text::XTextContent>& content,
                                              const Reference<XElement>& parent, bool next);
 
-sal_Int32 childIndexOf(XContainerElement& container, const Reference<XElement>& child);
+std::int32_t childIndexOf(XContainerElement& container, const Reference<XElement>& child);
 
 // Removes a text content (a table, footnote or image) from the text that holds its anchor.
 void removeContent(const Reference<text::XTextContent>& content);
@@ -85,7 +85,7 @@ Reference<text::XTextRange> viewCursorOf(const Reference<::com::qam::vexo::frame
 // The host point of a position: its own point, or the view cursor for a live one.
 Reference<text::XTextRange> pointOf(const Reference<XCursor>& cursor);
 Reference<XCursor> newPosition(const Reference<::com::qam::vexo::frame::XModel>& model,
-                               const Reference<XElement>& element, sal_Int32 offset);
+                               const Reference<XElement>& element, std::int32_t offset);
 Reference<XCursor> createLiveCursor(const Reference<::com::qam::vexo::frame::XModel>& model);
 
 // Ranges and selections (selection.cxx).
@@ -148,7 +148,7 @@ protected:
     template <class I>
     Reference<I> cast(ElementType target) {
         const ElementType type = this->getType();
-        Reference<I> result(static_cast<::zel::uno::XInterface*>(self()), ::zel::uno::UNO_QUERY);
+        Reference<I> result(static_cast<::zel::uno::XInterface*>(self()), ::zel::uno::REF_QUERY);
         if (!result.is() || type != target) throwCastFailure(type, target);
         return result;
     }
@@ -173,13 +173,13 @@ public:
     }
 
     Reference<XText> editAsText() override { return asText(); }
-    Reference<XElement> getChild(sal_Int32 index) override {
+    Reference<XElement> getChild(std::int32_t index) override {
         const Sequence<Reference<XElement>> all = children();
         if (index < 0 || index >= all.getLength()) return {};
         return all[index];
     }
-    sal_Int32 getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
-    sal_Int32 getNumChildren() override { return children().getLength(); }
+    std::int32_t getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
+    std::int32_t getNumChildren() override { return children().getLength(); }
     std::vector<Reference<XElement>> allChildren() override {
         const Sequence<Reference<XElement>> all = children();
         return std::vector<Reference<XElement>>(all.begin(), all.end());

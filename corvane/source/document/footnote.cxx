@@ -21,16 +21,16 @@ public:
     Reference<::zel::uno::XInterface> getuno() override { return footnote_; }
 
     Optional<Reference<XElement>> getParent() override { return {}; }
-    OUString getText() override { return textOf(Reference<text::XText>(footnote_, UNO_QUERY_THROW)); }
+    OUString getText() override { return textOf(Reference<text::XText>(footnote_, REF_QUERY_THROW)); }
     ElementType getType() override { return ElementType::FOOTNOTE; }
     // Removing the anchor removes the footnote with it.
     Reference<XElement> removeFromParent() override {
-        removeContent(Reference<text::XTextContent>(footnote_, UNO_QUERY_THROW));
+        removeContent(Reference<text::XTextContent>(footnote_, REF_QUERY_THROW));
         return this;
     }
 
     Optional<Reference<XContainerElement>> getFootnoteContents() override {
-        Reference<text::XText> contents(footnote_, UNO_QUERY);
+        Reference<text::XText> contents(footnote_, REF_QUERY);
         if (!contents.is()) return {};
         return {true, createFootnoteSection(contents)};
     }
@@ -65,13 +65,13 @@ Reference<XContainerElement> createFootnoteSection(const Reference<text::XText>&
 }
 
 Sequence<Reference<XFootnote>> footnotesOf(const Reference<XModel>& model) {
-    Reference<text::XFootnotesSupplier> supplier(model, UNO_QUERY_THROW);
+    Reference<text::XFootnotesSupplier> supplier(model, REF_QUERY_THROW);
     Reference<::com::qam::vexo::container::XIndexAccess> list = supplier->getFootnotes();
     if (!list.is()) throw RuntimeException(u"getFootnotes: the document has no footnote list");
     std::vector<Reference<XFootnote>> footnotes;
-    const sal_Int32 count = list->getCount();
-    for (sal_Int32 i = 0; i < count; ++i) {
-        Reference<text::XFootnote> footnote(list->getByIndex(i), UNO_QUERY);
+    const std::int32_t count = list->getCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        Reference<text::XFootnote> footnote(list->getByIndex(i), REF_QUERY);
         if (!footnote.is())
             throw RuntimeException(u"getFootnotes: the document's footnote list contains something that is not a footnote");
         footnotes.push_back(new FootnoteImpl(footnote));

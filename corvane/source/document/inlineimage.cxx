@@ -21,26 +21,26 @@ using ::com::qam::vexo::lang::XMultiServiceFactory;
 
 namespace {
 
-sal_Int32 pixelsOf(const Any& value) {
+std::int32_t pixelsOf(const Any& value) {
     using namespace ::zel::uno;
-    sal_Int32 hundredths = 0;
+    std::int32_t hundredths = 0;
     const TypeClass c = value.getValueTypeClass();
     if (c == TypeClass_BYTE || c == TypeClass_SHORT || c == TypeClass_UNSIGNED_SHORT || c == TypeClass_LONG)
         value >>= hundredths;
-    if (c == TypeClass_UNSIGNED_LONG) hundredths = static_cast<sal_Int32>(value.get<sal_uInt32>());
-    const sal_Int64 scaled = static_cast<sal_Int64>(hundredths) * 24;
-    return static_cast<sal_Int32>(hundredths >= 0 ? (scaled + 317) / 635 : (scaled - 317) / 635);
+    if (c == TypeClass_UNSIGNED_LONG) hundredths = static_cast<std::int32_t>(value.get<std::uint32_t>());
+    const std::int64_t scaled = static_cast<std::int64_t>(hundredths) * 24;
+    return static_cast<std::int32_t>(hundredths >= 0 ? (scaled + 317) / 635 : (scaled - 317) / 635);
 }
 
 // Rounds to the nearest hundredth, halves away from zero.  Pixel values whose
 // hundredths leave the 32-bit range are refused instead of wrapping around.
-sal_Int32 hundredthsOf(std::u16string_view method, sal_Int32 pixels) {
-    const sal_Int64 t = pixels >= 0 ? static_cast<sal_Int64>(pixels) * 635 + 12 : static_cast<sal_Int64>(pixels) * 635 - 12;
-    const sal_Int64 hundredths = t / 24;
-    if (hundredths > std::numeric_limits<sal_Int32>::max() || hundredths < std::numeric_limits<sal_Int32>::min())
+std::int32_t hundredthsOf(std::u16string_view method, std::int32_t pixels) {
+    const std::int64_t t = pixels >= 0 ? static_cast<std::int64_t>(pixels) * 635 + 12 : static_cast<std::int64_t>(pixels) * 635 - 12;
+    const std::int64_t hundredths = t / 24;
+    if (hundredths > std::numeric_limits<std::int32_t>::max() || hundredths < std::numeric_limits<std::int32_t>::min())
         throw RuntimeException(OUString(method) + u": expected a size in pixels that fits the page coordinate range, got " +
                                OUString::number(pixels));
-    return static_cast<sal_Int32>(hundredths);
+    return static_cast<std::int32_t>(hundredths);
 }
 
 class InlineImageImpl : public ElementImpl<XInlineImage> {
@@ -63,8 +63,8 @@ public:
 
     Optional<OUString> getAltDescription() override { return alternative(u"Description"); }
     Optional<OUString> getAltTitle() override { return alternative(u"Title"); }
-    sal_Int32 getHeight() override { return pixelsOf(props()->getPropertyValue(u"Height")); }
-    sal_Int32 getWidth() override { return pixelsOf(props()->getPropertyValue(u"Width")); }
+    std::int32_t getHeight() override { return pixelsOf(props()->getPropertyValue(u"Height")); }
+    std::int32_t getWidth() override { return pixelsOf(props()->getPropertyValue(u"Width")); }
     Reference<XInlineImage> setAltDescription(const OUString& description) override {
         props()->setPropertyValue(u"Description", Any(description));
         return this;
@@ -73,11 +73,11 @@ public:
         props()->setPropertyValue(u"Title", Any(title));
         return this;
     }
-    Reference<XInlineImage> setHeight(sal_Int32 height) override {
+    Reference<XInlineImage> setHeight(std::int32_t height) override {
         props()->setPropertyValue(u"Height", Any(hundredthsOf(u"setHeight", height)));
         return this;
     }
-    Reference<XInlineImage> setWidth(sal_Int32 width) override {
+    Reference<XInlineImage> setWidth(std::int32_t width) override {
         props()->setPropertyValue(u"Width", Any(hundredthsOf(u"setWidth", width)));
         return this;
     }
@@ -85,7 +85,7 @@ public:
 private:
     Reference<beans::XPropertySet> props() {
         if (!image_.is()) throw RuntimeException(u"InlineImageImpl has no content");
-        return Reference<beans::XPropertySet>(image_, UNO_QUERY_THROW);
+        return Reference<beans::XPropertySet>(image_, REF_QUERY_THROW);
     }
 
     // An empty string is no alternative text; a value of another type counts as
@@ -122,10 +122,10 @@ Reference<::zel::uno::XInterface> createService(const OUString& name) {
 // and the provider go when this returns, also when it fails.  Empty when the
 // bytes are no image the host can read.
 Reference<XGraphic> loadGraphic(const Sequence<signed char>& bytes) {
-    Reference<XTempFile> file(createService(u"com.qam.vexo.io.TempFile"), UNO_QUERY_THROW);
+    Reference<XTempFile> file(createService(u"com.qam.vexo.io.TempFile"), REF_QUERY_THROW);
     file->getOutputStream()->writeBytes(bytes);
     file->getOutputStream()->closeOutput();
-    Reference<XGraphicProvider> provider(createService(u"com.qam.vexo.graphic.GraphicProvider"), UNO_QUERY_THROW);
+    Reference<XGraphicProvider> provider(createService(u"com.qam.vexo.graphic.GraphicProvider"), REF_QUERY_THROW);
     const Sequence<beans::PropertyValue> descriptor{
         beans::PropertyValue{u"URL", 0, Any(file->getUri()), beans::PropertyState_DIRECT_VALUE}};
     return provider->queryGraphic(descriptor);
@@ -133,12 +133,12 @@ Reference<XGraphic> loadGraphic(const Sequence<signed char>& bytes) {
 
 // Centimetres as hundredths of a millimetre, rounded half away from zero; a size
 // that is no number or does not fit the host's 32-bit coordinates is refused.
-sal_Int32 hundredthsOfCentimetres(double centimetres) {
+std::int32_t hundredthsOfCentimetres(double centimetres) {
     const double hundredths = std::round(1000.0 * centimetres);
-    if (!(hundredths >= std::numeric_limits<sal_Int32>::min() && hundredths <= std::numeric_limits<sal_Int32>::max()))
+    if (!(hundredths >= std::numeric_limits<std::int32_t>::min() && hundredths <= std::numeric_limits<std::int32_t>::max()))
         throw RuntimeException(u"insertImage: expected a size in centimetres that fits the page coordinate range, got " +
                                OUString::number(centimetres));
-    return static_cast<sal_Int32>(hundredths);
+    return static_cast<std::int32_t>(hundredths);
 }
 
 } // namespace
@@ -148,30 +148,30 @@ Reference<text::XTextContent> createGraphicFromBlob(const Reference<XModel>& mod
     Reference<XGraphic> graphic = loadGraphic(blob->getBytes());
     if (!graphic.is()) throw RuntimeException(u"createGraphicFromBlob: failed to load graphic");
     Reference<text::XTextContent> content(
-        Reference<XMultiServiceFactory>(model, UNO_QUERY_THROW)->createInstance(u"com.qam.vexo.text.TextGraphicObject"),
-        UNO_QUERY_THROW);
-    Reference<beans::XPropertySet> props(content, UNO_QUERY_THROW);
+        Reference<XMultiServiceFactory>(model, REF_QUERY_THROW)->createInstance(u"com.qam.vexo.text.TextGraphicObject"),
+        REF_QUERY_THROW);
+    Reference<beans::XPropertySet> props(content, REF_QUERY_THROW);
     props->setPropertyValue(u"Graphic", Any(graphic));
     props->setPropertyValue(u"AnchorType", Any(text::TextContentAnchorType_AS_CHARACTER));
     return content;
 }
 
 void insertImageAtView(const Reference<XModel>& model, const Sequence<signed char>& bytes, const ImageOptions& options) {
-    Reference<text::XTextDocument> document(model, UNO_QUERY_THROW);
+    Reference<text::XTextDocument> document(model, REF_QUERY_THROW);
     Reference<XGraphic> graphic = loadGraphic(bytes);
     if (!graphic.is()) throw RuntimeException(u"insertImage: failed to load graphic");
     Reference<::zel::uno::XInterface> object =
-        Reference<XMultiServiceFactory>(model, UNO_QUERY_THROW)->createInstance(u"com.qam.vexo.text.TextGraphicObject");
-    Reference<text::XTextContent> content(object, UNO_QUERY_THROW);
-    Reference<beans::XPropertySet> props(object, UNO_QUERY_THROW);
-    const sal_Int32 width = hundredthsOfCentimetres(options.width);
-    const sal_Int32 height = hundredthsOfCentimetres(options.height);
+        Reference<XMultiServiceFactory>(model, REF_QUERY_THROW)->createInstance(u"com.qam.vexo.text.TextGraphicObject");
+    Reference<text::XTextContent> content(object, REF_QUERY_THROW);
+    Reference<beans::XPropertySet> props(object, REF_QUERY_THROW);
+    const std::int32_t width = hundredthsOfCentimetres(options.width);
+    const std::int32_t height = hundredthsOfCentimetres(options.height);
     props->setPropertyValue(u"Graphic", Any(graphic));
     props->setPropertyValue(u"Width", Any(width));
     props->setPropertyValue(u"Height", Any(height));
     props->setPropertyValue(u"AnchorType", Any(text::TextContentAnchorType_AS_CHARACTER));
-    Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(), UNO_QUERY_THROW);
-    Reference<text::XTextRange> cursor(supplier->getViewCursor(), UNO_QUERY);
+    Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(), REF_QUERY_THROW);
+    Reference<text::XTextRange> cursor(supplier->getViewCursor(), REF_QUERY);
     if (!cursor.is()) throw RuntimeException(u"insertImage: no view cursor");
     document->getText()->insertTextContent(cursor, content, false);
 }

@@ -32,11 +32,11 @@ public:
     Optional<Reference<XElement>> getNextSibling() override { return siblingContent(paragraph_, parent_, true); }
     Optional<Reference<XElement>> getParent() override { return optionalElement(parent_); }
     Optional<Reference<XElement>> getPreviousSibling() override { return siblingContent(paragraph_, parent_, false); }
-    OUString getText() override { return textOf(Reference<text::XTextRange>(paragraph_, UNO_QUERY_THROW)); }
+    OUString getText() override { return textOf(Reference<text::XTextRange>(paragraph_, REF_QUERY_THROW)); }
 
     // Read anew on every call: numbering may be switched on and off at any time.
     ElementType getType() override {
-        Reference<beans::XPropertySet> props(paragraph_, UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> props(paragraph_, REF_QUERY_THROW);
         Reference<beans::XPropertySetInfo> info = props->getPropertySetInfo();
         if (!info.is() || !info->hasPropertyByName(u"NumberingIsNumber")) return ElementType::PARAGRAPH;
         bool numbered = false;
@@ -51,26 +51,26 @@ public:
     }
 
     Reference<XContainerElement> clear() override {
-        Reference<text::XTextRange>(paragraph_, UNO_QUERY_THROW)->setString(OUString());
+        Reference<text::XTextRange>(paragraph_, REF_QUERY_THROW)->setString(OUString());
         return this;
     }
     Reference<XText> editAsText() override { return asText(); }
-    Reference<XElement> getChild(sal_Int32 index) override {
+    Reference<XElement> getChild(std::int32_t index) override {
         if (index < 0) return {};
         if (index == 0) return createText(this, paragraph_, ElementType::TEXT);
         const auto images = enumerateInlineImages(paragraph_);
         if (static_cast<std::size_t>(index - 1) >= images.size()) return {};
         return createInlineImage(this, images[index - 1]);
     }
-    sal_Int32 getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
-    sal_Int32 getNumChildren() override { return 1 + static_cast<sal_Int32>(enumerateInlineImages(paragraph_).size()); }
+    std::int32_t getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
+    std::int32_t getNumChildren() override { return 1 + static_cast<std::int32_t>(enumerateInlineImages(paragraph_).size()); }
     std::vector<Reference<XElement>> allChildren() override {
         std::vector<Reference<XElement>> children{createText(this, paragraph_, ElementType::TEXT)};
         for (const auto& image : enumerateInlineImages(paragraph_)) children.push_back(createInlineImage(this, image));
         return children;
     }
 
-    Optional<sal_Int32> getAlignment() override {
+    Optional<std::int32_t> getAlignment() override {
         const auto value = directValue(u"ParaAdjust");
         if (!value) return {};
         switch (smallInteger(*value)) {
@@ -81,17 +81,17 @@ public:
         }
     }
 
-    Optional<sal_Int32> getGlyphType() override {
+    Optional<std::int32_t> getGlyphType() override {
         const auto value = directValue(u"NumberingRules");
         if (!value) return {};
-        Reference<container::XIndexAccess> levels(*value, UNO_QUERY);
-        sal_Int16 level = 0;
-        Reference<beans::XPropertySet> props(paragraph_, UNO_QUERY_THROW);
+        Reference<container::XIndexAccess> levels(*value, REF_QUERY);
+        std::int16_t level = 0;
+        Reference<beans::XPropertySet> props(paragraph_, REF_QUERY_THROW);
         if (hasProperty(props, u"NumberingLevel")) props->getPropertyValue(u"NumberingLevel") >>= level;
         if (!levels.is() || level < 0 || level >= levels->getCount()) return {true, GlyphType::BULLET};
         Sequence<beans::PropertyValue> entry;
         levels->getByIndex(level) >>= entry;
-        sal_Int16 numberingType = 6;
+        std::int16_t numberingType = 6;
         OUString bullet;
         for (const auto& property : entry) {
             if (property.Name == u"NumberingType") property.Value >>= numberingType;
@@ -106,7 +106,7 @@ public:
         if (!value) return {};
         OUString style;
         *value >>= style;
-        for (sal_Int32 level = 1; level < static_cast<sal_Int32>(std::size(HEADING_STYLES)); ++level)
+        for (std::int32_t level = 1; level < static_cast<std::int32_t>(std::size(HEADING_STYLES)); ++level)
             if (style == HEADING_STYLES[level]) return {true, static_cast<ParagraphHeading>(level)};
         return {true, ParagraphHeading::NORMAL};
     }
@@ -114,7 +114,7 @@ public:
     Optional<double> getIndentStart() override {
         const auto value = directValue(u"ParaLeftMargin");
         if (!value) return {};
-        sal_Int64 hundredths = 0;
+        std::int64_t hundredths = 0;
         if (holdsOneOf(*value, {TypeClass_BYTE, TypeClass_SHORT, TypeClass_UNSIGNED_SHORT, TypeClass_LONG,
                                 TypeClass_UNSIGNED_LONG}))
             *value >>= hundredths;
@@ -123,28 +123,28 @@ public:
 
     Optional<OUString> getListId() override {
         if (!directValue(u"NumberingRules")) return {};
-        Reference<beans::XPropertySet> props(paragraph_, UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> props(paragraph_, REF_QUERY_THROW);
         OUString id;
         if (hasProperty(props, u"ListId")) props->getPropertyValue(u"ListId") >>= id;
         return {true, id};
     }
 
-    sal_Int32 getNestingLevel() override {
-        Reference<beans::XPropertySet> props(paragraph_, UNO_QUERY_THROW);
+    std::int32_t getNestingLevel() override {
+        Reference<beans::XPropertySet> props(paragraph_, REF_QUERY_THROW);
         if (!hasProperty(props, u"NumberingLevel")) return 0;
         return smallInteger(props->getPropertyValue(u"NumberingLevel"));
     }
 
     Optional<bool> isLeftToRight() override {
-        Reference<beans::XPropertySet> props(paragraph_, UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> props(paragraph_, REF_QUERY_THROW);
         return {true, smallInteger(props->getPropertyValue(u"WritingMode")) != text::WritingMode2::RL_TB};
     }
 
     Reference<XParagraph> setHeading(ParagraphHeading heading) override {
-        const auto level = static_cast<sal_Int32>(heading);
-        if (level < 0 || level >= static_cast<sal_Int32>(std::size(HEADING_STYLES)))
+        const auto level = static_cast<std::int32_t>(heading);
+        if (level < 0 || level >= static_cast<std::int32_t>(std::size(HEADING_STYLES)))
             throw RuntimeException(u"setHeading: unknown heading");
-        Reference<beans::XPropertySet>(paragraph_, UNO_QUERY_THROW)
+        Reference<beans::XPropertySet>(paragraph_, REF_QUERY_THROW)
             ->setPropertyValue(u"ParaStyleName", Any(OUString(HEADING_STYLES[level])));
         return this;
     }
@@ -158,14 +158,14 @@ private:
     // The value of a property set on the paragraph itself, not inherited from its style.
     std::optional<Any> directValue(std::u16string_view name) {
         const OUString property(name);
-        Reference<beans::XPropertySet> props(paragraph_, UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> props(paragraph_, REF_QUERY_THROW);
         if (!hasProperty(props, name)) return std::nullopt;
-        Reference<beans::XPropertyState> state(paragraph_, UNO_QUERY);
+        Reference<beans::XPropertyState> state(paragraph_, REF_QUERY);
         if (state.is() && state->getPropertyState(property) != beans::PropertyState_DIRECT_VALUE) return std::nullopt;
         return props->getPropertyValue(property);
     }
 
-    static sal_Int32 glyphOf(sal_Int16 numberingType, const OUString& bullet) {
+    static std::int32_t glyphOf(std::int16_t numberingType, const OUString& bullet) {
         switch (numberingType) {
         case 0:
         case 9: return GlyphType::LATIN_UPPER;
@@ -210,9 +210,9 @@ void removeParagraph(const Reference<text::XTextContent>& paragraph) {
     if (!hostText.is()) throw RuntimeException(u"element has no containing text");
     Reference<text::XTextContent> last;
     Reference<container::XEnumeration> elements =
-        Reference<container::XEnumerationAccess>(hostText, UNO_QUERY_THROW)->createEnumeration();
-    while (elements.is() && elements->hasMoreElements()) last.set(elements->nextElement(), UNO_QUERY);
-    Reference<text::XTextRangeCompare> compare(hostText, UNO_QUERY_THROW);
+        Reference<container::XEnumerationAccess>(hostText, REF_QUERY_THROW)->createEnumeration();
+    while (elements.is() && elements->hasMoreElements()) last.set(elements->nextElement(), REF_QUERY);
+    Reference<text::XTextRangeCompare> compare(hostText, REF_QUERY_THROW);
     if (last.is()) {
         Reference<text::XTextRange> lastAnchor = last->getAnchor();
         if (lastAnchor.is() && compare->compareRegionStarts(lastAnchor, anchor) == 0)
@@ -223,20 +223,20 @@ void removeParagraph(const Reference<text::XTextContent>& paragraph) {
 
 std::vector<Reference<text::XTextContent>> enumerateInlineImages(const Reference<text::XTextContent>& paragraph) {
     std::vector<Reference<text::XTextContent>> images;
-    Reference<container::XEnumerationAccess> access(paragraph, UNO_QUERY);
+    Reference<container::XEnumerationAccess> access(paragraph, REF_QUERY);
     Reference<container::XEnumeration> portions = access.is() ? access->createEnumeration() : nullptr;
     while (portions.is() && portions->hasMoreElements()) {
         const Any portion = portions->nextElement();
-        Reference<beans::XPropertySet> props(portion, UNO_QUERY);
+        Reference<beans::XPropertySet> props(portion, REF_QUERY);
         if (!props.is() || readString(props->getPropertyValue(u"TextPortionType")) != u"Frame") continue;
-        Reference<container::XContentEnumerationAccess> anchored(portion, UNO_QUERY);
+        Reference<container::XContentEnumerationAccess> anchored(portion, REF_QUERY);
         Reference<container::XEnumeration> contents =
             anchored.is() ? anchored->createContentEnumeration(u"com.qam.vexo.text.TextContent") : nullptr;
         while (contents.is() && contents->hasMoreElements()) {
-            Reference<text::XTextContent> content(contents->nextElement(), UNO_QUERY);
-            Reference<XServiceInfo> info(content, UNO_QUERY);
+            Reference<text::XTextContent> content(contents->nextElement(), REF_QUERY);
+            Reference<XServiceInfo> info(content, REF_QUERY);
             if (!info.is() || !info->supportsService(u"com.qam.vexo.text.TextGraphicObject")) continue;
-            Reference<beans::XPropertySet> contentProps(content, UNO_QUERY);
+            Reference<beans::XPropertySet> contentProps(content, REF_QUERY);
             if (!contentProps.is()) continue;
             text::TextContentAnchorType anchorType = text::TextContentAnchorType_AT_PARAGRAPH;
             if ((contentProps->getPropertyValue(u"AnchorType") >>= anchorType) &&

@@ -14,8 +14,8 @@ using ::com::qam::vexo::lang::IllegalArgumentException;
 using ::com::qam::vexo::lang::XServiceInfo;
 
 Reference<text::XTextRange> viewCursorOf(const Reference<XModel>& model) {
-    Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(), UNO_QUERY_THROW);
-    Reference<text::XTextRange> cursor(supplier->getViewCursor(), UNO_QUERY);
+    Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(), REF_QUERY_THROW);
+    Reference<text::XTextRange> cursor(supplier->getViewCursor(), REF_QUERY);
     if (!cursor.is()) throw RuntimeException(u"the document view has no cursor");
     return cursor;
 }
@@ -23,15 +23,15 @@ Reference<text::XTextRange> viewCursorOf(const Reference<XModel>& model) {
 Reference<text::XTextContent> findContainingParagraph(const Reference<text::XTextRange>& point) {
     Reference<text::XText> hostText = point->getText();
     if (!hostText.is()) throw RuntimeException(u"the text position is not part of the document");
-    Reference<text::XTextRangeCompare> compare(hostText, UNO_QUERY_THROW);
+    Reference<text::XTextRangeCompare> compare(hostText, REF_QUERY_THROW);
     Reference<container::XEnumeration> elements =
-        Reference<container::XEnumerationAccess>(hostText, UNO_QUERY_THROW)->createEnumeration();
+        Reference<container::XEnumerationAccess>(hostText, REF_QUERY_THROW)->createEnumeration();
     const Reference<text::XTextRange> at = point->getStart();
     while (elements.is() && elements->hasMoreElements()) {
         const Any element = elements->nextElement();
-        Reference<text::XTextContent> content(element, UNO_QUERY);
-        Reference<XServiceInfo> info(content, UNO_QUERY);
-        Reference<text::XTextRange> paragraph(content, UNO_QUERY);
+        Reference<text::XTextContent> content(element, REF_QUERY);
+        Reference<XServiceInfo> info(content, REF_QUERY);
+        Reference<text::XTextRange> paragraph(content, REF_QUERY);
         if (!content.is() || !info.is() || !info->supportsService(u"com.qam.vexo.text.Paragraph") || !paragraph.is())
             continue;
         try {
@@ -54,7 +54,7 @@ namespace {
 class CursorImpl : public cppu::WeakImplHelper<XCursor> {
 public:
     CursorImpl(const Reference<XModel>& model, const Reference<text::XTextRange>& point,
-               const Reference<XElement>& element, sal_Int32 offset)
+               const Reference<XElement>& element, std::int32_t offset)
         : model_(model), point_(point), element_(element), offset_(offset) {}
 
     Reference<::zel::uno::XInterface> getuno() override { return where(); }
@@ -65,13 +65,13 @@ public:
         if (!paragraph.is()) throw RuntimeException(u"getElement: the cursor is not inside a paragraph");
         return createParagraph(nullptr, paragraph);
     }
-    sal_Int32 getOffset() override { return element_.is() ? offset_ : paragraphOffset(); }
+    std::int32_t getOffset() override { return element_.is() ? offset_ : paragraphOffset(); }
     Reference<XText> getSurroundingText() override {
         Reference<text::XTextContent> paragraph = findContainingParagraph(where());
         if (!paragraph.is()) throw RuntimeException(u"getSurroundingText: the cursor is not inside a paragraph");
         return createText(nullptr, paragraph, ElementType::TEXT);
     }
-    sal_Int32 getSurroundingTextOffset() override { return paragraphOffset(); }
+    std::int32_t getSurroundingTextOffset() override { return paragraphOffset(); }
 
     Optional<Reference<XInlineImage>> insertInlineImage(const Reference<XBlob>& blob) override {
         const Reference<text::XTextRange> point = where();
@@ -93,11 +93,11 @@ public:
 
 private:
     // The number of visible characters between the paragraph's start and the point.
-    sal_Int32 paragraphOffset() {
+    std::int32_t paragraphOffset() {
         const Reference<text::XTextRange> point = where();
         Reference<text::XTextContent> paragraph = findContainingParagraph(point);
         if (!paragraph.is()) throw RuntimeException(u"getOffset: the cursor is not inside a paragraph");
-        Reference<text::XTextRange> range(paragraph, UNO_QUERY_THROW);
+        Reference<text::XTextRange> range(paragraph, REF_QUERY_THROW);
         Reference<text::XText> hostText = range->getText();
         if (!hostText.is()) throw RuntimeException(u"getOffset: the paragraph is not part of the document");
         Reference<text::XTextCursor> cursor = hostText->createTextCursorByRange(range->getStart());
@@ -109,15 +109,15 @@ private:
     const Reference<XModel> model_;
     const Reference<text::XTextRange> point_;
     const Reference<XElement> element_;
-    const sal_Int32 offset_;
+    const std::int32_t offset_;
 };
 
 // An element that stands for one paragraph's text: a paragraph's text child, or
 // asText() of a paragraph or list item.
 bool isParagraphText(const Reference<XElement>& element) {
     if (element->getType() == ElementType::TEXT) return true;
-    if (!Reference<XText>(element, UNO_QUERY).is()) return false;
-    Reference<XServiceInfo> info(element->getuno(), UNO_QUERY);
+    if (!Reference<XText>(element, REF_QUERY).is()) return false;
+    Reference<XServiceInfo> info(element->getuno(), REF_QUERY);
     return info.is() && info->supportsService(u"com.qam.vexo.text.Paragraph");
 }
 
@@ -125,39 +125,39 @@ bool isParagraphText(const Reference<XElement>& element) {
 
 Reference<text::XTextRange> pointOf(const Reference<XCursor>& cursor) {
     if (auto* impl = dynamic_cast<CursorImpl*>(cursor.get())) return impl->where();
-    return Reference<text::XTextRange>(cursor->getuno(), UNO_QUERY_THROW);
+    return Reference<text::XTextRange>(cursor->getuno(), REF_QUERY_THROW);
 }
 
 Reference<XCursor> createLiveCursor(const Reference<XModel>& model) { return new CursorImpl(model, {}, {}, 0); }
 
-Reference<XCursor> newPosition(const Reference<XModel>& model, const Reference<XElement>& element, sal_Int32 offset) {
+Reference<XCursor> newPosition(const Reference<XModel>& model, const Reference<XElement>& element, std::int32_t offset) {
     if (!element.is()) throw RuntimeException(u"newPosition: the element must not be null");
     if (offset < 0)
         throw RuntimeException(u"newPosition: expected a non-negative offset, got " + OUString::number(offset));
     Reference<text::XTextRange> point;
     if (isParagraphText(element)) {
-        Reference<text::XTextRange> range(element->getuno(), UNO_QUERY_THROW);
+        Reference<text::XTextRange> range(element->getuno(), REF_QUERY_THROW);
         if (textOf(range).getLength() < offset)
             throw RuntimeException(u"newPosition: offset " + OUString::number(offset) + u" is past the end of the text");
         Reference<text::XTextCursor> cursor = range->getText()->createTextCursorByRange(range->getStart());
         goRight(cursor, offset, false);
         point = cursor->getStart();
     } else {
-        Reference<XContainerElement> parent(element, UNO_QUERY);
+        Reference<XContainerElement> parent(element, REF_QUERY);
         if (!parent.is()) throw RuntimeException(u"newPosition: the element is neither text nor has children");
-        const sal_Int32 count = parent->getNumChildren();
+        const std::int32_t count = parent->getNumChildren();
         if (offset > count)
             throw RuntimeException(u"newPosition: child index " + OUString::number(offset) + u" is past the " +
                                    OUString::number(count) + u" children");
         if (offset == count) {
-            point = Reference<text::XTextRange>(parent->getuno(), UNO_QUERY_THROW)->getEnd();
+            point = Reference<text::XTextRange>(parent->getuno(), REF_QUERY_THROW)->getEnd();
         } else {
             const Reference<XElement> childElement = parent->getChild(offset);
             const Reference<::zel::uno::XInterface> child = childElement.is() ? childElement->getuno() : nullptr;
-            Reference<text::XTextContent> content(child, UNO_QUERY);
+            Reference<text::XTextContent> content(child, REF_QUERY);
             Reference<text::XTextRange> anchor = content.is() ? content->getAnchor() : nullptr;
             // A table's row is neither a content nor a range: the throwing query fails.
-            point = anchor.is() ? anchor->getStart() : Reference<text::XTextRange>(child, UNO_QUERY_THROW)->getStart();
+            point = anchor.is() ? anchor->getStart() : Reference<text::XTextRange>(child, REF_QUERY_THROW)->getStart();
         }
     }
     return new CursorImpl(model, point, element, offset);

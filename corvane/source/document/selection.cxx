@@ -24,12 +24,12 @@ class SingleRangeIndex : public cppu::WeakImplHelper<container::XIndexAccess> {
 public:
     explicit SingleRangeIndex(const Reference<text::XTextRange>& range) : range_(range) {}
 
-    sal_Int32 getCount() override { return 1; }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return 1; }
+    Any getByIndex(std::int32_t index) override {
         if (index != 0) throw IndexOutOfBoundsException(OUString());
         return Any(range_);
     }
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<text::XTextRange>::get(); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<text::XTextRange>::get(); }
     bool hasElements() override { return true; }
 
 private:
@@ -41,7 +41,7 @@ private:
 class RangeElementImpl : public cppu::WeakImplHelper<XRangeElement> {
 public:
     RangeElementImpl(const Reference<text::XTextRange>& segment, const Reference<text::XTextContent>& paragraph,
-                     sal_Int32 start, sal_Int32 length, sal_Int32 paragraphLength)
+                     std::int32_t start, std::int32_t length, std::int32_t paragraphLength)
         : segment_(segment), paragraph_(paragraph), start_(start), length_(length), paragraphLength_(paragraphLength) {}
 
     Reference<::zel::uno::XInterface> getuno() override { return segment_; }
@@ -52,11 +52,11 @@ public:
         if (whole()) return paragraph;
         return paragraph->getChild(0);
     }
-    sal_Int32 getEndOffsetInclusive() override {
+    std::int32_t getEndOffsetInclusive() override {
         if (whole()) return -1;
         return length_ == 0 ? start_ : start_ + length_ - 1;
     }
-    sal_Int32 getStartOffset() override { return whole() ? -1 : start_; }
+    std::int32_t getStartOffset() override { return whole() ? -1 : start_; }
     bool isPartial() override { return !whole(); }
 
 private:
@@ -64,9 +64,9 @@ private:
 
     const Reference<text::XTextRange> segment_;
     const Reference<text::XTextContent> paragraph_;
-    const sal_Int32 start_;
-    const sal_Int32 length_;
-    const sal_Int32 paragraphLength_;
+    const std::int32_t start_;
+    const std::int32_t length_;
+    const std::int32_t paragraphLength_;
 };
 
 // The range element of a selected image: the image as a whole.
@@ -83,8 +83,8 @@ public:
         if (!paragraph.is()) throw RuntimeException(u"getElement: the image is not anchored in a paragraph");
         return createInlineImage(createParagraph(nullptr, paragraph), image_);
     }
-    sal_Int32 getEndOffsetInclusive() override { return -1; }
-    sal_Int32 getStartOffset() override { return -1; }
+    std::int32_t getEndOffsetInclusive() override { return -1; }
+    std::int32_t getStartOffset() override { return -1; }
     bool isPartial() override { return false; }
 
 private:
@@ -97,16 +97,16 @@ void splitAtParagraphBoundaries(const Reference<text::XTextRange>& range,
                                 std::vector<Reference<XRangeElement>>& out) {
     Reference<text::XText> hostText = range->getText();
     if (!hostText.is()) throw RuntimeException(u"the selected range is not part of the document");
-    Reference<text::XTextRangeCompare> compare(hostText, UNO_QUERY_THROW);
+    Reference<text::XTextRangeCompare> compare(hostText, REF_QUERY_THROW);
     Reference<container::XEnumeration> elements =
-        Reference<container::XEnumerationAccess>(hostText, UNO_QUERY_THROW)->createEnumeration();
+        Reference<container::XEnumerationAccess>(hostText, REF_QUERY_THROW)->createEnumeration();
     const Reference<text::XTextRange> start = range->getStart();
     const Reference<text::XTextRange> end = range->getEnd();
     while (elements.is() && elements->hasMoreElements()) {
         const Any element = elements->nextElement();
-        Reference<text::XTextContent> content(element, UNO_QUERY);
-        Reference<XServiceInfo> info(content, UNO_QUERY);
-        Reference<text::XTextRange> paragraph(content, UNO_QUERY);
+        Reference<text::XTextContent> content(element, REF_QUERY);
+        Reference<XServiceInfo> info(content, REF_QUERY);
+        Reference<text::XTextRange> paragraph(content, REF_QUERY);
         if (!content.is() || !info.is() || !info->supportsService(u"com.qam.vexo.text.Paragraph") || !paragraph.is())
             continue;
         try {
@@ -124,11 +124,11 @@ void splitAtParagraphBoundaries(const Reference<text::XTextRange>& range,
             segment->gotoRange(segmentEnd, true);
 
             Reference<text::XTextContent> holder = findContainingParagraph(segment);
-            const sal_Int32 length = textOf(segment).getLength();
-            sal_Int32 offset = 0;
-            sal_Int32 paragraphLength = 0;
+            const std::int32_t length = textOf(segment).getLength();
+            std::int32_t offset = 0;
+            std::int32_t paragraphLength = 0;
             if (holder.is()) {
-                Reference<text::XTextRange> holderRange(holder, UNO_QUERY_THROW);
+                Reference<text::XTextRange> holderRange(holder, REF_QUERY_THROW);
                 paragraphLength = textOf(holderRange).getLength();
                 Reference<text::XText> holderText = holderRange->getText();
                 if (!holderText.is()) throw RuntimeException(u"the paragraph is not part of the document");
@@ -153,8 +153,8 @@ public:
 
     Sequence<Reference<XRangeElement>> getRangeElements() override {
         std::vector<Reference<XRangeElement>> elements;
-        const sal_Int32 count = ranges_->getCount();
-        for (sal_Int32 i = 0; i < count; ++i)
+        const std::int32_t count = ranges_->getCount();
+        for (std::int32_t i = 0; i < count; ++i)
             splitAtParagraphBoundaries(rangeAt(i, u"getRangeElements: the selection contains something other than text"),
                                        elements);
         return Sequence<Reference<XRangeElement>>(std::move(elements));
@@ -162,8 +162,8 @@ public:
     // The ranges' texts joined with line feeds; an empty first range adds no separator.
     OUString getText() override {
         rtl::OUStringBuffer result;
-        const sal_Int32 count = ranges_->getCount();
-        for (sal_Int32 i = 0; i < count; ++i) {
+        const std::int32_t count = ranges_->getCount();
+        for (std::int32_t i = 0; i < count; ++i) {
             Reference<text::XTextRange> range = rangeAt(i, u"getText: the selection contains something that is not text");
             if (result.getLength() > 0) result.append(u'\n');
             result.append(textOf(range));
@@ -172,14 +172,14 @@ public:
     }
     // Every range receives the whole string.
     void replace(const OUString& s) override {
-        const sal_Int32 count = ranges_->getCount();
-        for (sal_Int32 i = 0; i < count; ++i)
+        const std::int32_t count = ranges_->getCount();
+        for (std::int32_t i = 0; i < count; ++i)
             rangeAt(i, u"replace: the selection contains something that is not text")->setString(s);
     }
 
 private:
-    Reference<text::XTextRange> rangeAt(sal_Int32 i, std::u16string_view failure) {
-        Reference<text::XTextRange> range(ranges_->getByIndex(i), UNO_QUERY);
+    Reference<text::XTextRange> rangeAt(std::int32_t i, std::u16string_view failure) {
+        Reference<text::XTextRange> range(ranges_->getByIndex(i), REF_QUERY);
         if (!range.is()) throw RuntimeException(OUString(failure));
         return range;
     }
@@ -216,22 +216,22 @@ public:
         if (element->getType() == ElementType::INLINE_IMAGE) {
             if (cursor_.is())
                 throw RuntimeException(u"addElement: an inline image can only be the only element of a range");
-            image_.set(element->getuno(), UNO_QUERY_THROW);
+            image_.set(element->getuno(), REF_QUERY_THROW);
             return this;
         }
-        Reference<text::XTextRange> range(element->getuno(), UNO_QUERY);
+        Reference<text::XTextRange> range(element->getuno(), REF_QUERY);
         if (!range.is()) throw RuntimeException(u"addElement: only text elements can be added to a range");
         extend(range->getStart(), range->getEnd());
         return this;
     }
-    Reference<XRangeBuilder> addElementRange(const Reference<XText>& textElement, sal_Int32 start, sal_Int32 end) override {
+    Reference<XRangeBuilder> addElementRange(const Reference<XText>& textElement, std::int32_t start, std::int32_t end) override {
         if (!textElement.is()) throw RuntimeException(u"addElementRange: the text must not be null");
         if (image_.is())
             throw RuntimeException(u"addElementRange: an inline image can only be the only element of a range");
         if (start < 0 || end < start)
             throw RuntimeException(u"addElementRange: expected 0 <= startOffset <= endOffsetInclusive, got startOffset=" +
                                    OUString::number(start) + u", endOffsetInclusive=" + OUString::number(end));
-        Reference<text::XTextRange> range(textElement->getuno(), UNO_QUERY_THROW);
+        Reference<text::XTextRange> range(textElement->getuno(), REF_QUERY_THROW);
         Reference<text::XText> hostText = range->getText();
         if (!hostText.is()) throw RuntimeException(u"addElementRange: the text is not part of the document");
         Reference<text::XTextCursor> cursor = hostText->createTextCursorByRange(range->getStart());
@@ -269,17 +269,17 @@ private:
 Reference<XRangeBuilder> createRangeBuilder() { return new RangeBuilderImpl; }
 
 Optional<Reference<XSelection>> currentSelection(const Reference<XModel>& model) {
-    Reference<text::XTextDocument> document(model, UNO_QUERY_THROW);
-    Reference<XSelectionSupplier> supplier(document->getCurrentController(), UNO_QUERY_THROW);
+    Reference<text::XTextDocument> document(model, REF_QUERY_THROW);
+    Reference<XSelectionSupplier> supplier(document->getCurrentController(), REF_QUERY_THROW);
     const Any selection = supplier->getSelection();
-    if (Reference<XServiceInfo> info(selection, UNO_QUERY);
+    if (Reference<XServiceInfo> info(selection, REF_QUERY);
         info.is() && info->supportsService(u"com.qam.vexo.text.TextGraphicObject"))
-        return {true, new ImageSelectionImpl(Reference<text::XTextContent>(selection, UNO_QUERY_THROW))};
-    Reference<container::XIndexAccess> ranges(selection, UNO_QUERY);
+        return {true, new ImageSelectionImpl(Reference<text::XTextContent>(selection, REF_QUERY_THROW))};
+    Reference<container::XIndexAccess> ranges(selection, REF_QUERY);
     if (!ranges.is()) return {};
-    const sal_Int32 count = ranges->getCount();
-    for (sal_Int32 i = 0; i < count; ++i) {
-        Reference<text::XTextRange> range(ranges->getByIndex(i), UNO_QUERY);
+    const std::int32_t count = ranges->getCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        Reference<text::XTextRange> range(ranges->getByIndex(i), REF_QUERY);
         if (!range.is()) return {};
         if (!range->getString().isEmpty()) return {true, new SelectionImpl(ranges)};
     }
@@ -289,11 +289,11 @@ Optional<Reference<XSelection>> currentSelection(const Reference<XModel>& model)
 
 void selectInView(const Reference<XModel>& model, const Reference<XSelection>& selection) {
     if (!selection.is()) throw RuntimeException(u"setSelection: the selection must not be null");
-    Reference<XSelectionSupplier> supplier(model->getCurrentController(), UNO_QUERY_THROW);
+    Reference<XSelectionSupplier> supplier(model->getCurrentController(), REF_QUERY_THROW);
     const Reference<::zel::uno::XInterface> uno = selection->getuno();
     Any target(uno);
-    if (Reference<container::XIndexAccess> ranges(uno, UNO_QUERY); ranges.is() && ranges->getCount() == 1) {
-        if (Reference<text::XTextRange> range(ranges->getByIndex(0), UNO_QUERY); range.is()) target = Any(range);
+    if (Reference<container::XIndexAccess> ranges(uno, REF_QUERY); ranges.is() && ranges->getCount() == 1) {
+        if (Reference<text::XTextRange> range(ranges->getByIndex(0), REF_QUERY); range.is()) target = Any(range);
     }
     if (!supplier->select(target))
         throw RuntimeException(u"setSelection: the selection is not something the view can select");

@@ -19,7 +19,7 @@ namespace {
 
 Reference<XTableCell> createCell(const Reference<XTableRow>& row, const Reference<text::XText>& cellText);
 Reference<XTableRow> createRow(const Reference<XTable>& parent, const Reference<text::XTextTable>& hostTable,
-                               sal_Int32 index);
+                               std::int32_t index);
 
 class TableImpl : public ElementImpl<XTable> {
 public:
@@ -38,8 +38,8 @@ public:
     }
     OUString getText() override {
         rtl::OUStringBuffer result;
-        const sal_Int32 rows = getNumRows();
-        for (sal_Int32 i = 0; i < rows; ++i) {
+        const std::int32_t rows = getNumRows();
+        for (std::int32_t i = 0; i < rows; ++i) {
             Optional<Reference<XTableRow>> row = getRow(i);
             if (!row.IsPresent) throw RuntimeException(u"getText: the table has no row " + OUString::number(i));
             if (i > 0) result.append(u'\n');
@@ -49,26 +49,26 @@ public:
     }
     ElementType getType() override { return ElementType::TABLE; }
     Reference<XElement> removeFromParent() override {
-        removeContent(Reference<text::XTextContent>(table_, UNO_QUERY_THROW));
+        removeContent(Reference<text::XTextContent>(table_, REF_QUERY_THROW));
         return this;
     }
 
     Reference<XContainerElement> clear() override { throw RuntimeException(u"Table.clear is not yet implemented"); }
     Reference<XText> editAsText() override { return asText(); }
-    Reference<XElement> getChild(sal_Int32 index) override {
+    Reference<XElement> getChild(std::int32_t index) override {
         Optional<Reference<XTableRow>> row = getRow(index);
         return row.IsPresent ? Reference<XElement>(row.Value) : Reference<XElement>();
     }
-    sal_Int32 getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
-    sal_Int32 getNumChildren() override { return getNumRows(); }
+    std::int32_t getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
+    std::int32_t getNumChildren() override { return getNumRows(); }
 
-    sal_Int32 getNumRows() override {
+    std::int32_t getNumRows() override {
         if (!table_.is()) throw RuntimeException(u"getNumRows: the element is not a table");
         Reference<table::XTableRows> rows = table_->getRows();
         if (!rows.is()) throw RuntimeException(u"getNumRows: the table has no rows");
         return rows->getCount();
     }
-    Optional<Reference<XTableRow>> getRow(sal_Int32 index) override {
+    Optional<Reference<XTableRow>> getRow(std::int32_t index) override {
         if (index < 0 || index >= getNumRows()) return {};
         return {true, createRow(this, table_, index)};
     }
@@ -80,22 +80,22 @@ private:
 
 class TableRowImpl : public ElementImpl<XTableRow> {
 public:
-    TableRowImpl(const Reference<XTable>& parent, const Reference<text::XTextTable>& hostTable, sal_Int32 index)
+    TableRowImpl(const Reference<XTable>& parent, const Reference<text::XTextTable>& hostTable, std::int32_t index)
         : parent_(parent), table_(hostTable), index_(index) {}
 
     Reference<::zel::uno::XInterface> getuno() override {
         if (!table_.is()) throw RuntimeException(u"getuno: the row is not part of a table");
         Reference<table::XTableRows> rows = table_->getRows();
         if (!rows.is() || index_ < 0 || index_ >= rows->getCount()) return {};
-        return Reference<::zel::uno::XInterface>(rows->getByIndex(index_), UNO_QUERY);
+        return Reference<::zel::uno::XInterface>(rows->getByIndex(index_), REF_QUERY);
     }
 
     Reference<XText> asText() override { return createContainerText(this); }
     Optional<Reference<XElement>> getParent() override { return optionalElement(parent_); }
     OUString getText() override {
         rtl::OUStringBuffer result;
-        const sal_Int32 cells = getNumCells();
-        for (sal_Int32 i = 0; i < cells; ++i) {
+        const std::int32_t cells = getNumCells();
+        for (std::int32_t i = 0; i < cells; ++i) {
             Optional<Reference<XTableCell>> cell = getCell(i);
             if (!cell.IsPresent)
                 throw RuntimeException(u"getText: the row has no cell at position " + OUString::number(i));
@@ -116,30 +116,30 @@ public:
 
     Reference<XContainerElement> clear() override { throw RuntimeException(u"TableRow.clear is not yet implemented"); }
     Reference<XText> editAsText() override { return asText(); }
-    Reference<XElement> getChild(sal_Int32 index) override {
+    Reference<XElement> getChild(std::int32_t index) override {
         Optional<Reference<XTableCell>> cell = getCell(index);
         return cell.IsPresent ? Reference<XElement>(cell.Value) : Reference<XElement>();
     }
-    sal_Int32 getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
-    sal_Int32 getNumChildren() override { return getNumCells(); }
+    std::int32_t getChildIndex(const Reference<XElement>& child) override { return childIndexOf(*this, child); }
+    std::int32_t getNumChildren() override { return getNumCells(); }
 
-    Optional<Reference<XTableCell>> getCell(sal_Int32 index) override {
-        Reference<table::XCellRange> cells(table_, UNO_QUERY_THROW);
+    Optional<Reference<XTableCell>> getCell(std::int32_t index) override {
+        Reference<table::XCellRange> cells(table_, REF_QUERY_THROW);
         Reference<table::XCell> cell;
         try {
             cell = cells->getCellByPosition(index, index_);
         } catch (const IndexOutOfBoundsException&) {
             return {};
         }
-        Reference<text::XText> cellText(cell, UNO_QUERY);
+        Reference<text::XText> cellText(cell, REF_QUERY);
         if (!cellText.is())
             throw RuntimeException(u"getCell: cell " + OUString::number(index) + u" cannot hold text");
         return {true, createCell(this, cellText)};
     }
-    sal_Int32 getNumCells() override {
+    std::int32_t getNumCells() override {
         if (!table_.is()) throw RuntimeException(u"getNumCells: the row is not part of a table");
-        Reference<table::XCellRange> cells(table_, UNO_QUERY_THROW);
-        sal_Int32 count = 0;
+        Reference<table::XCellRange> cells(table_, REF_QUERY_THROW);
+        std::int32_t count = 0;
         for (;; ++count) {
             try {
                 if (!cells->getCellByPosition(count, index_).is()) break;
@@ -153,7 +153,7 @@ public:
 private:
     const Reference<XTable> parent_;
     const Reference<text::XTextTable> table_;
-    const sal_Int32 index_;
+    const std::int32_t index_;
 };
 
 class TableCellImpl : public TextContainerImpl<XTableCell> {
@@ -174,19 +174,19 @@ public:
     }
 
     Sequence<Reference<XElement>> getChildren() override { return children(); }
-    sal_Int32 getColSpan() override { return 1; }
-    sal_Int32 getRowSpan() override {
-        Reference<beans::XPropertySet> props(text_, UNO_QUERY);
+    std::int32_t getColSpan() override { return 1; }
+    std::int32_t getRowSpan() override {
+        Reference<beans::XPropertySet> props(text_, REF_QUERY);
         if (!props.is()) return 1;
         Reference<beans::XPropertySetInfo> info = props->getPropertySetInfo();
         if (!info.is() || !info->hasPropertyByName(u"RowSpan")) return 1;
         const Any value = props->getPropertyValue(u"RowSpan");
-        sal_Int64 span = 1;
+        std::int64_t span = 1;
         using namespace ::zel::uno;
         if (holdsOneOf(value, {TypeClass_BYTE, TypeClass_SHORT, TypeClass_UNSIGNED_SHORT, TypeClass_LONG,
                                TypeClass_UNSIGNED_LONG}))
             value >>= span;
-        return span < 1 ? 1 : static_cast<sal_Int32>(std::min<sal_Int64>(span, std::numeric_limits<sal_Int32>::max()));
+        return span < 1 ? 1 : static_cast<std::int32_t>(std::min<std::int64_t>(span, std::numeric_limits<std::int32_t>::max()));
     }
 
 private:
@@ -198,7 +198,7 @@ Reference<XTableCell> createCell(const Reference<XTableRow>& row, const Referenc
 }
 
 Reference<XTableRow> createRow(const Reference<XTable>& parent, const Reference<text::XTextTable>& hostTable,
-                               sal_Int32 index) {
+                               std::int32_t index) {
     return new TableRowImpl(parent, hostTable, index);
 }
 

@@ -18,7 +18,7 @@ using ::com::qam::vexo::lang::XServiceInfo;
 
 namespace {
 
-using Placements = std::vector<std::pair<sal_Int32, sal_Int32>>;
+using Placements = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 bool isFootnotePortion(const Reference<beans::XPropertySet>& portion) {
     OUString type;
@@ -31,11 +31,11 @@ bool isFootnotePortion(const Reference<beans::XPropertySet>& portion) {
 template <class F>
 void forEachCell(const Reference<text::XTextTable>& hostTable, F&& cell) {
     Reference<table::XTableRows> rows = hostTable->getRows();
-    const sal_Int32 rowCount = rows.is() ? rows->getCount() : 0;
+    const std::int32_t rowCount = rows.is() ? rows->getCount() : 0;
     if (rowCount == 0) return;
-    Reference<table::XCellRange> cells(hostTable, UNO_QUERY_THROW);
-    for (sal_Int32 row = 0; row < rowCount; ++row) {
-        for (sal_Int32 column = 0;; ++column) {
+    Reference<table::XCellRange> cells(hostTable, REF_QUERY_THROW);
+    for (std::int32_t row = 0; row < rowCount; ++row) {
+        for (std::int32_t column = 0;; ++column) {
             Reference<table::XCell> hostCell;
             try {
                 hostCell = cells->getCellByPosition(column, row);
@@ -43,12 +43,12 @@ void forEachCell(const Reference<text::XTextTable>& hostTable, F&& cell) {
                 break;
             }
             if (!hostCell.is()) break;
-            cell(Reference<text::XTextRange>(hostCell, UNO_QUERY_THROW));
+            cell(Reference<text::XTextRange>(hostCell, REF_QUERY_THROW));
         }
     }
 }
 
-sal_Int32 lineEndAt(const OUString& string, sal_Int32 position) {
+std::int32_t lineEndAt(const OUString& string, std::int32_t position) {
     if (position == string.getLength()) return 0;
     if (position >= 0 && position < string.getLength()) {
         if (string.match(u"\r\n", position)) return 2;
@@ -57,7 +57,7 @@ sal_Int32 lineEndAt(const OUString& string, sal_Int32 position) {
     throw RuntimeException(u"textOf: expected a line end at offset " + OUString::number(position));
 }
 
-sal_Int32 lengthFromStartTo(const Reference<text::XText>& hostText, const Reference<text::XTextRange>& range,
+std::int32_t lengthFromStartTo(const Reference<text::XText>& hostText, const Reference<text::XTextRange>& range,
                             const Reference<text::XTextRange>& to) {
     Reference<text::XTextCursor> cursor = hostText->createTextCursorByRange(range->getStart());
     cursor->gotoRange(to, true);
@@ -70,18 +70,18 @@ Placements footnoteNumbers(const Reference<text::XTextRange>& range, const OUStr
     Reference<text::XText> hostText = range->getText();
     if (!hostText.is()) return placements;
     Reference<container::XEnumerationAccess> access;
-    if (Reference<text::XText> self(range, UNO_QUERY); self.is())
-        access.set(self, UNO_QUERY_THROW);
+    if (Reference<text::XText> self(range, REF_QUERY); self.is())
+        access.set(self, REF_QUERY_THROW);
     else
-        access.set(hostText->createTextCursorByRange(range), UNO_QUERY_THROW);
+        access.set(hostText->createTextCursorByRange(range), REF_QUERY_THROW);
     Reference<container::XEnumeration> elements = access->createEnumeration();
     if (!elements.is()) return placements;
 
-    sal_Int32 sum = 0;
+    std::int32_t sum = 0;
     Reference<text::XTextRange> previous;
     while (elements->hasMoreElements()) {
         const Any element = elements->nextElement();
-        if (Reference<text::XTextTable> hostTable(element, UNO_QUERY); hostTable.is()) {
+        if (Reference<text::XTextTable> hostTable(element, REF_QUERY); hostTable.is()) {
             std::vector<Reference<text::XTextRange>> cells;
             forEachCell(hostTable, [&](const Reference<text::XTextRange>& cell) { cells.push_back(cell); });
             // A table without cells (all rows removed) has no text and no line end.
@@ -106,19 +106,19 @@ Placements footnoteNumbers(const Reference<text::XTextRange>& range, const OUStr
             previous.clear();
             continue;
         }
-        Reference<container::XEnumerationAccess> paragraph(element, UNO_QUERY);
+        Reference<container::XEnumerationAccess> paragraph(element, REF_QUERY);
         if (Reference<container::XEnumeration> portions = paragraph.is() ? paragraph->createEnumeration() : nullptr;
             portions.is()) {
             while (portions->hasMoreElements()) {
                 const Any portion = portions->nextElement();
-                Reference<beans::XPropertySet> portionProps(portion, UNO_QUERY);
-                Reference<text::XTextRange> portionRange(portion, UNO_QUERY);
+                Reference<beans::XPropertySet> portionProps(portion, REF_QUERY);
+                Reference<text::XTextRange> portionRange(portion, REF_QUERY);
                 if (!portionProps.is() || !portionRange.is() || !isFootnotePortion(portionProps)) continue;
                 placements.emplace_back(lengthFromStartTo(hostText, range, portionRange->getStart()),
                                         portionRange->getString().getLength());
             }
         }
-        previous.set(element, UNO_QUERY);
+        previous.set(element, REF_QUERY);
     }
     return placements;
 }
@@ -126,8 +126,8 @@ Placements footnoteNumbers(const Reference<text::XTextRange>& range, const OUStr
 } // namespace
 
 OUString textOf(const Reference<text::XTextRange>& range) {
-    if (Reference<text::XText> hostText(range, UNO_QUERY); hostText.is()) {
-        Reference<container::XEnumerationAccess> access(hostText, UNO_QUERY_THROW);
+    if (Reference<text::XText> hostText(range, REF_QUERY); hostText.is()) {
+        Reference<container::XEnumerationAccess> access(hostText, REF_QUERY_THROW);
         Reference<container::XEnumeration> elements = access->createEnumeration();
         rtl::OUStringBuffer result;
         bool first = true;
@@ -138,16 +138,16 @@ OUString textOf(const Reference<text::XTextRange>& range) {
         };
         while (elements.is() && elements->hasMoreElements()) {
             const Any element = elements->nextElement();
-            if (Reference<text::XTextTable> hostTable(element, UNO_QUERY); hostTable.is()) {
+            if (Reference<text::XTextTable> hostTable(element, REF_QUERY); hostTable.is()) {
                 forEachCell(hostTable, [&](const Reference<text::XTextRange>& cell) { item(textOf(cell)); });
                 continue;
             }
-            item(textOf(Reference<text::XTextRange>(element, UNO_QUERY_THROW)));
+            item(textOf(Reference<text::XTextRange>(element, REF_QUERY_THROW)));
         }
         return result.makeStringAndClear();
     }
-    if (Reference<XServiceInfo> info(range, UNO_QUERY); info.is() && info->supportsService(u"com.qam.vexo.text.TextPortion")) {
-        if (isFootnotePortion(Reference<beans::XPropertySet>(range, UNO_QUERY_THROW))) return OUString();
+    if (Reference<XServiceInfo> info(range, REF_QUERY); info.is() && info->supportsService(u"com.qam.vexo.text.TextPortion")) {
+        if (isFootnotePortion(Reference<beans::XPropertySet>(range, REF_QUERY_THROW))) return OUString();
         return range->getString();
     }
     const OUString string = range->getString();
@@ -163,12 +163,12 @@ OUString textOf(const Reference<text::XTextRange>& range) {
     return result.makeStringAndClear();
 }
 
-void goRight(const Reference<text::XTextCursor>& cursor, sal_Int32 count, bool extend) {
+void goRight(const Reference<text::XTextCursor>& cursor, std::int32_t count, bool extend) {
     if (count <= 0) return;
     Reference<text::XTextCursor> probe = cursor->getText()->createTextCursorByRange(cursor->getEnd());
-    sal_Int32 remaining = count;
+    std::int32_t remaining = count;
     while (remaining > 0) {
-        if (!cursor->goRight(static_cast<sal_Int16>(std::min<sal_Int32>(remaining, 32767)), extend)) return;
+        if (!cursor->goRight(static_cast<std::int16_t>(std::min<std::int32_t>(remaining, 32767)), extend)) return;
         probe->gotoRange(cursor->getEnd(), true);
         remaining = count - textOf(probe).getLength();
     }
@@ -182,10 +182,10 @@ class TextImpl : public ElementImpl<XText> {
 public:
     TextImpl(const Reference<XElement>& parent, const Reference<text::XTextContent>& paragraph, ElementType type)
         : parent_(parent), paragraph_(paragraph), type_(type) {
-        Reference<container::XEnumerationAccess> access(paragraph_, UNO_QUERY);
+        Reference<container::XEnumerationAccess> access(paragraph_, REF_QUERY);
         Reference<container::XEnumeration> portions = access.is() ? access->createEnumeration() : nullptr;
         while (portions.is() && portions->hasMoreElements())
-            if (Reference<text::XTextRange> run(portions->nextElement(), UNO_QUERY); run.is()) runs_.push_back(run);
+            if (Reference<text::XTextRange> run(portions->nextElement(), REF_QUERY); run.is()) runs_.push_back(run);
     }
 
     Reference<::zel::uno::XInterface> getuno() override { return paragraph_; }
@@ -207,32 +207,32 @@ public:
         hostText->insertString(hostText->createTextCursorByRange(paragraph->getEnd()), s, false);
         return this;
     }
-    Reference<XText> deleteText(sal_Int32 startOffset, sal_Int32 endOffsetInclusive) override {
+    Reference<XText> deleteText(std::int32_t startOffset, std::int32_t endOffsetInclusive) override {
         subRange(u"deleteText", startOffset, endOffsetInclusive)->setString(OUString());
         return this;
     }
     Reference<XText> editAsText() override { return this; }
-    Optional<OUString> getFontFamily(sal_Int32 offset) override {
+    Optional<OUString> getFontFamily(std::int32_t offset) override {
         return readAttribute(offset, Attribute::FONT_FAMILY, readString);
     }
-    Optional<OUString> getLinkUrl(sal_Int32 offset) override {
+    Optional<OUString> getLinkUrl(std::int32_t offset) override {
         return readAttribute(offset, Attribute::LINK_URL, readString);
     }
-    Optional<TextAlignment> getTextAlignment(sal_Int32 offset) override {
+    Optional<TextAlignment> getTextAlignment(std::int32_t offset) override {
         return readAttribute(offset, Attribute::ALIGNMENT, readAlignment);
     }
-    Sequence<sal_Int32> getTextAttributeIndices() override {
-        std::vector<sal_Int32> starts;
-        sal_Int32 sum = 0;
+    Sequence<std::int32_t> getTextAttributeIndices() override {
+        std::vector<std::int32_t> starts;
+        std::int32_t sum = 0;
         for (const auto& run : runs_) {
-            const sal_Int32 length = textOf(run).getLength();
+            const std::int32_t length = textOf(run).getLength();
             if (length > 0) starts.push_back(sum);
             sum += length;
         }
         if (starts.empty()) starts.push_back(0);
-        return Sequence<sal_Int32>(std::move(starts));
+        return Sequence<std::int32_t>(std::move(starts));
     }
-    Reference<XText> insertText(sal_Int32 offset, const OUString& s) override {
+    Reference<XText> insertText(std::int32_t offset, const OUString& s) override {
         if (offset < 0)
             throw RuntimeException(u"insertText: expected a non-negative offset, got " + OUString::number(offset));
         Reference<text::XTextRange> paragraph = range();
@@ -242,33 +242,33 @@ public:
         hostText->insertString(cursor, s, false);
         return this;
     }
-    Optional<bool> isBold(sal_Int32 offset) override { return readAttribute(offset, Attribute::BOLD, readBold); }
-    Optional<bool> isItalic(sal_Int32 offset) override { return readAttribute(offset, Attribute::ITALIC, readItalic); }
-    Optional<bool> isStrikethrough(sal_Int32 offset) override {
+    Optional<bool> isBold(std::int32_t offset) override { return readAttribute(offset, Attribute::BOLD, readBold); }
+    Optional<bool> isItalic(std::int32_t offset) override { return readAttribute(offset, Attribute::ITALIC, readItalic); }
+    Optional<bool> isStrikethrough(std::int32_t offset) override {
         return readAttribute(offset, Attribute::STRIKETHROUGH, readFlag);
     }
-    Optional<bool> isUnderline(sal_Int32 offset) override {
+    Optional<bool> isUnderline(std::int32_t offset) override {
         return readAttribute(offset, Attribute::UNDERLINE, readFlag);
     }
 
     Reference<XText> setBold(bool on) override { return setWhole(Attribute::BOLD, boldValue(on)); }
-    Reference<XText> setBoldRange(sal_Int32 start, sal_Int32 end, bool on) override {
+    Reference<XText> setBoldRange(std::int32_t start, std::int32_t end, bool on) override {
         return setRange(Attribute::BOLD, start, end, boldValue(on));
     }
     Reference<XText> setFontFamily(const OUString& name) override { return setWhole(Attribute::FONT_FAMILY, Any(name)); }
-    Reference<XText> setFontFamilyRange(sal_Int32 start, sal_Int32 end, const OUString& name) override {
+    Reference<XText> setFontFamilyRange(std::int32_t start, std::int32_t end, const OUString& name) override {
         return setRange(Attribute::FONT_FAMILY, start, end, Any(name));
     }
     Reference<XText> setItalic(bool on) override { return setWhole(Attribute::ITALIC, italicValue(on)); }
-    Reference<XText> setItalicRange(sal_Int32 start, sal_Int32 end, bool on) override {
+    Reference<XText> setItalicRange(std::int32_t start, std::int32_t end, bool on) override {
         return setRange(Attribute::ITALIC, start, end, italicValue(on));
     }
     Reference<XText> setLinkUrl(const OUString& url) override { return setWhole(Attribute::LINK_URL, Any(url)); }
-    Reference<XText> setLinkUrlRange(sal_Int32 start, sal_Int32 end, const OUString& url) override {
+    Reference<XText> setLinkUrlRange(std::int32_t start, std::int32_t end, const OUString& url) override {
         return setRange(Attribute::LINK_URL, start, end, Any(url));
     }
     Reference<XText> setStrikethrough(bool on) override { return setWhole(Attribute::STRIKETHROUGH, flagValue(on)); }
-    Reference<XText> setStrikethroughRange(sal_Int32 start, sal_Int32 end, bool on) override {
+    Reference<XText> setStrikethroughRange(std::int32_t start, std::int32_t end, bool on) override {
         return setRange(Attribute::STRIKETHROUGH, start, end, flagValue(on));
     }
     Reference<XText> setText(const OUString& s) override {
@@ -276,21 +276,21 @@ public:
         return this;
     }
     Reference<XText> setTextAlignment(TextAlignment alignment) override {
-        writeAlignment(Reference<beans::XPropertySet>(paragraph_, UNO_QUERY_THROW), alignment);
+        writeAlignment(Reference<beans::XPropertySet>(paragraph_, REF_QUERY_THROW), alignment);
         return this;
     }
-    Reference<XText> setTextAlignmentRange(sal_Int32 start, sal_Int32 end, TextAlignment alignment) override {
+    Reference<XText> setTextAlignmentRange(std::int32_t start, std::int32_t end, TextAlignment alignment) override {
         Reference<text::XTextCursor> cursor = subRange(setterName(Attribute::ALIGNMENT), start, end);
-        writeAlignment(Reference<beans::XPropertySet>(cursor, UNO_QUERY_THROW), alignment);
+        writeAlignment(Reference<beans::XPropertySet>(cursor, REF_QUERY_THROW), alignment);
         return this;
     }
     Reference<XText> setUnderline(bool on) override { return setWhole(Attribute::UNDERLINE, flagValue(on)); }
-    Reference<XText> setUnderlineRange(sal_Int32 start, sal_Int32 end, bool on) override {
+    Reference<XText> setUnderlineRange(std::int32_t start, std::int32_t end, bool on) override {
         return setRange(Attribute::UNDERLINE, start, end, flagValue(on));
     }
 
 private:
-    Reference<text::XTextRange> range() const { return Reference<text::XTextRange>(paragraph_, UNO_QUERY_THROW); }
+    Reference<text::XTextRange> range() const { return Reference<text::XTextRange>(paragraph_, REF_QUERY_THROW); }
 
     Reference<XParagraph> backToParagraph(ElementType target) {
         if (type_ != target) throwCastFailure(type_, target);
@@ -298,7 +298,7 @@ private:
     }
 
     // A cursor over the characters startOffset to endOffsetInclusive of the paragraph.
-    Reference<text::XTextCursor> subRange(std::u16string_view method, sal_Int32 start, sal_Int32 end) {
+    Reference<text::XTextCursor> subRange(std::u16string_view method, std::int32_t start, std::int32_t end) {
         if (start < 0 || end < start)
             throw RuntimeException(OUString(method) + u": expected 0 <= startOffset <= endOffsetInclusive, got startOffset=" +
                                    OUString::number(start) + u", endOffsetInclusive=" + OUString::number(end));
@@ -310,20 +310,20 @@ private:
     }
 
     Reference<XText> setWhole(Attribute attribute, const Any& value) {
-        Reference<beans::XPropertySet>(paragraph_, UNO_QUERY_THROW)->setPropertyValue(propertyName(attribute), value);
+        Reference<beans::XPropertySet>(paragraph_, REF_QUERY_THROW)->setPropertyValue(propertyName(attribute), value);
         return this;
     }
-    Reference<XText> setRange(Attribute attribute, sal_Int32 start, sal_Int32 end, const Any& value) {
+    Reference<XText> setRange(Attribute attribute, std::int32_t start, std::int32_t end, const Any& value) {
         Reference<text::XTextCursor> cursor = subRange(setterName(attribute), start, end);
-        Reference<beans::XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue(propertyName(attribute), value);
+        Reference<beans::XPropertySet>(cursor, REF_QUERY_THROW)->setPropertyValue(propertyName(attribute), value);
         return this;
     }
 
     // The run that holds the character at `offset`: the last one for an offset at
     // or past the end, the first one for a negative offset.
-    const Reference<text::XTextRange>& runAt(sal_Int32 offset) const {
+    const Reference<text::XTextRange>& runAt(std::int32_t offset) const {
         if (runs_.empty()) throw RuntimeException(u"the text has no content at this offset");
-        sal_Int32 end = 0;
+        std::int32_t end = 0;
         for (const auto& run : runs_) {
             end += textOf(run).getLength();
             if (end > offset) return run;
@@ -334,17 +334,17 @@ private:
     // The attribute's value at `offset` when it is set directly on the run or on
     // the paragraph; absent when it only comes from a style or a default.
     template <class R>
-    auto readAttribute(sal_Int32 offset, Attribute attribute, R read) -> Optional<decltype(read(Any()))> {
+    auto readAttribute(std::int32_t offset, Attribute attribute, R read) -> Optional<decltype(read(Any()))> {
         const OUString name = propertyName(attribute);
-        Reference<beans::XPropertySet> run(runAt(offset), UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> run(runAt(offset), REF_QUERY_THROW);
         Reference<beans::XPropertySetInfo> info = run->getPropertySetInfo();
         if (!info.is() || !info->hasPropertyByName(name))
             throw RuntimeException(getterName(attribute) + u": the text has no " + description(attribute));
-        if (Reference<beans::XPropertyState> state(run, UNO_QUERY);
+        if (Reference<beans::XPropertyState> state(run, REF_QUERY);
             state.is() && state->getPropertyState(name) == beans::PropertyState_DIRECT_VALUE)
             return {true, read(run->getPropertyValue(name))};
-        Reference<beans::XPropertySet> paragraphProps(paragraph_, UNO_QUERY);
-        Reference<beans::XPropertyState> paragraphState(paragraph_, UNO_QUERY);
+        Reference<beans::XPropertySet> paragraphProps(paragraph_, REF_QUERY);
+        Reference<beans::XPropertyState> paragraphState(paragraph_, REF_QUERY);
         if (!paragraphProps.is() || !paragraphState.is()) return {};
         Reference<beans::XPropertySetInfo> paragraphInfo = paragraphProps->getPropertySetInfo();
         if (!paragraphInfo.is() || !paragraphInfo->hasPropertyByName(name) ||

@@ -77,9 +77,9 @@ inline bool holdsOneOf(const ::zel::uno::Any& v, std::initializer_list<::zel::un
 }
 
 // The value of an 8-bit, 16-bit or unsigned 16-bit integer; 0 for any other value.
-inline sal_Int32 smallInteger(const ::zel::uno::Any& v) {
+inline std::int32_t smallInteger(const ::zel::uno::Any& v) {
     using namespace ::zel::uno;
-    sal_Int32 value = 0;
+    std::int32_t value = 0;
     if (holdsOneOf(v, {TypeClass_BYTE, TypeClass_SHORT, TypeClass_UNSIGNED_SHORT})) v >>= value;
     return value;
 }
@@ -87,7 +87,7 @@ inline sal_Int32 smallInteger(const ::zel::uno::Any& v) {
 inline bool readBold(const ::zel::uno::Any& v) {
     using namespace ::zel::uno;
     if (v.getValueTypeClass() == TypeClass_FLOAT) return v.get<float>() >= 150.0f;
-    if (holdsOneOf(v, {TypeClass_SHORT, TypeClass_UNSIGNED_SHORT})) return v.get<sal_Int32>() > 149;
+    if (holdsOneOf(v, {TypeClass_SHORT, TypeClass_UNSIGNED_SHORT})) return v.get<std::int32_t>() > 149;
     return false;
 }
 
@@ -106,7 +106,7 @@ inline OUString readString(const ::zel::uno::Any& v) {
 }
 
 inline TextAlignment readAlignment(const ::zel::uno::Any& v) {
-    const sal_Int32 escapement = smallInteger(v);
+    const std::int32_t escapement = smallInteger(v);
     if (escapement > 0) return TextAlignment::SUPERSCRIPT;
     if (escapement < 0) return TextAlignment::SUBSCRIPT;
     return TextAlignment::NORMAL;
@@ -116,13 +116,13 @@ inline ::zel::uno::Any boldValue(bool on) { return ::zel::uno::Any(on ? 150.0f :
 inline ::zel::uno::Any italicValue(bool on) {
     return ::zel::uno::Any(on ? ::com::qam::vexo::awt::FontSlant_ITALIC : ::com::qam::vexo::awt::FontSlant_NONE);
 }
-inline ::zel::uno::Any flagValue(bool on) { return ::zel::uno::Any(static_cast<sal_Int16>(on ? 1 : 0)); }
+inline ::zel::uno::Any flagValue(bool on) { return ::zel::uno::Any(static_cast<std::int16_t>(on ? 1 : 0)); }
 
 // Escapement first, then its height, as the host expects them paired.
 inline void writeAlignment(const ::zel::uno::Reference<::com::qam::vexo::beans::XPropertySet>& props,
                            TextAlignment alignment) {
-    sal_Int16 escapement = 0;
-    sal_Int8 height = 100;
+    std::int16_t escapement = 0;
+    std::int8_t height = 100;
     if (alignment == TextAlignment::SUPERSCRIPT) {
         escapement = 33;
         height = 58;

@@ -31,7 +31,7 @@ using ::com::qam::vexo::lang::XServiceInfo;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
+using ::zel::uno::REF_QUERY;
 
 constexpr char16_t DESKTOP_SERVICE[] = u"com.qam.vexo.frame.Desktop";
 constexpr char16_t TEXT_DOCUMENT[] = u"com.qam.vexo.text.TextDocument";
@@ -54,7 +54,7 @@ Reference<XDesktop> createDesktop(const Reference<::zel::uno::XComponentContext>
             }
         }
     }
-    Reference<XDesktop> desktop(instance.get(), UNO_QUERY);
+    Reference<XDesktop> desktop(instance.get(), REF_QUERY);
     if (!desktop.is()) throw ::zel::uno::DeploymentException(failure, context);
     return desktop;
 }
@@ -75,7 +75,7 @@ Reference<XModel> currentModel() {
 // does not support `excluded`.  The message names the required service either way.
 Reference<XModel> modelRequiring(const OUString& required, const OUString& excluded) {
     Reference<XModel> model = currentModel();
-    Reference<XServiceInfo> info(model, UNO_QUERY);
+    Reference<XServiceInfo> info(model, REF_QUERY);
     if (!info.is() || !info->supportsService(required) || (!excluded.isEmpty() && info->supportsService(excluded)))
         throw RuntimeException(u"current document does not support " + required);
     return model;
@@ -147,7 +147,7 @@ private:
 } // namespace corvane
 
 // The host's component constructor: a new factory with one reference for the caller.
-extern "C" SAL_DLLPUBLIC_EXPORT ::zel::uno::XInterface*
+extern "C" QX_DLLPUBLIC_EXPORT ::zel::uno::XInterface*
 corvane_Tarn_get_implementation(::zel::uno::XComponentContext*, ::zel::uno::Sequence<::zel::uno::Any> const&) {
     ::zel::uno::XInterface& factory = *new corvane::FactoryImpl;
     factory.acquire();

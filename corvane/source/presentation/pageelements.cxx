@@ -17,8 +17,8 @@ using ::com::qam::vexo::beans::PropertyValue;
 using ::zel::uno::Any;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 template <class T>
@@ -66,7 +66,7 @@ public:
     double getWidth() override { return detail::hundredthMmToPoints(shape_->getSize().Width); }
     PageElementType getPageElementType() override { return pageElementType(shape_); }
 
-    void remove() override { Reference<drawing::XShapes>(page_, UNO_QUERY_THROW)->remove(shape_); }
+    void remove() override { Reference<drawing::XShapes>(page_, REF_QUERY_THROW)->remove(shape_); }
 
     Reference<XPageElementBase> setHeight(double height) override {
         auto size = shape_->getSize();
@@ -127,7 +127,7 @@ public:
     void getPlaceholderType() override { notImplemented(u"getPlaceholderType"); }
     void getShapeType() override { notImplemented(u"getShapeType"); }
     Reference<XTextRange> getText() override {
-        Reference<hosttext::XText> text(shape_, UNO_QUERY);
+        Reference<hosttext::XText> text(shape_, REF_QUERY);
         if (!text.is()) throw RuntimeException(u"getText: shape cannot hold text");
         return makeTextRange(text, {}, false);
     }
@@ -142,7 +142,7 @@ public:
 // Whether a custom shape's geometry marks it as text on a path: the first inner
 // "TextPath" entry found (in the outer "TextPath" entries, in order) decides.
 bool isWordArt(const HostShape& shape) {
-    Reference<::com::qam::vexo::beans::XPropertySet> props(shape, UNO_QUERY);
+    Reference<::com::qam::vexo::beans::XPropertySet> props(shape, REF_QUERY);
     if (!props.is()) return false;
     Sequence<PropertyValue> geometry;
     props->getPropertyValue(u"CustomShapeGeometry") >>= geometry;
@@ -188,7 +188,7 @@ PageElementType pageElementType(const HostShape& shape) {
     return PageElementType::SHAPE;
 }
 
-PlaceholderType placeholderType(const HostShape& shape, sal_Int16 layout) {
+PlaceholderType placeholderType(const HostShape& shape, std::int16_t layout) {
     const OUString type = shape->getShapeType();
     if (type == u"com.qam.vexo.presentation.TitleTextShape")
         return layout == 0 ? PlaceholderType::MAIN_TITLE : PlaceholderType::TITLE;

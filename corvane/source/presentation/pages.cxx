@@ -18,8 +18,8 @@ namespace {
 using ::zel::uno::Any;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 template <class T>
@@ -48,11 +48,11 @@ public:
     Optional<Reference<XPageElement>> getPlaceholder(PlaceholderType type) override {
         return getPlaceholderByIndex(type, 0);
     }
-    Optional<Reference<XPageElement>> getPlaceholderByIndex(PlaceholderType type, sal_Int32 index) override {
+    Optional<Reference<XPageElement>> getPlaceholderByIndex(PlaceholderType type, std::int32_t index) override {
         if (index < 0)
             throw RuntimeException(u"getPlaceholder: expected a non-negative index, got " + OUString::number(index));
-        const sal_Int16 layout = pageAutoLayout(page_);
-        sal_Int32 seen = 0;
+        const std::int16_t layout = pageAutoLayout(page_);
+        std::int32_t seen = 0;
         for (const HostShape& s : shapes()) {
             if (placeholderType(s, layout) != type) continue;
             if (seen++ == index) return {true, makePageElement(page_, s)};
@@ -60,7 +60,7 @@ public:
         return {};
     }
     Sequence<Reference<XPageElement>> getPlaceholders() override {
-        const sal_Int16 layout = pageAutoLayout(page_);
+        const std::int16_t layout = pageAutoLayout(page_);
         std::vector<Reference<XPageElement>> all;
         for (const HostShape& s : shapes())
             if (placeholderType(s, layout) != PlaceholderType::NONE) all.push_back(makePageElement(page_, s));
@@ -77,7 +77,7 @@ public:
     void getWordArts() override { notImplemented(u"getWordArts"); }
 
 protected:
-    std::vector<HostShape> shapes() { return shapeList(Reference<drawing::XShapes>(page_, UNO_QUERY_THROW)); }
+    std::vector<HostShape> shapes() { return shapeList(Reference<drawing::XShapes>(page_, REF_QUERY_THROW)); }
 
     const Model model_;
     const Page page_;
@@ -107,8 +107,8 @@ public:
     void insertPageElement(const Reference<XPageElement>&) override { notImplemented(u"insertPageElement"); }
     void insertShape(const Any&) override { notImplemented(u"insertShape"); }
     void insertShapeAt(ShapeType, double, double, double, double) override { notImplemented(u"insertShapeAt"); }
-    void insertTable(sal_Int32, sal_Int32) override { notImplemented(u"insertTable"); }
-    void insertTableAt(sal_Int32, sal_Int32, double, double, double, double) override { notImplemented(u"insertTableAt"); }
+    void insertTable(std::int32_t, std::int32_t) override { notImplemented(u"insertTable"); }
+    void insertTableAt(std::int32_t, std::int32_t, double, double, double, double) override { notImplemented(u"insertTableAt"); }
     void insertTableCopy(const Reference<XSlideTable>&) override { notImplemented(u"insertTableCopy"); }
 
     // 8333 hundredths of a millimetre, a square at the page's top-left corner.
@@ -117,19 +117,19 @@ public:
     }
     Reference<XShape> insertTextBoxAt(const OUString& text, double left, double top, double width,
                                       double height) override {
-        const sal_Int32 y = detail::pointsToHundredthMm(top);
-        const sal_Int32 x = detail::pointsToHundredthMm(left);
-        const sal_Int32 h = detail::extentToHundredthMm(height);
-        const sal_Int32 w = detail::extentToHundredthMm(width);
-        Reference<::com::qam::vexo::lang::XMultiServiceFactory> factory(this->model_, UNO_QUERY);
+        const std::int32_t y = detail::pointsToHundredthMm(top);
+        const std::int32_t x = detail::pointsToHundredthMm(left);
+        const std::int32_t h = detail::extentToHundredthMm(height);
+        const std::int32_t w = detail::extentToHundredthMm(width);
+        Reference<::com::qam::vexo::lang::XMultiServiceFactory> factory(this->model_, REF_QUERY);
         if (!factory.is()) throw RuntimeException(u"insertTextBox: no shape factory");
-        HostShape shape(factory->createInstance(u"com.qam.vexo.drawing.TextShape"), UNO_QUERY_THROW);
-        Reference<drawing::XShapes> shapes(this->page_, UNO_QUERY_THROW);
+        HostShape shape(factory->createInstance(u"com.qam.vexo.drawing.TextShape"), REF_QUERY_THROW);
+        Reference<drawing::XShapes> shapes(this->page_, REF_QUERY_THROW);
         shapes->add(shape);
         try {
-            Reference<::com::qam::vexo::beans::XPropertySet>(shape, UNO_QUERY_THROW)
+            Reference<::com::qam::vexo::beans::XPropertySet>(shape, REF_QUERY_THROW)
                 ->setPropertyValue(u"TextAutoGrowHeight", Any(false));
-            Reference<hosttext::XText>(shape, UNO_QUERY_THROW)->setString(text);
+            Reference<hosttext::XText>(shape, REF_QUERY_THROW)->setString(text);
             shape->setPosition({x, y});
             shape->setSize({w, h});
         } catch (...) {
@@ -141,15 +141,15 @@ public:
     }
     void insertWordArt(const Reference<XWordArt>&) override { notImplemented(u"insertWordArt"); }
 
-    sal_Int32 replaceAllText(const OUString& find, const OUString& replacement) override {
+    std::int32_t replaceAllText(const OUString& find, const OUString& replacement) override {
         return replaceAllOnPage(this->page_, find, replacement, false);
     }
-    sal_Int32 replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) override {
+    std::int32_t replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) override {
         return replaceAllOnPage(this->page_, find, replacement, matchCase);
     }
     void selectAsCurrentPage() override {
         Reference<::com::qam::vexo::frame::XController> controller = this->model_->getCurrentController();
-        Reference<drawing::XDrawView> view(controller, UNO_QUERY);
+        Reference<drawing::XDrawView> view(controller, REF_QUERY);
         if (!view.is()) throw RuntimeException(u"selectAsCurrentPage: the presentation has no drawing view");
         view->setCurrentPage(this->page_);
     }
@@ -160,9 +160,9 @@ protected:
         Reference<drawing::XDrawPages> masters = masterPages(this->model_);
         if (masters->getCount() < 2) throw RuntimeException(u"remove: cannot remove the only master page");
         Reference<drawing::XDrawPages> slides =
-            Reference<drawing::XDrawPagesSupplier>(this->model_, UNO_QUERY_THROW)->getDrawPages();
+            Reference<drawing::XDrawPagesSupplier>(this->model_, REF_QUERY_THROW)->getDrawPages();
         for (const Page& slide : pageList(slides)) {
-            Reference<drawing::XMasterPageTarget> target(slide, UNO_QUERY);
+            Reference<drawing::XMasterPageTarget> target(slide, REF_QUERY);
             if (target.is() && Reference<XInterface>::sameObject(target->getMasterPage().get(), this->page_.get()))
                 throw RuntimeException(u"remove: a slide still uses this master page");
         }
@@ -176,18 +176,18 @@ public:
 
     void remove() override {
         Reference<drawing::XDrawPages> slides =
-            Reference<drawing::XDrawPagesSupplier>(model_, UNO_QUERY_THROW)->getDrawPages();
+            Reference<drawing::XDrawPagesSupplier>(model_, REF_QUERY_THROW)->getDrawPages();
         if (slides->getCount() <= 1) throw RuntimeException(u"remove: cannot remove the only slide");
         slides->remove(page_);
     }
 
     Reference<XSlide> duplicate() override {
-        Page copy = Reference<drawing::XDrawPageDuplicator>(model_, UNO_QUERY_THROW)->duplicate(page_);
+        Page copy = Reference<drawing::XDrawPageDuplicator>(model_, REF_QUERY_THROW)->duplicate(page_);
         if (!copy.is()) throw RuntimeException(u"duplicate: the host made no copy of the slide");
         return makeSlide(model_, copy);
     }
     Optional<Reference<XLayout>> getLayout() override {
-        Page master = Reference<drawing::XMasterPageTarget>(page_, UNO_QUERY_THROW)->getMasterPage();
+        Page master = Reference<drawing::XMasterPageTarget>(page_, REF_QUERY_THROW)->getMasterPage();
         if (!master.is()) return {};
         return {true, makeLayout(model_, master)};
     }
@@ -205,15 +205,15 @@ public:
         const Any visible = props()->getPropertyValue(u"Visible");
         return visible.getValueTypeClass() == ::zel::uno::TypeClass_BOOLEAN && !visible.get<bool>();
     }
-    void move(sal_Int32) override { notImplemented(u"move"); }
+    void move(std::int32_t) override { notImplemented(u"move"); }
     Reference<XSlide> setBackgroundColor(const OUString& color) override {
-        const sal_uInt32 rgb = detail::parseColor(color);
-        Reference<::com::qam::vexo::lang::XMultiServiceFactory> factory(model_, UNO_QUERY);
+        const std::uint32_t rgb = detail::parseColor(color);
+        Reference<::com::qam::vexo::lang::XMultiServiceFactory> factory(model_, REF_QUERY);
         if (!factory.is()) throw RuntimeException(u"setBackgroundColor: no background factory");
         Reference<::com::qam::vexo::beans::XPropertySet> background(
-            factory->createInstance(u"com.qam.vexo.drawing.Background"), UNO_QUERY_THROW);
+            factory->createInstance(u"com.qam.vexo.drawing.Background"), REF_QUERY_THROW);
         background->setPropertyValue(u"FillStyle", Any(drawing::FillStyle_SOLID));
-        background->setPropertyValue(u"FillColor", Any(static_cast<sal_Int32>(rgb)));
+        background->setPropertyValue(u"FillColor", Any(static_cast<std::int32_t>(rgb)));
         props()->setPropertyValue(u"Background", Any(background));
         return this;
     }
@@ -221,7 +221,7 @@ public:
 
 private:
     Reference<::com::qam::vexo::beans::XPropertySet> props() {
-        return Reference<::com::qam::vexo::beans::XPropertySet>(page_, UNO_QUERY_THROW);
+        return Reference<::com::qam::vexo::beans::XPropertySet>(page_, REF_QUERY_THROW);
     }
 };
 
@@ -256,7 +256,7 @@ public:
     PageType getPageType() override { return PageType::LAYOUT; }
     void remove() override { removeMasterPage(); }
     OUString getLayoutName() override {
-        return Reference<::com::qam::vexo::container::XNamed>(page_, UNO_QUERY_THROW)->getName();
+        return Reference<::com::qam::vexo::container::XNamed>(page_, REF_QUERY_THROW)->getName();
     }
     Reference<XMaster> getMaster() override { return makeMaster(model_, page_); }
 };
@@ -269,10 +269,10 @@ public:
             if (s->getShapeType() == u"com.qam.vexo.presentation.NotesShape") return makeShape(page_, s);
         throw RuntimeException(u"getSpeakerNotesShape: the notes page has no notes shape");
     }
-    sal_Int32 replaceAllText(const OUString& find, const OUString& replacement) override {
+    std::int32_t replaceAllText(const OUString& find, const OUString& replacement) override {
         return replaceAllOnPage(page_, find, replacement, false);
     }
-    sal_Int32 replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) override {
+    std::int32_t replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) override {
         return replaceAllOnPage(page_, find, replacement, matchCase);
     }
 };
@@ -295,9 +295,9 @@ Reference<XNotesMaster> makeNotesMaster(const Model& model, const Page& page) {
 
 std::vector<HostShape> shapeList(const Reference<drawing::XShapes>& shapes) {
     std::vector<HostShape> list;
-    const sal_Int32 count = shapes->getCount();
-    for (sal_Int32 i = 0; i < count; ++i) {
-        HostShape shape(shapes->getByIndex(i), UNO_QUERY);
+    const std::int32_t count = shapes->getCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        HostShape shape(shapes->getByIndex(i), REF_QUERY);
         if (shape.is()) list.push_back(shape);
     }
     return list;

@@ -16,8 +16,8 @@ namespace corvane::presentation {
 using ::zel::uno::Any;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 void notImplemented(const char16_t* operation) {
@@ -27,14 +27,14 @@ void notImplemented(const char16_t* operation) {
 void emptySearchText() { throw RuntimeException(u"replaceAllText: expected a non-empty search text"); }
 
 Reference<drawing::XDrawPages> masterPages(const Model& model) {
-    return Reference<drawing::XMasterPagesSupplier>(model, UNO_QUERY_THROW)->getMasterPages();
+    return Reference<drawing::XMasterPagesSupplier>(model, REF_QUERY_THROW)->getMasterPages();
 }
 
 std::vector<Page> pageList(const Reference<drawing::XDrawPages>& pages) {
     std::vector<Page> list;
-    const sal_Int32 count = pages->getCount();
-    for (sal_Int32 i = 0; i < count; ++i) {
-        Page page(pages->getByIndex(i), UNO_QUERY);
+    const std::int32_t count = pages->getCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        Page page(pages->getByIndex(i), REF_QUERY);
         if (page.is()) list.push_back(page);
     }
     return list;
@@ -47,49 +47,49 @@ bool containsPage(const Reference<drawing::XDrawPages>& pages, const Page& page)
 }
 
 bool isSlide(const Model& model, const Page& page) {
-    Reference<drawing::XDrawPagesSupplier> supplier(model, UNO_QUERY);
+    Reference<drawing::XDrawPagesSupplier> supplier(model, REF_QUERY);
     return supplier.is() && containsPage(supplier->getDrawPages(), page);
 }
 
 bool isMasterPage(const Model& model, const Page& page) {
-    Reference<drawing::XMasterPagesSupplier> supplier(model, UNO_QUERY);
+    Reference<drawing::XMasterPagesSupplier> supplier(model, REF_QUERY);
     return supplier.is() && containsPage(supplier->getMasterPages(), page);
 }
 
 Page notesPageOf(const Page& page) {
-    return Reference<::com::qam::vexo::presentation::XPresentationPage>(page, UNO_QUERY_THROW)->getNotesPage();
+    return Reference<::com::qam::vexo::presentation::XPresentationPage>(page, REF_QUERY_THROW)->getNotesPage();
 }
 
 double pageSizePoints(const Page& page, const OUString& property) {
-    Reference<::com::qam::vexo::beans::XPropertySet> props(page, UNO_QUERY_THROW);
+    Reference<::com::qam::vexo::beans::XPropertySet> props(page, REF_QUERY_THROW);
     const Any value = props->getPropertyValue(property);
-    sal_Int32 length = 0;
+    std::int32_t length = 0;
     // Integers of up to 32 bits widen; anything else counts as 0.
     value >>= length;
     return static_cast<double>(length) * 0.028346456692913385;
 }
 
-sal_Int16 pageAutoLayout(const Page& page) {
-    Reference<::com::qam::vexo::beans::XPropertySet> props(page, UNO_QUERY);
+std::int16_t pageAutoLayout(const Page& page) {
+    Reference<::com::qam::vexo::beans::XPropertySet> props(page, REF_QUERY);
     if (!props.is()) return kNoLayout;
     Reference<::com::qam::vexo::beans::XPropertySetInfo> info = props->getPropertySetInfo();
     if (!info.is() || !info->hasPropertyByName(u"Layout")) return kNoLayout;
     const Any value = props->getPropertyValue(u"Layout");
-    sal_Int16 code = kNoLayout;
+    std::int16_t code = kNoLayout;
     // A 16-bit value, or an 8-bit one widened; an unsigned 16-bit value is not one.
     if (value.getValueTypeClass() == ::zel::uno::TypeClass_SHORT || value.getValueTypeClass() == ::zel::uno::TypeClass_BYTE)
         value >>= code;
     return code;
 }
 
-sal_Int32 replaceAllOnPage(const Page& page, const OUString& find, const OUString& replacement, bool matchCase) {
+std::int32_t replaceAllOnPage(const Page& page, const OUString& find, const OUString& replacement, bool matchCase) {
     if (find.isEmpty()) emptySearchText();
-    Reference<::com::qam::vexo::util::XReplaceable> replaceable(page, UNO_QUERY_THROW);
+    Reference<::com::qam::vexo::util::XReplaceable> replaceable(page, REF_QUERY_THROW);
     Reference<::com::qam::vexo::util::XReplaceDescriptor> descriptor = replaceable->createReplaceDescriptor();
     descriptor->setSearchString(find);
     descriptor->setReplaceString(replacement);
     descriptor->setPropertyValue(u"SearchCaseSensitive", Any(matchCase));
-    return replaceable->replaceAll(Reference<::com::qam::vexo::util::XSearchDescriptor>(descriptor, UNO_QUERY_THROW));
+    return replaceable->replaceAll(Reference<::com::qam::vexo::util::XSearchDescriptor>(descriptor, REF_QUERY_THROW));
 }
 
 namespace {
@@ -103,7 +103,7 @@ public:
     Reference<XSlide> appendSlide() override { return insertSlideWithLayout(drawPages()->getCount(), kNoLayout); }
     Reference<XSlide> appendSlideFrom(const Any& layout) override {
         // The layout is examined before the index; counting the slides reads nothing else.
-        const sal_Int16 code = layoutCode(layout);
+        const std::int16_t code = layoutCode(layout);
         return insertSlideWithLayout(drawPages()->getCount(), code);
     }
     void appendSlideLinked(const Reference<XSlide>&, SlideLinkingMode) override {
@@ -122,7 +122,7 @@ public:
     }
 
     OUString getName() override {
-        Reference<::com::qam::vexo::document::XDocumentPropertiesSupplier> supplier(model_, UNO_QUERY);
+        Reference<::com::qam::vexo::document::XDocumentPropertiesSupplier> supplier(model_, REF_QUERY);
         if (supplier.is()) {
             OUString title = supplier->getDocumentProperties()->getTitle();
             if (!title.isEmpty()) return title;
@@ -131,12 +131,12 @@ public:
         if (url.isEmpty()) return u"Untitled presentation";
         OUString name = url.copy(url.lastIndexOf(u'/') + 1);
         // A name that begins with its only dot keeps it.
-        if (const sal_Int32 dot = name.lastIndexOf(u'.'); dot > 0) name = name.copy(0, dot);
+        if (const std::int32_t dot = name.lastIndexOf(u'.'); dot > 0) name = name.copy(0, dot);
         return ::rtl::Uri::decode(name, rtl_UriDecodeWithCharset, RTL_TEXTENCODING_UTF8);
     }
 
     Reference<XNotesMaster> getNotesMaster() override {
-        Page first(masterPages(model_)->getByIndex(0), UNO_QUERY);
+        Page first(masterPages(model_)->getByIndex(0), REF_QUERY);
         Page notes = notesPageOf(first);
         if (!notes.is()) throw RuntimeException(u"getNotesMaster: the first master page has no notes page");
         return makeNotesMaster(model_, notes);
@@ -155,21 +155,21 @@ public:
         return ::zel::uno::Sequence<Reference<XSlide>>(all);
     }
 
-    Reference<XSlide> insertSlide(sal_Int32 index) override { return insertSlideWithLayout(index, kNoLayout); }
-    Reference<XSlide> insertSlideFrom(sal_Int32 index, const Any& layout) override {
+    Reference<XSlide> insertSlide(std::int32_t index) override { return insertSlideWithLayout(index, kNoLayout); }
+    Reference<XSlide> insertSlideFrom(std::int32_t index, const Any& layout) override {
         return insertSlideWithLayout(index, layoutCode(layout));
     }
-    void insertSlideLinked(sal_Int32, const Reference<XSlide>&, SlideLinkingMode) override {
+    void insertSlideLinked(std::int32_t, const Reference<XSlide>&, SlideLinkingMode) override {
         notImplemented(u"insertSlideLinked");
     }
 
-    sal_Int32 replaceAllText(const OUString& find, const OUString& replacement) override {
+    std::int32_t replaceAllText(const OUString& find, const OUString& replacement) override {
         return replaceAllTextMatchCase(find, replacement, false);
     }
-    sal_Int32 replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) override {
+    std::int32_t replaceAllTextMatchCase(const OUString& find, const OUString& replacement, bool matchCase) override {
         // Checked once here: a presentation without pages must refuse it too.
         if (find.isEmpty()) emptySearchText();
-        sal_Int32 total = 0;
+        std::int32_t total = 0;
         for (const Page& slide : pageList(drawPages())) {
             total += replaceAllOnPage(slide, find, replacement, matchCase);
             total += replaceAllOnPage(notesPageOf(slide), find, replacement, matchCase);
@@ -181,13 +181,13 @@ public:
 
 private:
     Reference<drawing::XDrawPages> drawPages() {
-        return Reference<drawing::XDrawPagesSupplier>(model_, UNO_QUERY_THROW)->getDrawPages();
+        return Reference<drawing::XDrawPagesSupplier>(model_, REF_QUERY_THROW)->getDrawPages();
     }
-    Page firstSlide() { return Page(drawPages()->getByIndex(0), UNO_QUERY); }
+    Page firstSlide() { return Page(drawPages()->getByIndex(0), REF_QUERY); }
 
     // The host layout code of a predefined layout.
-    static sal_Int16 layoutCode(const Any& layout) {
-        if (!(layout.getValueType() == cppu::UnoType<PredefinedLayout>::get()))
+    static std::int16_t layoutCode(const Any& layout) {
+        if (!(layout.getValueType() == cppu::TypeOf<PredefinedLayout>::get()))
             throw RuntimeException(u"insertSlide with a layout argument that is not a predefined layout: not implemented");
         switch (layout.get<PredefinedLayout>()) {
         case PredefinedLayout::BLANK: return kNoLayout;
@@ -206,16 +206,16 @@ private:
         throw RuntimeException(u"appendSlide with this predefined layout: not implemented");
     }
 
-    Reference<XSlide> insertSlideWithLayout(sal_Int32 index, sal_Int16 code) {
+    Reference<XSlide> insertSlideWithLayout(std::int32_t index, std::int16_t code) {
         Reference<drawing::XDrawPages> pages = drawPages();
-        const sal_Int32 count = pages->getCount();
+        const std::int32_t count = pages->getCount();
         if (index < 0 || index > count)
             throw RuntimeException(u"insertSlide: expected an index between 0 and " + OUString::number(count) +
                                    u", got " + OUString::number(index));
         if (index == 0) throw RuntimeException(u"insertSlide at index 0: not implemented");
         Page page = pages->insertNewByIndex(index - 1);
         if (code != kNoLayout)
-            Reference<::com::qam::vexo::beans::XPropertySet>(page, UNO_QUERY_THROW)
+            Reference<::com::qam::vexo::beans::XPropertySet>(page, REF_QUERY_THROW)
                 ->setPropertyValue(u"Layout", Any(code));
         return makeSlide(model_, page);
     }

@@ -12,7 +12,7 @@ namespace {
 using ::zel::uno::Any;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
+using ::zel::uno::REF_QUERY;
 using ::zel::uno::XInterface;
 
 class PageRangeImpl : public cppu::WeakImplHelper<XPageRange> {
@@ -45,7 +45,7 @@ private:
 // A non-empty shape collection held by a selection, or an empty reference.
 Reference<drawing::XShapes> selectedShapes(const Any& selection) {
     Reference<drawing::XShapes> shapes;
-    if (selection.getValueTypeClass() == ::zel::uno::TypeClass_INTERFACE) shapes.set(selection, UNO_QUERY);
+    if (selection.getValueTypeClass() == ::zel::uno::TypeClass_INTERFACE) shapes.set(selection, REF_QUERY);
     if (shapes.is() && shapes->getCount() > 0) return shapes;
     return {};
 }
@@ -56,7 +56,7 @@ bool holdsObjects(const Any& selection, Sequence<Reference<XInterface>>& objects
 
 Reference<hosttext::XTextRange> selectedText(const Any& selection) {
     Reference<hosttext::XTextRange> range;
-    if (selection.getValueTypeClass() == ::zel::uno::TypeClass_INTERFACE) range.set(selection, UNO_QUERY);
+    if (selection.getValueTypeClass() == ::zel::uno::TypeClass_INTERFACE) range.set(selection, REF_QUERY);
     return range;
 }
 
@@ -71,7 +71,7 @@ public:
     }
 
     Optional<Reference<XPage>> getCurrentPage() override {
-        Reference<drawing::XDrawView> view(model_->getCurrentController(), UNO_QUERY);
+        Reference<drawing::XDrawView> view(model_->getCurrentController(), REF_QUERY);
         if (!view.is()) return {};
         Page page = view->getCurrentPage();
         if (!page.is()) return {};
@@ -83,9 +83,9 @@ public:
         if (!shapes.is()) return {};
         std::vector<Reference<XPageElement>> elements;
         for (const HostShape& shape : shapeList(shapes)) {
-            Reference<::com::qam::vexo::container::XChild> child(shape, UNO_QUERY);
+            Reference<::com::qam::vexo::container::XChild> child(shape, REF_QUERY);
             Page page;
-            if (child.is()) page.set(child->getParent(), UNO_QUERY);
+            if (child.is()) page.set(child->getParent(), REF_QUERY);
             elements.push_back(makePageElement(page, shape));
         }
         return {true, new PageElementRangeImpl(shapes, std::move(elements))};
@@ -96,7 +96,7 @@ public:
         if (!holdsObjects(currentSelection(), objects)) return {};
         std::vector<Page> pages;
         for (const Reference<XInterface>& o : objects) {
-            Page page(o, UNO_QUERY);
+            Page page(o, REF_QUERY);
             if (page.is()) pages.push_back(page);
         }
         return {true, new PageRangeImpl(model_, std::move(pages))};
@@ -124,7 +124,7 @@ public:
 
 private:
     Any currentSelection() {
-        Reference<::com::qam::vexo::view::XSelectionSupplier> supplier(model_->getCurrentController(), UNO_QUERY);
+        Reference<::com::qam::vexo::view::XSelectionSupplier> supplier(model_->getCurrentController(), REF_QUERY);
         return supplier.is() ? supplier->getSelection() : Any();
     }
 

@@ -30,7 +30,7 @@ using Page = Reference<drawing::XDrawPage>;
 using HostShape = Reference<drawing::XShape>;
 
 // The layout code that stands for "no layout" throughout the model.
-constexpr sal_Int16 kNoLayout = 20;
+constexpr std::int16_t kNoLayout = 20;
 
 // The master page container (unsatisfied-query failure without XMasterPagesSupplier).
 Reference<drawing::XDrawPages> masterPages(const Model& model);
@@ -44,16 +44,16 @@ Page notesPageOf(const Page& page);
 // "Width" or "Height" of the page in points.
 double pageSizePoints(const Page& page, const OUString& property);
 // The page's "Layout", or kNoLayout when it has none that can be read.
-sal_Int16 pageAutoLayout(const Page& page);
+std::int16_t pageAutoLayout(const Page& page);
 // Replaces on one page; "replaceAllText: expected a non-empty search text" for an empty find text.
-sal_Int32 replaceAllOnPage(const Page& page, const OUString& find, const OUString& replacement, bool matchCase);
+std::int32_t replaceAllOnPage(const Page& page, const OUString& find, const OUString& replacement, bool matchCase);
 // The message of an empty search text, checked once by the presentation before any page.
 [[noreturn]] void emptySearchText();
 
 // The shapes of a page (or any shape collection), in order; elements that are no shape are skipped.
 std::vector<HostShape> shapeList(const Reference<drawing::XShapes>& shapes);
 PageElementType pageElementType(const HostShape& shape);
-PlaceholderType placeholderType(const HostShape& shape, sal_Int16 layout);
+PlaceholderType placeholderType(const HostShape& shape, std::int16_t layout);
 
 // Wrapper constructors.
 Reference<XSlide> makeSlide(const Model& model, const Page& page);

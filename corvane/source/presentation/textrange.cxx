@@ -21,8 +21,8 @@ using ::com::qam::vexo::beans::XPropertySet;
 using ::zel::uno::Any;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 using HostText = Reference<hosttext::XText>;
 using HostRange = Reference<hosttext::XTextRange>;
@@ -36,12 +36,12 @@ Reference<XPropertySet> cursorProperties(const char16_t* operation, const HostTe
         cursor->gotoStart(false);
         cursor->gotoEnd(true);
     }
-    return Reference<XPropertySet>(cursor, UNO_QUERY_THROW);
+    return Reference<XPropertySet>(cursor, REF_QUERY_THROW);
 }
 
 // Appends a run with no attributes of its own at the end of the text.
 HostRange appendRun(const HostText& text, const OUString& s) {
-    Reference<hosttext::XTextPortionAppend> append(text, UNO_QUERY);
+    Reference<hosttext::XTextPortionAppend> append(text, REF_QUERY);
     if (!append.is()) throw RuntimeException(u"appendText: the text cannot take appended runs");
     HostRange run = append->appendTextPortion(s, Sequence<PropertyValue>());
     if (!run.is()) throw RuntimeException(u"appendText: appending failed");
@@ -71,7 +71,7 @@ public:
     void isUnderline() override { notImplemented(u"isUnderline"); }
     void removeLink() override { notImplemented(u"removeLink"); }
     void setBackgroundColor(const Any&) override { notImplemented(u"setBackgroundColor"); }
-    void setBackgroundColorRgb(sal_Int32, sal_Int32, sal_Int32) override { notImplemented(u"setBackgroundColorRgb"); }
+    void setBackgroundColorRgb(std::int32_t, std::int32_t, std::int32_t) override { notImplemented(u"setBackgroundColorRgb"); }
     void setBackgroundColorTransparent() override { notImplemented(u"setBackgroundColorTransparent"); }
     void setBaselineOffset(TextBaselineOffset) override { notImplemented(u"setBaselineOffset"); }
 
@@ -91,10 +91,10 @@ public:
         OUString text;
         if (color.getValueTypeClass() != ::zel::uno::TypeClass_STRING || !(color >>= text))
             notImplemented(u"setForegroundColor");
-        const sal_uInt32 rgb = detail::parseColor(text);
-        return write(u"setForegroundColor", {u"CharColor"}, Any(static_cast<sal_Int32>(rgb)));
+        const std::uint32_t rgb = detail::parseColor(text);
+        return write(u"setForegroundColor", {u"CharColor"}, Any(static_cast<std::int32_t>(rgb)));
     }
-    void setForegroundColorRgb(sal_Int32, sal_Int32, sal_Int32) override { notImplemented(u"setForegroundColorRgb"); }
+    void setForegroundColorRgb(std::int32_t, std::int32_t, std::int32_t) override { notImplemented(u"setForegroundColorRgb"); }
     Reference<XTextStyle> setItalic(bool italic) override {
         return write(u"setItalic", {u"CharPosture", u"CharPostureAsian", u"CharPostureComplex"},
                      Any(italic ? ::com::qam::vexo::awt::FontSlant_ITALIC : ::com::qam::vexo::awt::FontSlant_NONE));
@@ -103,7 +103,7 @@ public:
     void setLinkUrl(const OUString&) override { notImplemented(u"setLinkUrl"); }
     void setSmallCaps(bool) override { notImplemented(u"setSmallCaps"); }
     Reference<XTextStyle> setStrikethrough(bool strikethrough) override {
-        return write(u"setStrikethrough", {u"CharStrikeout"}, Any(sal_Int16(strikethrough ? 1 : 0)));
+        return write(u"setStrikethrough", {u"CharStrikeout"}, Any(std::int16_t(strikethrough ? 1 : 0)));
     }
     void setUnderline(bool) override { notImplemented(u"setUnderline"); }
 
@@ -141,7 +141,7 @@ public:
 
     Reference<XTextParagraph> appendParagraph(const OUString& s) override {
         if (range_.is()) throw RuntimeException(u"appendParagraph: only the shape's whole text range can append");
-        Reference<hosttext::XParagraphAppend> append(text_, UNO_QUERY);
+        Reference<hosttext::XParagraphAppend> append(text_, REF_QUERY);
         if (!append.is()) throw RuntimeException(u"appendParagraph: the text cannot take appended paragraphs");
         append->finishParagraph(Sequence<PropertyValue>());
         HostRange range;
@@ -168,9 +168,9 @@ public:
         return target()->getString() + u"\n";
     }
     void clear() override { notImplemented(u"clear"); }
-    void clearRange(sal_Int32, sal_Int32) override { notImplemented(u"clearRange"); }
+    void clearRange(std::int32_t, std::int32_t) override { notImplemented(u"clearRange"); }
     void find(const OUString&) override { notImplemented(u"find"); }
-    void findFrom(const OUString&, sal_Int32) override { notImplemented(u"findFrom"); }
+    void findFrom(const OUString&, std::int32_t) override { notImplemented(u"findFrom"); }
     void getAutoTexts() override { notImplemented(u"getAutoTexts"); }
     void getEndIndex() override { notImplemented(u"getEndIndex"); }
     void getLength() override { notImplemented(u"getLength"); }
@@ -179,29 +179,29 @@ public:
     void getListStyle() override { notImplemented(u"getListStyle"); }
     void getParagraphs() override { notImplemented(u"getParagraphs"); }
     void getParagraphStyle() override { notImplemented(u"getParagraphStyle"); }
-    void getRange(sal_Int32, sal_Int32) override { notImplemented(u"getRange"); }
+    void getRange(std::int32_t, std::int32_t) override { notImplemented(u"getRange"); }
     void getRuns() override { notImplemented(u"getRuns"); }
     void getStartIndex() override { notImplemented(u"getStartIndex"); }
     Optional<Reference<XTextStyle>> getTextStyle() override {
         if (target()->getString().isEmpty()) return {};
         return {true, new TextStyleImpl(text_, range_)};
     }
-    void insertParagraph(sal_Int32, const OUString&) override { notImplemented(u"insertParagraph"); }
-    void insertRange(sal_Int32, const Reference<XTextRange>&) override { notImplemented(u"insertRange"); }
-    void insertRangeMatchSourceFormatting(sal_Int32, const Reference<XTextRange>&, bool) override {
+    void insertParagraph(std::int32_t, const OUString&) override { notImplemented(u"insertParagraph"); }
+    void insertRange(std::int32_t, const Reference<XTextRange>&) override { notImplemented(u"insertRange"); }
+    void insertRangeMatchSourceFormatting(std::int32_t, const Reference<XTextRange>&, bool) override {
         notImplemented(u"insertRangeMatchSourceFormatting");
     }
-    void insertText(sal_Int32, const OUString&) override { notImplemented(u"insertText"); }
+    void insertText(std::int32_t, const OUString&) override { notImplemented(u"insertText"); }
     void isEmpty() override { notImplemented(u"isEmpty"); }
     void replaceAllText(const OUString&, const OUString&) override { notImplemented(u"replaceAllText"); }
     void replaceAllTextMatchCase(const OUString&, const OUString&, bool) override {
         notImplemented(u"replaceAllTextMatchCase");
     }
     void select() override { notImplemented(u"select"); }
-    Reference<XTextRange> setBulletLevel(sal_Int32 level) override {
+    Reference<XTextRange> setBulletLevel(std::int32_t level) override {
         if (level < -1 || level > 9)
             throw RuntimeException(u"setBulletLevel: the level must be between -1 (no bullet) and 9");
-        cursorProperties(u"setBulletLevel", text_, range_)->setPropertyValue(u"NumberingLevel", Any(static_cast<sal_Int16>(level)));
+        cursorProperties(u"setBulletLevel", text_, range_)->setPropertyValue(u"NumberingLevel", Any(static_cast<std::int16_t>(level)));
         return this;
     }
     Reference<XTextRange> setText(const OUString& s) override {

@@ -13,9 +13,9 @@ namespace corvane::detail {
 namespace {
 
 constexpr double kHundredthMmPerPoint = 35.27777777777778;  // 2540 / 72
-constexpr sal_uInt32 kNoColor = 0xFFFFFFFF;
+constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
 
-int hexDigit(sal_Unicode c) {
+int hexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -39,18 +39,18 @@ int extentToHundredthMm(double points) {
     return pointsToHundredthMm(points);
 }
 
-sal_uInt32 parseColor(const ::rtl::OUString& text) {
+std::uint32_t parseColor(const ::rtl::OUString& text) {
     if (text.getLength() == 7 && text[0] == u'#') {
-        sal_uInt32 value = 0;
+        std::uint32_t value = 0;
         bool hex = true;
-        for (sal_Int32 i = 1; i < 7 && hex; ++i) {
+        for (std::int32_t i = 1; i < 7 && hex; ++i) {
             const int d = hexDigit(text[i]);
             hex = d >= 0;
-            value = value << 4 | static_cast<sal_uInt32>(d);
+            value = value << 4 | static_cast<std::uint32_t>(d);
         }
         if (hex) return value;
     }
-    const sal_uInt32 named = GetHTMLColor(text);
+    const std::uint32_t named = GetHTMLColor(text);
     if (named != kNoColor) return named;
     throw ::zel::uno::RuntimeException(u"expected a color in \"#rrggbb\" form or a color name, got " + text);
 }

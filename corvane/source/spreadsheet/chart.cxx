@@ -9,14 +9,14 @@
 
 namespace corvane::detail {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 
-OUString freeName(const OUString& prefix, const std::vector<Reference<css::container::XNameAccess>>& containers) {
-    for (sal_Int64 n = 1;; ++n) {
+OUString freeName(const OUString& prefix, const std::vector<Reference<vx::container::XNameAccess>>& containers) {
+    for (std::int64_t n = 1;; ++n) {
         OUString candidate = prefix + OUString::number(static_cast<long long>(n));
         bool used = false;
         for (const auto& c : containers)
@@ -44,17 +44,17 @@ constexpr ChartType CHART_TYPES[] = {
 
 struct LegendPosition {
     const char16_t* name;
-    css::chart::ChartLegendPosition value;
+    vx::chart::ChartLegendPosition value;
 };
 constexpr LegendPosition LEGEND_POSITIONS[] = {
-    {u"none", css::chart::ChartLegendPosition_NONE}, {u"right", css::chart::ChartLegendPosition_RIGHT},
-    {u"left", css::chart::ChartLegendPosition_LEFT}, {u"top", css::chart::ChartLegendPosition_TOP},
-    {u"bottom", css::chart::ChartLegendPosition_BOTTOM},
+    {u"none", vx::chart::ChartLegendPosition_NONE}, {u"right", vx::chart::ChartLegendPosition_RIGHT},
+    {u"left", vx::chart::ChartLegendPosition_LEFT}, {u"top", vx::chart::ChartLegendPosition_TOP},
+    {u"bottom", vx::chart::ChartLegendPosition_BOTTOM},
 };
 
 class ChartImpl : public cppu::WeakImplHelper<XChart> {
 public:
-    ChartImpl(const Reference<css::table::XTableCharts>& charts, const OUString& name) : charts_(charts), name_(name) {}
+    ChartImpl(const Reference<vx::table::XTableCharts>& charts, const OUString& name) : charts_(charts), name_(name) {}
 
     Reference<::zel::uno::XInterface> getuno() override { return tableChart(); }
     OUString getName() override { return name_; }
@@ -67,13 +67,13 @@ public:
         if (!found)
             throw RuntimeException(u"setChartType: expected line, area, pie, donut, scatter, column or bar, got " + type);
         wrapped(u"setChartType", [&] {
-            Reference<css::chart::XChartDocument> doc = chartDocument();
-            Reference<css::lang::XMultiServiceFactory> factory(doc, UNO_QUERY_THROW);
-            Reference<css::chart::XDiagram> diagram(factory->createInstance(OUString(std::u16string_view(found->service))),
-                                                    UNO_QUERY_THROW);
+            Reference<vx::chart::XChartDocument> doc = chartDocument();
+            Reference<vx::lang::XMultiServiceFactory> factory(doc, REF_QUERY_THROW);
+            Reference<vx::chart::XDiagram> diagram(factory->createInstance(OUString(std::u16string_view(found->service))),
+                                                    REF_QUERY_THROW);
             doc->setDiagram(diagram);
-            Reference<css::beans::XPropertySet> props(diagram, UNO_QUERY_THROW);
-            Reference<css::beans::XPropertySetInfo> info = props->getPropertySetInfo();
+            Reference<vx::beans::XPropertySet> props(diagram, REF_QUERY_THROW);
+            Reference<vx::beans::XPropertySetInfo> info = props->getPropertySetInfo();
             if (info.is() && info->hasPropertyByName(u"Vertical")) props->setPropertyValue(u"Vertical", Any(found->vertical));
         });
         return this;
@@ -81,9 +81,9 @@ public:
 
     Reference<XChart> setTitle(const OUString& title) override {
         wrapped(u"setTitle", [&] {
-            Reference<css::chart::XChartDocument> doc = chartDocument();
-            Reference<css::beans::XPropertySet>(doc, UNO_QUERY_THROW)->setPropertyValue(u"HasMainTitle", Any(true));
-            Reference<css::beans::XPropertySet>(doc->getTitle(), UNO_QUERY_THROW)->setPropertyValue(u"String", Any(title));
+            Reference<vx::chart::XChartDocument> doc = chartDocument();
+            Reference<vx::beans::XPropertySet>(doc, REF_QUERY_THROW)->setPropertyValue(u"HasMainTitle", Any(true));
+            Reference<vx::beans::XPropertySet>(doc->getTitle(), REF_QUERY_THROW)->setPropertyValue(u"String", Any(title));
         });
         return this;
     }
@@ -96,14 +96,14 @@ public:
         if (!found)
             throw RuntimeException(u"setLegendPosition: expected none, right, left, top or bottom, got " + position);
         wrapped(u"setLegendPosition", [&] {
-            Reference<css::chart::XChartDocument> doc = chartDocument();
-            Reference<css::beans::XPropertySet> props(doc, UNO_QUERY_THROW);
-            if (found->value == css::chart::ChartLegendPosition_NONE) {
+            Reference<vx::chart::XChartDocument> doc = chartDocument();
+            Reference<vx::beans::XPropertySet> props(doc, REF_QUERY_THROW);
+            if (found->value == vx::chart::ChartLegendPosition_NONE) {
                 props->setPropertyValue(u"HasLegend", Any(false));
                 return;
             }
             props->setPropertyValue(u"HasLegend", Any(true));
-            Reference<css::beans::XPropertySet>(doc->getLegend(), UNO_QUERY_THROW)
+            Reference<vx::beans::XPropertySet>(doc->getLegend(), REF_QUERY_THROW)
                 ->setPropertyValue(u"Alignment", Any(found->value));
         });
         return this;
@@ -114,23 +114,23 @@ public:
     }
 
 private:
-    Reference<css::table::XTableChart> tableChart() {
+    Reference<vx::table::XTableChart> tableChart() {
         if (!charts_->hasByName(name_))
             throw RuntimeException(u"the chart " + name_ + u" is no longer on its sheet");
-        return Reference<css::table::XTableChart>(charts_->getByName(name_), UNO_QUERY_THROW);
+        return Reference<vx::table::XTableChart>(charts_->getByName(name_), REF_QUERY_THROW);
     }
-    Reference<css::chart::XChartDocument> chartDocument() {
-        Reference<css::document::XEmbeddedObjectSupplier> supplier(tableChart(), UNO_QUERY_THROW);
-        return Reference<css::chart::XChartDocument>(supplier->getEmbeddedObject(), UNO_QUERY_THROW);
+    Reference<vx::chart::XChartDocument> chartDocument() {
+        Reference<vx::document::XEmbeddedObjectSupplier> supplier(tableChart(), REF_QUERY_THROW);
+        return Reference<vx::chart::XChartDocument>(supplier->getEmbeddedObject(), REF_QUERY_THROW);
     }
 
-    const Reference<css::table::XTableCharts> charts_;
+    const Reference<vx::table::XTableCharts> charts_;
     const OUString name_;
 };
 
 } // namespace
 
-Reference<XChart> createChart(const Reference<css::table::XTableCharts>& charts, const OUString& name) {
+Reference<XChart> createChart(const Reference<vx::table::XTableCharts>& charts, const OUString& name) {
     return new ChartImpl(charts, name);
 }
 

@@ -14,17 +14,17 @@
 
 namespace corvane::detail {
 
-namespace css = ::com::qam::vexo;
-using css::frame::XModel;
-using css::table::CellRangeAddress;
-using css::table::XCellRange;
+namespace vx = ::com::qam::vexo;
+using vx::frame::XModel;
+using vx::table::CellRangeAddress;
+using vx::table::XCellRange;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
 using ::zel::uno::TypeClass;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 
 namespace {
 
@@ -49,26 +49,26 @@ bool isCellValue(const Any& value) {
     }
 }
 
-OUString cellText(const Reference<css::table::XCell>& cell) {
-    return Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString();
+OUString cellText(const Reference<vx::table::XCell>& cell) {
+    return Reference<vx::text::XText>(cell, REF_QUERY_THROW)->getString();
 }
 
 } // namespace
 
-Any cellValue(const Reference<css::table::XCell>& cell) {
+Any cellValue(const Reference<vx::table::XCell>& cell) {
     switch (cell->getType()) {
-    case css::table::CellContentType::TEXT: return Any(cellText(cell));
-    case css::table::CellContentType::EMPTY: return Any();
-    case css::table::CellContentType::FORMULA: {
-        Reference<css::beans::XPropertySet> props(cell, UNO_QUERY_THROW);
+    case vx::table::CellContentType::TEXT: return Any(cellText(cell));
+    case vx::table::CellContentType::EMPTY: return Any();
+    case vx::table::CellContentType::FORMULA: {
+        Reference<vx::beans::XPropertySet> props(cell, REF_QUERY_THROW);
         Any result = props->getPropertyValue(u"FormulaResultType2");
-        sal_Int32 kind = 0;
+        std::int32_t kind = 0;
         const TypeClass tc = result.getValueTypeClass();
         const bool integer = tc == ::zel::uno::TypeClass_BYTE || tc == ::zel::uno::TypeClass_SHORT ||
                              tc == ::zel::uno::TypeClass_UNSIGNED_SHORT || tc == ::zel::uno::TypeClass_LONG ||
                              tc == ::zel::uno::TypeClass_UNSIGNED_LONG;
         if (integer && (result >>= kind) &&
-            (kind == css::sheet::FormulaResult::STRING || kind == css::sheet::FormulaResult::ERROR))
+            (kind == vx::sheet::FormulaResult::STRING || kind == vx::sheet::FormulaResult::ERROR))
             return Any(cellText(cell));
         break;
     }
@@ -77,7 +77,7 @@ Any cellValue(const Reference<css::table::XCell>& cell) {
     return Any(cell->getValue());
 }
 
-void setCellValue(const Reference<css::table::XCell>& cell, const Any& value) {
+void setCellValue(const Reference<vx::table::XCell>& cell, const Any& value) {
     switch (value.getValueTypeClass()) {
     case ::zel::uno::TypeClass_BOOLEAN: cell->setValue(value.get<bool>() ? 1.0 : 0.0); return;
     case ::zel::uno::TypeClass_STRING: cell->setFormula(value.get<OUString>()); return;
@@ -90,7 +90,7 @@ void setCellValue(const Reference<css::table::XCell>& cell, const Any& value) {
 
 namespace {
 
-OUString num(sal_Int64 n) { return OUString::number(static_cast<long long>(n)); }
+OUString num(std::int64_t n) { return OUString::number(static_cast<long long>(n)); }
 
 class RangeImpl : public cppu::WeakImplHelper<XRange> {
 public:
@@ -98,13 +98,13 @@ public:
 
     Reference<::zel::uno::XInterface> getuno() override { return range_; }
 
-    sal_Int32 getRow() override { return address().StartRow + 1; }
-    sal_Int32 getColumn() override { return address().StartColumn + 1; }
-    sal_Int32 getNumRows() override {
+    std::int32_t getRow() override { return address().StartRow + 1; }
+    std::int32_t getColumn() override { return address().StartColumn + 1; }
+    std::int32_t getNumRows() override {
         const CellRangeAddress a = address();
         return a.EndRow - a.StartRow + 1;
     }
-    sal_Int32 getNumColumns() override {
+    std::int32_t getNumColumns() override {
         const CellRangeAddress a = address();
         return a.EndColumn - a.StartColumn + 1;
     }
@@ -114,9 +114,9 @@ public:
     Reference<XRange> setValue(const Any& value) override {
         wrapped(u"setValue", [&] {
             const CellRangeAddress a = address();
-            const sal_Int32 rows = a.EndRow - a.StartRow + 1, columns = a.EndColumn - a.StartColumn + 1;
-            for (sal_Int32 r = 0; r < rows; ++r)
-                for (sal_Int32 c = 0; c < columns; ++c) setCellValue(range_->getCellByPosition(c, r), value);
+            const std::int32_t rows = a.EndRow - a.StartRow + 1, columns = a.EndColumn - a.StartColumn + 1;
+            for (std::int32_t r = 0; r < rows; ++r)
+                for (std::int32_t c = 0; c < columns; ++c) setCellValue(range_->getCellByPosition(c, r), value);
         });
         return this;
     }
@@ -124,18 +124,18 @@ public:
     Sequence<Sequence<Any>> getValues() override {
         return wrapped(u"getValues", [&] {
             const CellRangeAddress a = address();
-            const sal_Int64 rows = sal_Int64(a.EndRow) - a.StartRow + 1;
-            const sal_Int64 columns = sal_Int64(a.EndColumn) - a.StartColumn + 1;
-            constexpr sal_Int64 limit = std::numeric_limits<sal_Int32>::max();
+            const std::int64_t rows = std::int64_t(a.EndRow) - a.StartRow + 1;
+            const std::int64_t columns = std::int64_t(a.EndColumn) - a.StartColumn + 1;
+            constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
             if (rows * columns > limit)
                 throw RuntimeException(u"the range has " + num(rows * columns) + u" cells, more than the " + num(limit) +
                                        u" a sequence can hold");
-            Sequence<Sequence<Any>> out(static_cast<sal_Int32>(rows));
+            Sequence<Sequence<Any>> out(static_cast<std::int32_t>(rows));
             Sequence<Any>* outRows = out.getArray();
-            for (sal_Int32 r = 0; r < rows; ++r) {
-                Sequence<Any> row(static_cast<sal_Int32>(columns));
+            for (std::int32_t r = 0; r < rows; ++r) {
+                Sequence<Any> row(static_cast<std::int32_t>(columns));
                 Any* cells = row.getArray();
-                for (sal_Int32 c = 0; c < columns; ++c) cells[c] = cellValue(range_->getCellByPosition(c, r));
+                for (std::int32_t c = 0; c < columns; ++c) cells[c] = cellValue(range_->getCellByPosition(c, r));
                 outRows[r] = std::move(row);
             }
             return out;
@@ -144,34 +144,34 @@ public:
 
     Reference<XRange> setValues(const Sequence<Sequence<Any>>& values) override {
         const CellRangeAddress a = address();
-        const sal_Int32 rows = a.EndRow - a.StartRow + 1, columns = a.EndColumn - a.StartColumn + 1;
+        const std::int32_t rows = a.EndRow - a.StartRow + 1, columns = a.EndColumn - a.StartColumn + 1;
         if (values.getLength() != rows)
             throw RuntimeException(u"setValues: expected " + num(rows) + u" rows to match the range, got " +
                                    num(values.getLength()));
-        for (sal_Int32 r = 0; r < rows; ++r) {
+        for (std::int32_t r = 0; r < rows; ++r) {
             const Sequence<Any>& row = values[r];
             if (row.getLength() != columns)
                 throw RuntimeException(u"setValues: expected " + num(columns) + u" columns to match the range, got " +
                                        num(row.getLength()));
-            for (sal_Int32 c = 0; c < columns; ++c)
+            for (std::int32_t c = 0; c < columns; ++c)
                 if (!isCellValue(row[c]))
                     throw RuntimeException(u"setValues: expected a number, string or boolean at row " + num(r + 1) +
                                            u", column " + num(c + 1));
         }
         wrapped(u"setValues", [&] {
-            for (sal_Int32 r = 0; r < rows; ++r) {
+            for (std::int32_t r = 0; r < rows; ++r) {
                 const Any* row = values[r].getConstArray();
-                for (sal_Int32 c = 0; c < columns; ++c) setCellValue(range_->getCellByPosition(c, r), row[c]);
+                for (std::int32_t c = 0; c < columns; ++c) setCellValue(range_->getCellByPosition(c, r), row[c]);
             }
         });
         return this;
     }
 
-    Reference<XRange> offset(sal_Int32 rowOffset, sal_Int32 columnOffset, sal_Int32 numRows, sal_Int32 numColumns) override {
+    Reference<XRange> offset(std::int32_t rowOffset, std::int32_t columnOffset, std::int32_t numRows, std::int32_t numColumns) override {
         const CellRangeAddress a = address();
-        Reference<css::container::XIndexAccess> sheets(documentSheets(model_), UNO_QUERY_THROW);
-        Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(a.Sheet), UNO_QUERY);
-        return rangeAt(model_, sheet, sal_Int64(a.StartRow) + 1 + rowOffset, sal_Int64(a.StartColumn) + 1 + columnOffset,
+        Reference<vx::container::XIndexAccess> sheets(documentSheets(model_), REF_QUERY_THROW);
+        Reference<vx::sheet::XSpreadsheet> sheet(sheets->getByIndex(a.Sheet), REF_QUERY);
+        return rangeAt(model_, sheet, std::int64_t(a.StartRow) + 1 + rowOffset, std::int64_t(a.StartColumn) + 1 + columnOffset,
                        numRows, numColumns);
     }
 
@@ -182,49 +182,49 @@ public:
 
     Reference<XRange> setFontWeight(const OUString& weight) override {
         float value;
-        if (weight == u"bold") value = css::awt::FontWeight::BOLD;
-        else if (weight == u"normal") value = css::awt::FontWeight::NORMAL;
+        if (weight == u"bold") value = vx::awt::FontWeight::BOLD;
+        else if (weight == u"normal") value = vx::awt::FontWeight::NORMAL;
         else throw RuntimeException(u"setFontWeight: expected \"bold\" or \"normal\", got " + weight);
-        Reference<css::beans::XPropertySet>(range_, UNO_QUERY_THROW)->setPropertyValue(u"CharWeight", Any(value));
+        Reference<vx::beans::XPropertySet>(range_, REF_QUERY_THROW)->setPropertyValue(u"CharWeight", Any(value));
         return this;
     }
 
     Reference<XRange> setFontStyle(const OUString& style) override {
-        css::awt::FontSlant slant;
-        if (style == u"italic") slant = css::awt::FontSlant_ITALIC;
-        else if (style == u"normal") slant = css::awt::FontSlant_NONE;
+        vx::awt::FontSlant slant;
+        if (style == u"italic") slant = vx::awt::FontSlant_ITALIC;
+        else if (style == u"normal") slant = vx::awt::FontSlant_NONE;
         else throw RuntimeException(u"setFontStyle: expected \"italic\" or \"normal\", got " + style);
-        Reference<css::beans::XPropertySet>(range_, UNO_QUERY_THROW)->setPropertyValue(u"CharPosture", Any(slant));
+        Reference<vx::beans::XPropertySet>(range_, REF_QUERY_THROW)->setPropertyValue(u"CharPosture", Any(slant));
         return this;
     }
 
     Reference<XRange> setBorder(bool top, bool left, bool bottom, bool right, const OUString& color) override {
-        const sal_uInt32 rgb = parseColor(color);
-        css::table::BorderLine2 line;
-        line.Color = static_cast<sal_Int32>(rgb);
+        const std::uint32_t rgb = parseColor(color);
+        vx::table::BorderLine2 line;
+        line.Color = static_cast<std::int32_t>(rgb);
         line.InnerLineWidth = 0;
         line.OuterLineWidth = 35;
         line.LineDistance = 0;
         line.LineStyle = 0;
         line.LineWidth = 35;
-        css::table::TableBorder2 border;
+        vx::table::TableBorder2 border;
         border.TopLine = border.BottomLine = border.LeftLine = border.RightLine = line;
         border.IsTopLineValid = top;
         border.IsLeftLineValid = left;
         border.IsBottomLineValid = bottom;
         border.IsRightLineValid = right;
-        Reference<css::beans::XPropertySet>(range_, UNO_QUERY_THROW)->setPropertyValue(u"TableBorder2", Any(border));
+        Reference<vx::beans::XPropertySet>(range_, REF_QUERY_THROW)->setPropertyValue(u"TableBorder2", Any(border));
         return this;
     }
 
     Reference<XRange> setNumberFormat(const OUString& format) override {
         wrapped(u"setNumberFormat", [&] {
-            Reference<css::util::XNumberFormatsSupplier> supplier(model_, UNO_QUERY_THROW);
-            Reference<css::util::XNumberFormats> formats = supplier->getNumberFormats();
-            const css::lang::Locale locale;
-            sal_Int32 key = formats->queryKey(format, locale, false);
+            Reference<vx::util::XNumberFormatsSupplier> supplier(model_, REF_QUERY_THROW);
+            Reference<vx::util::XNumberFormats> formats = supplier->getNumberFormats();
+            const vx::lang::Locale locale;
+            std::int32_t key = formats->queryKey(format, locale, false);
             if (key == -1) key = formats->addNew(format, locale);
-            Reference<css::beans::XPropertySet>(range_, UNO_QUERY_THROW)->setPropertyValue(u"NumberFormat", Any(key));
+            Reference<vx::beans::XPropertySet>(range_, REF_QUERY_THROW)->setPropertyValue(u"NumberFormat", Any(key));
         });
         return this;
     }
@@ -232,24 +232,24 @@ public:
     Reference<XPivotTable> createPivotTable(const Reference<XRange>& source) override {
         if (!source.is()) throw RuntimeException(u"createPivotTable: expected a source range");
         const CellRangeAddress target =
-            Reference<css::sheet::XCellRangeAddressable>(range_, UNO_QUERY_THROW)->getRangeAddress();
-        Reference<css::sheet::XDataPilotTables> tables;
+            Reference<vx::sheet::XCellRangeAddressable>(range_, REF_QUERY_THROW)->getRangeAddress();
+        Reference<vx::sheet::XDataPilotTables> tables;
         OUString name;
         wrapped(u"createPivotTable", [&] {
             const CellRangeAddress from =
-                Reference<css::sheet::XCellRangeAddressable>(source->getuno(), UNO_QUERY_THROW)->getRangeAddress();
-            Reference<css::container::XIndexAccess> sheets(documentSheets(model_), UNO_QUERY_THROW);
-            Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(target.Sheet), UNO_QUERY_THROW);
-            tables = Reference<css::sheet::XDataPilotTablesSupplier>(sheet, UNO_QUERY_THROW)->getDataPilotTables();
-            std::vector<Reference<css::container::XNameAccess>> all;
-            for (sal_Int32 i = 0, n = sheets->getCount(); i < n; ++i) {
-                Reference<css::sheet::XDataPilotTablesSupplier> supplier(sheets->getByIndex(i), UNO_QUERY_THROW);
-                all.emplace_back(supplier->getDataPilotTables(), UNO_QUERY_THROW);
+                Reference<vx::sheet::XCellRangeAddressable>(source->getuno(), REF_QUERY_THROW)->getRangeAddress();
+            Reference<vx::container::XIndexAccess> sheets(documentSheets(model_), REF_QUERY_THROW);
+            Reference<vx::sheet::XSpreadsheet> sheet(sheets->getByIndex(target.Sheet), REF_QUERY_THROW);
+            tables = Reference<vx::sheet::XDataPilotTablesSupplier>(sheet, REF_QUERY_THROW)->getDataPilotTables();
+            std::vector<Reference<vx::container::XNameAccess>> all;
+            for (std::int32_t i = 0, n = sheets->getCount(); i < n; ++i) {
+                Reference<vx::sheet::XDataPilotTablesSupplier> supplier(sheets->getByIndex(i), REF_QUERY_THROW);
+                all.emplace_back(supplier->getDataPilotTables(), REF_QUERY_THROW);
             }
             name = freeName(u"Pivot ", all);
-            Reference<css::sheet::XDataPilotDescriptor> descriptor = tables->createDataPilotDescriptor();
+            Reference<vx::sheet::XDataPilotDescriptor> descriptor = tables->createDataPilotDescriptor();
             descriptor->setSourceRange(from);
-            tables->insertNewByName(name, css::table::CellAddress{target.Sheet, target.StartColumn, target.StartRow},
+            tables->insertNewByName(name, vx::table::CellAddress{target.Sheet, target.StartColumn, target.StartRow},
                                     descriptor);
         });
         if (!tables->hasByName(name))
@@ -259,13 +259,13 @@ public:
 
 private:
     CellRangeAddress address() {
-        return Reference<css::sheet::XCellRangeAddressable>(range_, UNO_QUERY_THROW, range_.get())->getRangeAddress();
+        return Reference<vx::sheet::XCellRangeAddressable>(range_, REF_QUERY_THROW, range_.get())->getRangeAddress();
     }
 
     Reference<XRange> setColor(const char16_t* property, const OUString& color) {
-        Reference<css::beans::XPropertySet> props(range_, UNO_QUERY_THROW, range_.get());
-        const sal_uInt32 rgb = parseColor(color);
-        props->setPropertyValue(OUString(std::u16string_view{property}), Any(static_cast<sal_Int32>(rgb)));
+        Reference<vx::beans::XPropertySet> props(range_, REF_QUERY_THROW, range_.get());
+        const std::uint32_t rgb = parseColor(color);
+        props->setPropertyValue(OUString(std::u16string_view{property}), Any(static_cast<std::int32_t>(rgb)));
         return this;
     }
 

@@ -30,7 +30,7 @@ namespace corvane::detail {
 // cannot overflow; a block past the sheet's end is the host's to refuse.
 ::zel::uno::Reference<XRange> rangeAt(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model,
                                       const ::zel::uno::Reference<::com::qam::vexo::sheet::XSpreadsheet>& sheet,
-                                      sal_Int64 row, sal_Int64 column, sal_Int32 numRows, sal_Int32 numColumns);
+                                      std::int64_t row, std::int64_t column, std::int32_t numRows, std::int32_t numColumns);
 
 // A cell as a script reads it (void, double or string), and writing a script value.
 ::zel::uno::Any cellValue(const ::zel::uno::Reference<::com::qam::vexo::table::XCell>& cell);

@@ -38,7 +38,7 @@ bool Any::isExtractableTo(const Type& type) const {
         return true;
     }
     union {
-        sal_Int64 i64;
+        std::int64_t i64;
         double d;
         float f;
     } scratch;
@@ -56,13 +56,13 @@ namespace {
 template <class T>
 bool readAs(TypeClass from, const void* data, T& out) {
     switch (from) {
-    case TypeClass_BYTE: out = static_cast<T>(*static_cast<const sal_Int8*>(data)); return true;
-    case TypeClass_SHORT: out = static_cast<T>(*static_cast<const sal_Int16*>(data)); return true;
-    case TypeClass_UNSIGNED_SHORT: out = static_cast<T>(*static_cast<const sal_uInt16*>(data)); return true;
-    case TypeClass_LONG: out = static_cast<T>(*static_cast<const sal_Int32*>(data)); return true;
-    case TypeClass_UNSIGNED_LONG: out = static_cast<T>(*static_cast<const sal_uInt32*>(data)); return true;
-    case TypeClass_HYPER: out = static_cast<T>(*static_cast<const sal_Int64*>(data)); return true;
-    case TypeClass_UNSIGNED_HYPER: out = static_cast<T>(*static_cast<const sal_uInt64*>(data)); return true;
+    case TypeClass_BYTE: out = static_cast<T>(*static_cast<const std::int8_t*>(data)); return true;
+    case TypeClass_SHORT: out = static_cast<T>(*static_cast<const std::int16_t*>(data)); return true;
+    case TypeClass_UNSIGNED_SHORT: out = static_cast<T>(*static_cast<const std::uint16_t*>(data)); return true;
+    case TypeClass_LONG: out = static_cast<T>(*static_cast<const std::int32_t*>(data)); return true;
+    case TypeClass_UNSIGNED_LONG: out = static_cast<T>(*static_cast<const std::uint32_t*>(data)); return true;
+    case TypeClass_HYPER: out = static_cast<T>(*static_cast<const std::int64_t*>(data)); return true;
+    case TypeClass_UNSIGNED_HYPER: out = static_cast<T>(*static_cast<const std::uint64_t*>(data)); return true;
     case TypeClass_FLOAT: out = static_cast<T>(*static_cast<const float*>(data)); return true;
     case TypeClass_DOUBLE: out = static_cast<T>(*static_cast<const double*>(data)); return true;
     default: return false;
@@ -100,13 +100,13 @@ bool widens(TypeClass from, TypeClass to) {
 bool extractInteger(TypeClass from, const void* data, TypeClass to, void* out) {
     if (!data || !widens(from, to)) return false;
     switch (to) {
-    case TypeClass_BYTE: return readAs(from, data, *static_cast<sal_Int8*>(out));
-    case TypeClass_SHORT: return readAs(from, data, *static_cast<sal_Int16*>(out));
-    case TypeClass_UNSIGNED_SHORT: return readAs(from, data, *static_cast<sal_uInt16*>(out));
-    case TypeClass_LONG: return readAs(from, data, *static_cast<sal_Int32*>(out));
-    case TypeClass_UNSIGNED_LONG: return readAs(from, data, *static_cast<sal_uInt32*>(out));
-    case TypeClass_HYPER: return readAs(from, data, *static_cast<sal_Int64*>(out));
-    case TypeClass_UNSIGNED_HYPER: return readAs(from, data, *static_cast<sal_uInt64*>(out));
+    case TypeClass_BYTE: return readAs(from, data, *static_cast<std::int8_t*>(out));
+    case TypeClass_SHORT: return readAs(from, data, *static_cast<std::int16_t*>(out));
+    case TypeClass_UNSIGNED_SHORT: return readAs(from, data, *static_cast<std::uint16_t*>(out));
+    case TypeClass_LONG: return readAs(from, data, *static_cast<std::int32_t*>(out));
+    case TypeClass_UNSIGNED_LONG: return readAs(from, data, *static_cast<std::uint32_t*>(out));
+    case TypeClass_HYPER: return readAs(from, data, *static_cast<std::int64_t*>(out));
+    case TypeClass_UNSIGNED_HYPER: return readAs(from, data, *static_cast<std::uint64_t*>(out));
     case TypeClass_FLOAT: return readAs(from, data, *static_cast<float*>(out));
     case TypeClass_DOUBLE: return readAs(from, data, *static_cast<double*>(out));
     default: return false;

@@ -51,7 +51,7 @@ std::optional<OUString> variable(std::u16string_view name) {
     if (!name.empty() && salqx::encodeUtf8(name, key, true) && key.find('\0') == std::string::npos) {
         const char* env = std::getenv(key.c_str());
         if (env != nullptr && *env != 0) {
-            OUString value(env, static_cast<sal_Int32>(std::char_traits<char>::length(env)), osl_getThreadTextEncoding());
+            OUString value(env, static_cast<std::int32_t>(std::char_traits<char>::length(env)), osl_getThreadTextEncoding());
             return isUrlVariable(name) ? asFileUrl(value) : value;
         }
     }

@@ -36,12 +36,12 @@ constexpr std::size_t kSequenceHeader = offsetof(uno_Sequence, elements);
 
 char* elementsOf(uno_Sequence* s) { return reinterpret_cast<char*>(s) + kSequenceHeader; }
 
-uno_Sequence* allocSequence(sal_Int32 n, sal_Int32 elementSize) {
+uno_Sequence* allocSequence(std::int32_t n, std::int32_t elementSize) {
     std::size_t bytes = kSequenceHeader + std::size_t(n > 0 ? n : 0) * std::size_t(elementSize);
     void* mem = std::malloc(bytes < sizeof(uno_Sequence) ? sizeof(uno_Sequence) : bytes);
     if (mem == nullptr) throw std::bad_alloc();
     auto* s = static_cast<uno_Sequence*>(mem);
-    new (&s->nRefCount) std::atomic<sal_Int32>(1);
+    new (&s->nRefCount) std::atomic<std::int32_t>(1);
     s->nElements = n;
     return s;
 }
@@ -138,7 +138,7 @@ void sequenceRelease(uno_Sequence* s, typelib_TypeDescriptionReference* elem, un
     if (s->nRefCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     if (s->nElements > 0) {
         Temp t(elem);
-        for (sal_Int32 i = 0; i < s->nElements; ++i)
+        for (std::int32_t i = 0; i < s->nElements; ++i)
             destruct(elementsOf(s) + std::size_t(i) * std::size_t(t.get()->nSize), t.get(), release);
     }
     std::free(s);
@@ -160,13 +160,13 @@ void construct(void* mem, typelib_TypeDescription* td) {
     }
     case typelib_TypeClass_ANY: anyConstructVoid(static_cast<uno_Any*>(mem)); return;
     case typelib_TypeClass_ENUM:
-        *static_cast<sal_Int32*>(mem) = reinterpret_cast<typelib_EnumTypeDescription*>(td)->nDefaultEnumValue;
+        *static_cast<std::int32_t*>(mem) = reinterpret_cast<typelib_EnumTypeDescription*>(td)->nDefaultEnumValue;
         return;
     case typelib_TypeClass_STRUCT:
     case typelib_TypeClass_EXCEPTION: {
         auto* c = reinterpret_cast<typelib_CompoundTypeDescription*>(td);
         if (c->pBaseTypeDescription != nullptr) construct(mem, &c->pBaseTypeDescription->aBase);
-        for (sal_Int32 i = 0; i < c->nMembers; ++i)
+        for (std::int32_t i = 0; i < c->nMembers; ++i)
             constructRef(static_cast<char*>(mem) + c->pMemberOffsets[i], c->ppTypeRefs[i]);
         return;
     }
@@ -186,7 +186,7 @@ void destruct(void* value, typelib_TypeDescription* td, uno_ReleaseFunc release)
     case typelib_TypeClass_STRUCT:
     case typelib_TypeClass_EXCEPTION: {
         auto* c = reinterpret_cast<typelib_CompoundTypeDescription*>(td);
-        for (sal_Int32 i = 0; i < c->nMembers; ++i)
+        for (std::int32_t i = 0; i < c->nMembers; ++i)
             destructRef(static_cast<char*>(value) + c->pMemberOffsets[i], c->ppTypeRefs[i], release);
         if (c->pBaseTypeDescription != nullptr) destruct(value, &c->pBaseTypeDescription->aBase, release);
         return;
@@ -223,7 +223,7 @@ void copy(void* dest, void* src, typelib_TypeDescription* td, uno_AcquireFunc ac
     case typelib_TypeClass_EXCEPTION: {
         auto* c = reinterpret_cast<typelib_CompoundTypeDescription*>(td);
         if (c->pBaseTypeDescription != nullptr) copy(dest, src, &c->pBaseTypeDescription->aBase, acquire, mapping);
-        for (sal_Int32 i = 0; i < c->nMembers; ++i)
+        for (std::int32_t i = 0; i < c->nMembers; ++i)
             copyRef(static_cast<char*>(dest) + c->pMemberOffsets[i], static_cast<char*>(src) + c->pMemberOffsets[i],
                     c->ppTypeRefs[i], acquire, mapping);
         return;
@@ -237,9 +237,9 @@ void copy(void* dest, void* src, typelib_TypeDescription* td, uno_AcquireFunc ac
             return;
         }
         Temp t(elemRef);
-        const sal_Int32 size = t.get()->nSize;
+        const std::int32_t size = t.get()->nSize;
         uno_Sequence* n = allocSequence(s->nElements, size);
-        for (sal_Int32 i = 0; i < s->nElements; ++i)
+        for (std::int32_t i = 0; i < s->nElements; ++i)
             copy(elementsOf(n) + std::size_t(i) * std::size_t(size), elementsOf(s) + std::size_t(i) * std::size_t(size),
                  t.get(), acquire, mapping);
         *static_cast<uno_Sequence**>(dest) = n;
@@ -277,7 +277,7 @@ bool equal(void* a, void* b, typelib_TypeDescription* td) {
         auto* x = *static_cast<rtl_uString**>(a);
         auto* y = *static_cast<rtl_uString**>(b);
         return x->length == y->length
-               && std::memcmp(x->buffer, y->buffer, std::size_t(x->length) * sizeof(sal_Unicode)) == 0;
+               && std::memcmp(x->buffer, y->buffer, std::size_t(x->length) * sizeof(char16_t)) == 0;
     }
     case typelib_TypeClass_TYPE:
         return typelib_typedescriptionreference_equals(*static_cast<typelib_TypeDescriptionReference**>(a),
@@ -291,7 +291,7 @@ bool equal(void* a, void* b, typelib_TypeDescription* td) {
     case typelib_TypeClass_EXCEPTION: {
         auto* c = reinterpret_cast<typelib_CompoundTypeDescription*>(td);
         if (c->pBaseTypeDescription != nullptr && !equal(a, b, &c->pBaseTypeDescription->aBase)) return false;
-        for (sal_Int32 i = 0; i < c->nMembers; ++i)
+        for (std::int32_t i = 0; i < c->nMembers; ++i)
             if (!equalRef(static_cast<char*>(a) + c->pMemberOffsets[i], static_cast<char*>(b) + c->pMemberOffsets[i],
                           c->ppTypeRefs[i]))
                 return false;
@@ -305,7 +305,7 @@ bool equal(void* a, void* b, typelib_TypeDescription* td) {
         if (x->nElements == 0) return true;
         Temp t(reinterpret_cast<typelib_IndirectTypeDescription*>(td)->pType);
         const std::size_t size = std::size_t(t.get()->nSize);
-        for (sal_Int32 i = 0; i < x->nElements; ++i)
+        for (std::int32_t i = 0; i < x->nElements; ++i)
             if (!equal(elementsOf(x) + std::size_t(i) * size, elementsOf(y) + std::size_t(i) * size, t.get()))
                 return false;
         return true;
@@ -340,7 +340,7 @@ void uno_type_copyAndConvertData(void* pDest, void* pSource, typelib_TypeDescrip
                                  uno_Mapping* mapping) {
     copyRef(pDest, pSource, pType, nullptr, mapping);
 }
-sal_Bool uno_type_equalData(void* pVal1, void* pVal2, typelib_TypeDescriptionReference* pType) {
+bool uno_type_equalData(void* pVal1, void* pVal2, typelib_TypeDescriptionReference* pType) {
     return equalRef(pVal1, pVal2, pType);
 }
 void uno_any_construct(uno_Any* pDest, void* pSource, typelib_TypeDescriptionReference* pType,
@@ -354,13 +354,13 @@ void uno_type_any_constructAndConvert(uno_Any* pDest, void* pSource, typelib_Typ
 void uno_any_destruct(uno_Any* pValue, uno_ReleaseFunc release) { anyDestruct(pValue, release); }
 
 void uno_type_sequence_construct(uno_Sequence** ppSeq, typelib_TypeDescriptionReference* pType, void* pElements,
-                                 sal_Int32 nLen, uno_AcquireFunc acquire) {
+                                 std::int32_t nLen, uno_AcquireFunc acquire) {
     Temp seq(pType);
     auto* elemRef = reinterpret_cast<typelib_IndirectTypeDescription*>(seq.get())->pType;
     Temp t(elemRef);
     const std::size_t size = std::size_t(t.get()->nSize);
     uno_Sequence* n = allocSequence(nLen, t.get()->nSize);
-    for (sal_Int32 i = 0; i < nLen; ++i) {
+    for (std::int32_t i = 0; i < nLen; ++i) {
         char* d = elementsOf(n) + std::size_t(i) * size;
         if (pElements == nullptr)
             construct(d, t.get());

@@ -26,14 +26,14 @@ struct Entry {
     void* pInterface;
     uno_freeProxyFunc freeProxy;  // null for a plain registration
     typelib_InterfaceTypeDescription* pType;
-    sal_Int32 nCount;
+    std::int32_t nCount;
     std::u16string oid;
 };
 
 struct EnvImpl {
     uno_ExtEnvironment ext;  // first: the runtime hands out pointers to it
-    std::atomic<sal_Int32> hard{1};
-    std::atomic<sal_Int32> weak{1};  // one for all hard references together
+    std::atomic<std::int32_t> hard{1};
+    std::atomic<std::int32_t> weak{1};  // one for all hard references together
     std::mutex mutex;
     std::map<std::u16string, std::vector<Entry*>> byOid;
     std::unordered_map<void*, std::vector<Entry*>> byPtr;
@@ -175,7 +175,7 @@ void s_computeObjectIdentifier(uno_ExtEnvironment* pEnv, rtl_uString** ppOId, vo
         oid += key(pEnv->aBase.pTypeName);
         n = std::snprintf(buf, sizeof buf, "[%p]", pEnv->aBase.pContext);
         oid.append(buf, buf + n);
-        *ppOId = rtl_uString_newFromStr(oid.data(), sal_Int32(oid.size()));
+        *ppOId = rtl_uString_newFromStr(oid.data(), std::int32_t(oid.size()));
     }
     uno_any_destruct(&result, nullptr);
 }
@@ -197,7 +197,7 @@ void s_getObjectIdentifier(uno_ExtEnvironment* pEnv, rtl_uString** ppOId, void* 
         return;
     }
     if (*ppOId != nullptr) rtl_uString_release(*ppOId);
-    *ppOId = rtl_uString_newFromStr(oid.data(), sal_Int32(oid.size()));
+    *ppOId = rtl_uString_newFromStr(oid.data(), std::int32_t(oid.size()));
 }
 
 void s_getRegisteredInterface(uno_ExtEnvironment* pEnv, void** ppInterface, rtl_uString* pOId,
@@ -226,7 +226,7 @@ void s_getRegisteredInterface(uno_ExtEnvironment* pEnv, void** ppInterface, rtl_
     unpin(env, found);
 }
 
-void s_getRegisteredInterfaces(uno_ExtEnvironment* pEnv, void*** pppInterfaces, sal_Int32* pnLen,
+void s_getRegisteredInterfaces(uno_ExtEnvironment* pEnv, void*** pppInterfaces, std::int32_t* pnLen,
                                uno_memAlloc memAlloc) {
     EnvImpl* env = impl(pEnv);
     std::vector<Entry*> pinned;
@@ -244,7 +244,7 @@ void s_getRegisteredInterfaces(uno_ExtEnvironment* pEnv, void*** pppInterfaces, 
     }
     for (Entry* e : pinned) unpin(env, e);
     *pppInterfaces = arr;
-    *pnLen = sal_Int32(pinned.size());
+    *pnLen = std::int32_t(pinned.size());
 }
 
 void s_acquireInterface(uno_ExtEnvironment*, void* pInterface) { acquireIface(pInterface); }
@@ -291,7 +291,7 @@ void s_harden(uno_Environment** ppHardEnv, uno_Environment* pEnv) {
         *ppHardEnv = nullptr;
     }
     EnvImpl* env = impl(pEnv);
-    sal_Int32 n = env->hard.load(std::memory_order_relaxed);
+    std::int32_t n = env->hard.load(std::memory_order_relaxed);
     while (n > 0)
         if (env->hard.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) {
             *ppHardEnv = pEnv;
@@ -488,7 +488,7 @@ extern "C" {
 
 uno_Environment* uno_Environment_getCurrent() { return t_current; }
 
-sal_Int32 uno_Environment_getHardCount(uno_Environment* pEnv) { return impl(pEnv)->hard.load(); }
+std::int32_t uno_Environment_getHardCount(uno_Environment* pEnv) { return impl(pEnv)->hard.load(); }
 
 void Enterable_call_enter(void* context) { static_cast<cppu::Enterable&>(*static_cast<uno_Enterable*>(context)).v_enter(); }
 void Enterable_call_leave(void* context) { static_cast<cppu::Enterable&>(*static_cast<uno_Enterable*>(context)).v_leave(); }

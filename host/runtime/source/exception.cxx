@@ -19,7 +19,7 @@ ContextRef::~ContextRef() {
 
 Exception::~Exception() = default;
 
-const Type& Exception::getType() const { return cppu::UnoType<Exception>::get(); }
+const Type& Exception::getType() const { return cppu::TypeOf<Exception>::get(); }
 
 namespace detail {
 

@@ -79,7 +79,7 @@ bool isPathLiteral(unsigned char c) {
     }
 }
 
-int hexValue(sal_Unicode c) {
+int hexValue(char16_t c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -222,7 +222,7 @@ bool urlToPathBytes(std::u16string_view url, std::string& path) {
 
 extern "C" {
 
-oslFileError osl_openFile(rtl_uString* url, oslFileHandle* handle, sal_uInt32 flags) {
+oslFileError osl_openFile(rtl_uString* url, oslFileHandle* handle, std::uint32_t flags) {
     if (handle == nullptr) return osl_File_E_INVAL;
     *handle = nullptr;
     std::string path;
@@ -257,15 +257,15 @@ oslFileError osl_closeFile(oslFileHandle handle) {
     return ::close(owned->fd) == 0 ? osl_File_E_None : lastError();
 }
 
-oslFileError osl_getFileSize(oslFileHandle handle, sal_uInt64* size) {
+oslFileError osl_getFileSize(oslFileHandle handle, std::uint64_t* size) {
     if (handle == nullptr || size == nullptr) return osl_File_E_INVAL;
     struct stat st{};
     if (::fstat(handle->fd, &st) != 0) return lastError();
-    *size = static_cast<sal_uInt64>(st.st_size);
+    *size = static_cast<std::uint64_t>(st.st_size);
     return osl_File_E_None;
 }
 
-oslFileError osl_readFile(oslFileHandle handle, void* buffer, sal_uInt64 bytes, sal_uInt64* read) {
+oslFileError osl_readFile(oslFileHandle handle, void* buffer, std::uint64_t bytes, std::uint64_t* read) {
     if (handle == nullptr || read == nullptr || (buffer == nullptr && bytes != 0)) return osl_File_E_INVAL;
     *read = 0;
     auto* p = static_cast<char*>(buffer);
@@ -276,12 +276,12 @@ oslFileError osl_readFile(oslFileHandle handle, void* buffer, sal_uInt64 bytes, 
             return lastError();
         }
         if (n == 0) break;
-        *read += static_cast<sal_uInt64>(n);
+        *read += static_cast<std::uint64_t>(n);
     }
     return osl_File_E_None;
 }
 
-oslFileError osl_writeFile(oslFileHandle handle, const void* buffer, sal_uInt64 bytes, sal_uInt64* written) {
+oslFileError osl_writeFile(oslFileHandle handle, const void* buffer, std::uint64_t bytes, std::uint64_t* written) {
     if (handle == nullptr || written == nullptr || (buffer == nullptr && bytes != 0)) return osl_File_E_INVAL;
     *written = 0;
     const auto* p = static_cast<const char*>(buffer);
@@ -291,21 +291,21 @@ oslFileError osl_writeFile(oslFileHandle handle, const void* buffer, sal_uInt64 
             if (errno == EINTR) continue;
             return lastError();
         }
-        *written += static_cast<sal_uInt64>(n);
+        *written += static_cast<std::uint64_t>(n);
     }
     return osl_File_E_None;
 }
 
-oslFileError osl_mapFile(oslFileHandle handle, void** addr, sal_uInt64 length, sal_uInt64 offset, sal_uInt32 flags) {
+oslFileError osl_mapFile(oslFileHandle handle, void** addr, std::uint64_t length, std::uint64_t offset, std::uint32_t flags) {
     if (handle == nullptr || addr == nullptr) return osl_File_E_INVAL;
     *addr = nullptr;
     if (length == 0) return osl_File_E_INVAL;
     struct stat st{};
     if (::fstat(handle->fd, &st) != 0) return lastError();
-    const auto size = static_cast<sal_uInt64>(st.st_size);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
     if (offset > size || size - offset < length) return osl_File_E_INVAL;
-    const auto page = static_cast<sal_uInt64>(::sysconf(_SC_PAGESIZE));
-    const sal_uInt64 delta = offset % page;
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t delta = offset % page;
     void* base = ::mmap(nullptr, length + delta, PROT_READ, MAP_SHARED, handle->fd, static_cast<off_t>(offset - delta));
     if (base == MAP_FAILED) return lastError();
     if (flags & osl_File_MapFlag_RandomAccess) ::madvise(base, length + delta, MADV_RANDOM);
@@ -315,7 +315,7 @@ oslFileError osl_mapFile(oslFileHandle handle, void** addr, sal_uInt64 length, s
 }
 
 // The mapping may outlive the handle, which is therefore not needed here.
-oslFileError osl_unmapMappedFile(oslFileHandle, void* addr, sal_uInt64 length) {
+oslFileError osl_unmapMappedFile(oslFileHandle, void* addr, std::uint64_t length) {
     if (addr == nullptr || length == 0) return osl_File_E_INVAL;
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto a = reinterpret_cast<std::uintptr_t>(addr);
@@ -335,7 +335,7 @@ oslFileError osl_openDirectory(rtl_uString* dirURL, oslDirectory* dir) {
     return osl_File_E_None;
 }
 
-oslFileError osl_getNextDirectoryItem(oslDirectory dir, oslDirectoryItem* item, sal_uInt32) {
+oslFileError osl_getNextDirectoryItem(oslDirectory dir, oslDirectoryItem* item, std::uint32_t) {
     if (dir == nullptr || item == nullptr) return osl_File_E_INVAL;
     *item = nullptr;
     for (;;) {
@@ -374,7 +374,7 @@ oslFileError osl_releaseDirectoryItem(oslDirectoryItem item) {
 
 // A symbolic link reports type Link and the size of what it points to (its own
 // size when it dangles).
-oslFileError osl_getFileStatus(oslDirectoryItem item, oslFileStatus* status, sal_uInt32 mask) {
+oslFileError osl_getFileStatus(oslDirectoryItem item, oslFileStatus* status, std::uint32_t mask) {
     if (item == nullptr || status == nullptr) return osl_File_E_INVAL;
     status->uValidFields = 0;
     struct stat st{};
@@ -389,7 +389,7 @@ oslFileError osl_getFileStatus(oslDirectoryItem item, oslFileStatus* status, sal
     if (mask & osl_FileStatus_Mask_FileSize) {
         struct stat target{};
         const struct stat& s = (S_ISLNK(st.st_mode) && ::stat(item->path.c_str(), &target) == 0) ? target : st;
-        status->uFileSize = static_cast<sal_uInt64>(s.st_size);
+        status->uFileSize = static_cast<std::uint64_t>(s.st_size);
         status->uValidFields |= osl_FileStatus_Mask_FileSize;
     }
     if (mask & osl_FileStatus_Mask_FileName) {

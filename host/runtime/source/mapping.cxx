@@ -20,7 +20,7 @@ struct MappingEntry {
     std::u16string purpose;
     uno_Mapping* mapping;
     uno_freeMappingFunc freeMapping;
-    sal_Int32 nCount;
+    std::int32_t nCount;
 };
 
 struct Mappings {

@@ -170,9 +170,9 @@ void eraseTrailingZeros(std::u16string& s, char16_t sep) {
     s.erase(cut, end - cut);
 }
 
-int clampDecimals(sal_Int32 decPlaces) { return std::clamp<sal_Int32>(decPlaces, 0, kMaxDecimals); }
+int clampDecimals(std::int32_t decPlaces) { return std::clamp<std::int32_t>(decPlaces, 0, kMaxDecimals); }
 
-std::u16string format(double value, rtl_math_StringFormat fmt, sal_Int32 decPlaces, char16_t sep) {
+std::u16string format(double value, rtl_math_StringFormat fmt, std::int32_t decPlaces, char16_t sep) {
     if (std::isnan(value)) return u"nan";
     if (std::isinf(value)) return value < 0 ? u"-inf" : u"inf";
     const bool shortest = decPlaces == rtl_math_DecimalPlaces_Max;
@@ -217,14 +217,14 @@ std::u16string format(double value, rtl_math_StringFormat fmt, sal_Int32 decPlac
     return body;
 }
 
-bool isDigit(sal_Unicode c) { return c >= '0' && c <= '9'; }
+bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
 extern "C" {
 
-void rtl_math_doubleToUString(rtl_uString** result, double value, rtl_math_StringFormat format, sal_Int32 decPlaces,
-                              sal_Unicode decSeparator, bool eraseTrailingDecZeros) {
+void rtl_math_doubleToUString(rtl_uString** result, double value, rtl_math_StringFormat format, std::int32_t decPlaces,
+                              char16_t decSeparator, bool eraseTrailingDecZeros) {
     const char16_t sep = decSeparator == 0 ? u'.' : decSeparator;
     std::u16string s = ::format(value, format, decPlaces, sep);
     if (eraseTrailingDecZeros && std::isfinite(value)) eraseTrailingZeros(s, sep);
@@ -234,13 +234,13 @@ void rtl_math_doubleToUString(rtl_uString** result, double value, rtl_math_Strin
 // Leading blanks (space, tab, line breaks) are skipped.  A decimal separator needs a
 // digit before or after it to count; an exponent needs at least one digit.  Values
 // too small for a double read as (signed) zero with status Ok.
-double rtl_math_uStringToDouble(const sal_Unicode* begin, const sal_Unicode* end, sal_Unicode decSeparator,
-                                sal_Unicode groupSeparator, rtl_math_ConversionStatus* status,
-                                const sal_Unicode** parsedEnd) {
+double rtl_math_uStringToDouble(const char16_t* begin, const char16_t* end, char16_t decSeparator,
+                                char16_t groupSeparator, rtl_math_ConversionStatus* status,
+                                const char16_t** parsedEnd) {
     if (status != nullptr) *status = rtl_math_ConversionStatus_Ok;
     if (parsedEnd != nullptr) *parsedEnd = begin;
     if (begin == nullptr || end == nullptr || end <= begin) return 0.0;
-    const sal_Unicode* p = begin;
+    const char16_t* p = begin;
     while (p != end && rtl::isAsciiWhiteSpace(*p)) ++p;
     std::string text;
     bool negative = false;
@@ -263,7 +263,7 @@ double rtl_math_uStringToDouble(const sal_Unicode* begin, const sal_Unicode* end
         break;
     }
     if (p != end && decSeparator != 0 && *p == decSeparator) {
-        const sal_Unicode* q = p + 1;
+        const char16_t* q = p + 1;
         bool fracDigit = false;
         std::string frac;
         while (q != end && isDigit(*q)) {
@@ -281,7 +281,7 @@ double rtl_math_uStringToDouble(const sal_Unicode* begin, const sal_Unicode* end
     if (text.front() == '.') text.insert(text.begin(), '0');
     assert(!text.empty() && "a read number has digits");
     if (p != end && (*p == 'e' || *p == 'E')) {
-        const sal_Unicode* q = p + 1;
+        const char16_t* q = p + 1;
         bool expNegative = false;
         if (q != end && (*q == '-' || *q == '+')) {
             expNegative = *q == '-';

@@ -154,7 +154,7 @@ void registerComponentLibrary(const Reference<XComponentContext>& context, const
                         if (!fn)
                             throw ::com::qam::vexo::loader::CannotActivateFactoryException(
                                 OStringToOUString(error, RTL_TEXTENCODING_UTF8));
-                        return Reference<XInterface>(fn(ctx.get(), args), ::zel::uno::SAL_NO_ACQUIRE);
+                        return Reference<XInterface>(fn(ctx.get(), args), ::zel::uno::REF_TAKE_OVER);
                     });
 }
 

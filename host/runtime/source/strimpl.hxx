@@ -17,7 +17,7 @@ inline void assignOwned(rtl_uString** target, rtl_uString* owned) noexcept {
 }
 
 inline void assign(rtl_uString** target, std::u16string_view text) {
-    assignOwned(target, rtl_uString_newFromStr(text.data(), static_cast<sal_Int32>(text.size())));
+    assignOwned(target, rtl_uString_newFromStr(text.data(), static_cast<std::int32_t>(text.size())));
 }
 
 inline void assign(rtl_uString** target, const OUString& text) {
@@ -25,8 +25,8 @@ inline void assign(rtl_uString** target, const OUString& text) {
     assignOwned(target, text.pData);
 }
 
-// Checks a string length against the limit of sal_Int32; throws std::bad_alloc beyond it.
-sal_Int32 checkedLength(std::size_t n);
+// Checks a string length against the limit of std::int32_t; throws std::bad_alloc beyond it.
+std::int32_t checkedLength(std::size_t n);
 
 // One UTF-8 sequence at the start of [p, p + n).  On success returns its length and
 // sets *cp.  For an ill-formed sequence returns 0 and sets *badLength to the length

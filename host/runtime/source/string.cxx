@@ -17,12 +17,12 @@ namespace {
 
 constinit rtl_String g_emptyString{{1}, 0, {0}};
 
-rtl_String* allocString(sal_Int32 len) {
+rtl_String* allocString(std::int32_t len) {
     salqx::checkedLength(static_cast<std::size_t>(len));
     void* block = std::malloc(offsetof(rtl_String, buffer) + static_cast<std::size_t>(len) + 1);
     if (block == nullptr) throw std::bad_alloc();
     auto* s = static_cast<rtl_String*>(block);
-    new (&s->refCount) std::atomic<sal_Int32>(1);
+    new (&s->refCount) std::atomic<std::int32_t>(1);
     s->length = len;
     s->buffer[len] = 0;
     return s;
@@ -46,7 +46,7 @@ void rtl_string_release(rtl_String* str) noexcept {
 
 rtl_String* rtl_string_newEmpty() noexcept { return &g_emptyString; }
 
-rtl_String* rtl_string_newFromStr(const char* str, sal_Int32 len) {
+rtl_String* rtl_string_newFromStr(const char* str, std::int32_t len) {
     if (str == nullptr || len <= 0) return rtl_string_newEmpty();
     rtl_String* s = allocString(len);
     std::copy(str, str + len, s->buffer);
@@ -59,27 +59,27 @@ namespace rtl {
 
 OString OString::number(long long i) { return OString(std::to_string(i)); }
 
-sal_Int32 OString::indexOf(char c, sal_Int32 from) const noexcept {
+std::int32_t OString::indexOf(char c, std::int32_t from) const noexcept {
     if (from < 0) from = 0;
     if (from >= getLength()) return -1;
     auto p = view().find(c, static_cast<std::size_t>(from));
-    return p == std::string_view::npos ? -1 : static_cast<sal_Int32>(p);
+    return p == std::string_view::npos ? -1 : static_cast<std::int32_t>(p);
 }
 
-sal_Int32 OString::indexOf(std::string_view s, sal_Int32 from) const noexcept {
+std::int32_t OString::indexOf(std::string_view s, std::int32_t from) const noexcept {
     if (from < 0) from = 0;
     if (from > getLength()) return -1;
     auto p = view().find(s, static_cast<std::size_t>(from));
-    return p == std::string_view::npos ? -1 : static_cast<sal_Int32>(p);
+    return p == std::string_view::npos ? -1 : static_cast<std::int32_t>(p);
 }
 
-sal_Int32 OString::lastIndexOf(char c) const noexcept {
+std::int32_t OString::lastIndexOf(char c) const noexcept {
     auto p = view().rfind(c);
-    return p == std::string_view::npos ? -1 : static_cast<sal_Int32>(p);
+    return p == std::string_view::npos ? -1 : static_cast<std::int32_t>(p);
 }
 
 // Indices outside the string are clamped to it.
-OString OString::copy(sal_Int32 begin, sal_Int32 count) const {
+OString OString::copy(std::int32_t begin, std::int32_t count) const {
     begin = std::clamp(begin, 0, getLength());
     count = std::clamp(count, 0, getLength() - begin);
     if (begin == 0 && count == getLength()) return *this;
@@ -88,7 +88,7 @@ OString OString::copy(sal_Int32 begin, sal_Int32 count) const {
 
 OString OString::concat(std::string_view s) const {
     if (s.empty()) return *this;
-    sal_Int32 len = salqx::checkedLength(static_cast<std::size_t>(getLength()) + s.size());
+    std::int32_t len = salqx::checkedLength(static_cast<std::size_t>(getLength()) + s.size());
     rtl_String* r = allocString(len);
     std::copy(getStr(), getStr() + getLength(), r->buffer);
     std::copy(s.begin(), s.end(), r->buffer + getLength());

@@ -103,7 +103,7 @@ void forEachCodePoint(std::u16string_view text, F f) {
     }
 }
 
-bool toUnicode(std::string_view bytes, rtl_TextEncoding enc, sal_uInt32 flags, std::u16string& out) {
+bool toUnicode(std::string_view bytes, rtl_TextEncoding enc, std::uint32_t flags, std::u16string& out) {
     out.clear();
     out.reserve(bytes.size());
     const bool invalidIsError = (flags & RTL_TEXTTOUNICODE_FLAGS_INVALID_ERROR) != 0;
@@ -147,7 +147,7 @@ bool toUnicode(std::string_view bytes, rtl_TextEncoding enc, sal_uInt32 flags, s
     return false;
 }
 
-bool fromUnicode(std::u16string_view text, rtl_TextEncoding enc, sal_uInt32 flags, std::string& out) {
+bool fromUnicode(std::u16string_view text, rtl_TextEncoding enc, std::uint32_t flags, std::string& out) {
     out.clear();
     out.reserve(text.size());
     const bool invalidIsError = (flags & RTL_UNICODETOTEXT_FLAGS_INVALID_ERROR) != 0;
@@ -210,8 +210,8 @@ bool encodeUtf8(std::u16string_view text, std::string& out, bool strict) {
 
 extern "C" {
 
-bool rtl_convertStringToUString(rtl_uString** target, const char* str, sal_Int32 len, rtl_TextEncoding enc,
-                                sal_uInt32 flags) {
+bool rtl_convertStringToUString(rtl_uString** target, const char* str, std::int32_t len, rtl_TextEncoding enc,
+                                std::uint32_t flags) {
     std::u16string out;
     bool ok = len >= 0 && (len == 0 || str != nullptr)
               && salqx::toUnicode(std::string_view(str == nullptr ? "" : str, static_cast<std::size_t>(len > 0 ? len : 0)),
@@ -245,13 +245,13 @@ rtl_TextEncoding osl_getThreadTextEncoding() {
 
 namespace rtl {
 
-OUString::OUString(const char* str, sal_Int32 len, rtl_TextEncoding enc, sal_uInt32 flags) : pData(nullptr) {
+OUString::OUString(const char* str, std::int32_t len, rtl_TextEncoding enc, std::uint32_t flags) : pData(nullptr) {
     rtl_convertStringToUString(&pData, str, len, enc, flags);
 }
 
 OUString OUString::fromUtf8(std::string_view utf8) { return salqx::utf8ToOUString(utf8); }
 
-bool OUString::convertToString(OString* target, rtl_TextEncoding enc, sal_uInt32 flags) const {
+bool OUString::convertToString(OString* target, rtl_TextEncoding enc, std::uint32_t flags) const {
     std::string out;
     bool ok = salqx::fromUnicode(view(), enc, flags, out);
     if (target == nullptr) return ok;
@@ -260,13 +260,13 @@ bool OUString::convertToString(OString* target, rtl_TextEncoding enc, sal_uInt32
 }
 
 // The result is empty when a flag asks for an error and the text is unconvertible.
-OString OUStringToOString(const OUString& str, rtl_TextEncoding enc, sal_uInt32 flags) {
+OString OUStringToOString(const OUString& str, rtl_TextEncoding enc, std::uint32_t flags) {
     OString r;
     str.convertToString(&r, enc, flags);
     return r;
 }
 
-OUString OStringToOUString(const OString& str, rtl_TextEncoding enc, sal_uInt32 flags) {
+OUString OStringToOUString(const OString& str, rtl_TextEncoding enc, std::uint32_t flags) {
     return OUString(str.getStr(), str.getLength(), enc, flags);
 }
 

@@ -37,12 +37,12 @@ Registry& reg() {
 std::u16string key(const rtl_uString* s) { return std::u16string(s->buffer, static_cast<std::size_t>(s->length)); }
 
 rtl_uString* newStr(std::u16string_view s) {
-    return rtl_uString_newFromStr(s.data(), static_cast<sal_Int32>(s.size()));
+    return rtl_uString_newFromStr(s.data(), static_cast<std::int32_t>(s.size()));
 }
 
 template <class T>
 bool tryAcquire(T* p) {
-    sal_Int32 n = p->nRefCount.load(std::memory_order_relaxed);
+    std::int32_t n = p->nRefCount.load(std::memory_order_relaxed);
     while (n > 0)
         if (p->nRefCount.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) return true;
     return false;
@@ -55,7 +55,7 @@ const char16_t* const kSimpleNames[] = {u"void",          u"char",  u"boolean", 
 
 // Size and alignment of a value of class c; structs and exceptions need their
 // description.
-bool layoutOf(typelib_TypeClass c, rtl_uString* name, sal_Int32& size, sal_Int32& align);
+bool layoutOf(typelib_TypeClass c, rtl_uString* name, std::int32_t& size, std::int32_t& align);
 
 void freeDescription(typelib_TypeDescription* td);
 
@@ -132,7 +132,7 @@ typelib_TypeDescription* getByNameImpl(rtl_uString* name) {
         typelib_TypeClass ec = typelib_TypeClass_VOID;
         std::u16string_view en = std::u16string_view(k).substr(2);
         bool known = false;
-        for (int i = 0; i < int(SAL_N_ELEMENTS(kSimpleNames)); ++i)
+        for (int i = 0; i < int(std::size(kSimpleNames)); ++i)
             if (en == kSimpleNames[i]) {
                 ec = typelib_TypeClass(i);
                 known = true;
@@ -207,7 +207,7 @@ typelib_TypeDescription* getDescriptionImpl(typelib_TypeDescriptionReference* re
     return d;
 }
 
-bool layoutOf(typelib_TypeClass c, rtl_uString* name, sal_Int32& size, sal_Int32& align) {
+bool layoutOf(typelib_TypeClass c, rtl_uString* name, std::int32_t& size, std::int32_t& align) {
     switch (c) {
     case typelib_TypeClass_VOID: size = 0; align = 1; return true;
     case typelib_TypeClass_BOOLEAN:
@@ -244,7 +244,7 @@ bool layoutOf(typelib_TypeClass c, rtl_uString* name, sal_Int32& size, sal_Int32
     return false;
 }
 
-void initBase(typelib_TypeDescription& b, typelib_TypeClass c, rtl_uString* name, sal_Int32 size, sal_Int32 align) {
+void initBase(typelib_TypeDescription& b, typelib_TypeClass c, rtl_uString* name, std::int32_t size, std::int32_t align) {
     b.nRefCount.store(1);
     b.eTypeClass = c;
     b.pTypeName = name;
@@ -265,7 +265,7 @@ void freeDescription(typelib_TypeDescription* td) {
     case typelib_TypeClass_EXCEPTION: {
         auto* c = reinterpret_cast<typelib_CompoundTypeDescription*>(td);
         if (c->pBaseTypeDescription != nullptr) typelib_typedescription_release(&c->pBaseTypeDescription->aBase);
-        for (sal_Int32 i = 0; i < c->nMembers; ++i) {
+        for (std::int32_t i = 0; i < c->nMembers; ++i) {
             typelib_typedescriptionreference_release(c->ppTypeRefs[i]);
             rtl_uString_release(c->ppMemberNames[i]);
         }
@@ -278,7 +278,7 @@ void freeDescription(typelib_TypeDescription* td) {
     }
     case typelib_TypeClass_ENUM: {
         auto* e = reinterpret_cast<typelib_EnumTypeDescription*>(td);
-        for (sal_Int32 i = 0; i < e->nEnumValues; ++i) rtl_uString_release(e->ppEnumNames[i]);
+        for (std::int32_t i = 0; i < e->nEnumValues; ++i) rtl_uString_release(e->ppEnumNames[i]);
         delete[] e->ppEnumNames;
         delete[] e->pEnumValues;
         rtl_uString_release(td->pTypeName);
@@ -295,7 +295,7 @@ void freeDescription(typelib_TypeDescription* td) {
     case typelib_TypeClass_INTERFACE: {
         auto* i = reinterpret_cast<typelib_InterfaceTypeDescription*>(td);
         if (i->pBaseTypeDescription != nullptr) typelib_typedescription_release(&i->pBaseTypeDescription->aBase);
-        for (sal_Int32 n = 0; n < i->nAllMembers; ++n) typelib_typedescription_release(i->ppAllMembers[n]);
+        for (std::int32_t n = 0; n < i->nAllMembers; ++n) typelib_typedescription_release(i->ppAllMembers[n]);
         delete[] i->ppAllMembers;
         rtl_uString_release(td->pTypeName);
         delete i;
@@ -304,11 +304,11 @@ void freeDescription(typelib_TypeDescription* td) {
     case typelib_TypeClass_INTERFACE_METHOD: {
         auto* m = reinterpret_cast<typelib_InterfaceMethodTypeDescription*>(td);
         typelib_typedescriptionreference_release(m->pReturnTypeRef);
-        for (sal_Int32 n = 0; n < m->nParams; ++n) {
+        for (std::int32_t n = 0; n < m->nParams; ++n) {
             rtl_uString_release(m->pParams[n].pName);
             typelib_typedescriptionreference_release(m->pParams[n].pTypeRef);
         }
-        for (sal_Int32 n = 0; n < m->nExceptions; ++n) typelib_typedescriptionreference_release(m->ppExceptions[n]);
+        for (std::int32_t n = 0; n < m->nExceptions; ++n) typelib_typedescriptionreference_release(m->ppExceptions[n]);
         delete[] m->pParams;
         delete[] m->ppExceptions;
         rtl_uString_release(m->aBase.pMemberName);
@@ -340,7 +340,7 @@ rtl_uString* memberNameOf(rtl_uString* fullName) {
 // --- built-ins ---------------------------------------------------------------
 
 struct Builtins {
-    typelib_TypeDescriptionReference* simple[SAL_N_ELEMENTS(kSimpleNames)];
+    typelib_TypeDescriptionReference* simple[std::size(kSimpleNames)];
     typelib_TypeDescriptionReference* xinterface;
     typelib_TypeDescriptionReference* exception;
     typelib_TypeDescriptionReference* runtimeException;
@@ -358,10 +358,10 @@ thread_local bool t_building = false;
 Builtins* makeBuiltins() {
     t_building = true;
     auto* b = new Builtins;
-    for (std::size_t i = 0; i < SAL_N_ELEMENTS(kSimpleNames); ++i) {
+    for (std::size_t i = 0; i < std::size(kSimpleNames); ++i) {
         auto c = typelib_TypeClass(i);
         auto* td = new typelib_TypeDescription{};
-        sal_Int32 size = 0, align = 1;
+        std::int32_t size = 0, align = 1;
         layoutOf(c, nullptr, size, align);
         rtl_uString* name = newStr(kSimpleNames[i]);
         initBase(*td, c, name, size, align);
@@ -431,7 +431,7 @@ extern "C" {
 
 void typelib_typedescription_newStruct(typelib_TypeDescription** ppRet, typelib_TypeClass eTypeClass,
                                        rtl_uString* pTypeName, typelib_TypeDescriptionReference* pBaseType,
-                                       sal_Int32 nMembers, const typelib_CompoundMember_Init* pMembers) {
+                                       std::int32_t nMembers, const typelib_CompoundMember_Init* pMembers) {
     ensure();
     typelib_CompoundTypeDescription* base = nullptr;
     if (pBaseType != nullptr) {
@@ -443,11 +443,11 @@ void typelib_typedescription_newStruct(typelib_TypeDescription** ppRet, typelib_
         }
         base = reinterpret_cast<typelib_CompoundTypeDescription*>(b);
     }
-    sal_Int32 offset = base ? base->aBase.nSize : 0;
-    sal_Int32 maxAlign = base ? base->aBase.nAlignment : 1;
-    std::vector<sal_Int32> offsets;
-    for (sal_Int32 i = 0; i < nMembers; ++i) {
-        sal_Int32 size = 0, align = 1;
+    std::int32_t offset = base ? base->aBase.nSize : 0;
+    std::int32_t maxAlign = base ? base->aBase.nAlignment : 1;
+    std::vector<std::int32_t> offsets;
+    for (std::int32_t i = 0; i < nMembers; ++i) {
+        std::int32_t size = 0, align = 1;
         if (!layoutOf(pMembers[i].eTypeClass, pMembers[i].pTypeName, size, align)) {
             if (base != nullptr) typelib_typedescription_release(&base->aBase);
             replace(ppRet, nullptr);
@@ -462,10 +462,10 @@ void typelib_typedescription_newStruct(typelib_TypeDescription** ppRet, typelib_
     initBase(c->aBase, eTypeClass, pTypeName, (offset + maxAlign - 1) / maxAlign * maxAlign, maxAlign);
     c->pBaseTypeDescription = base;
     c->nMembers = nMembers;
-    c->pMemberOffsets = new sal_Int32[std::max<sal_Int32>(nMembers, 1)];
-    c->ppTypeRefs = new typelib_TypeDescriptionReference*[std::max<sal_Int32>(nMembers, 1)];
-    c->ppMemberNames = new rtl_uString*[std::max<sal_Int32>(nMembers, 1)];
-    for (sal_Int32 i = 0; i < nMembers; ++i) {
+    c->pMemberOffsets = new std::int32_t[std::max<std::int32_t>(nMembers, 1)];
+    c->ppTypeRefs = new typelib_TypeDescriptionReference*[std::max<std::int32_t>(nMembers, 1)];
+    c->ppMemberNames = new rtl_uString*[std::max<std::int32_t>(nMembers, 1)];
+    for (std::int32_t i = 0; i < nMembers; ++i) {
         c->pMemberOffsets[i] = offsets[std::size_t(i)];
         c->ppTypeRefs[i] = newRefImpl(pMembers[i].eTypeClass, pMembers[i].pTypeName);
         c->ppMemberNames[i] = pMembers[i].pMemberName;
@@ -475,16 +475,16 @@ void typelib_typedescription_newStruct(typelib_TypeDescription** ppRet, typelib_
 }
 
 void typelib_typedescription_newEnum(typelib_TypeDescription** ppRet, rtl_uString* pTypeName,
-                                     sal_Int32 nDefaultValue, sal_Int32 nEnumValues, rtl_uString** ppEnumNames,
-                                     const sal_Int32* pEnumValues) {
+                                     std::int32_t nDefaultValue, std::int32_t nEnumValues, rtl_uString** ppEnumNames,
+                                     const std::int32_t* pEnumValues) {
     ensure();
     auto* e = new typelib_EnumTypeDescription{};
     initBase(e->aBase, typelib_TypeClass_ENUM, pTypeName, 4, 4);
     e->nDefaultEnumValue = nDefaultValue;
     e->nEnumValues = nEnumValues;
-    e->ppEnumNames = new rtl_uString*[std::max<sal_Int32>(nEnumValues, 1)];
-    e->pEnumValues = new sal_Int32[std::max<sal_Int32>(nEnumValues, 1)];
-    for (sal_Int32 i = 0; i < nEnumValues; ++i) {
+    e->ppEnumNames = new rtl_uString*[std::max<std::int32_t>(nEnumValues, 1)];
+    e->pEnumValues = new std::int32_t[std::max<std::int32_t>(nEnumValues, 1)];
+    for (std::int32_t i = 0; i < nEnumValues; ++i) {
         e->ppEnumNames[i] = ppEnumNames[i];
         rtl_uString_acquire(ppEnumNames[i]);
         e->pEnumValues[i] = pEnumValues[i];
@@ -505,9 +505,9 @@ void typelib_typedescription_newSequence(typelib_TypeDescription** ppRet,
 }
 
 void typelib_typedescription_newInterfaceMethod(typelib_TypeDescription** ppRet, rtl_uString* pTypeName,
-                                                sal_Bool bOneWay, typelib_TypeClass eReturnTypeClass,
-                                                rtl_uString* pReturnTypeName, sal_Int32 nParams,
-                                                const typelib_Parameter_Init* pParams, sal_Int32 nExceptions,
+                                                bool bOneWay, typelib_TypeClass eReturnTypeClass,
+                                                rtl_uString* pReturnTypeName, std::int32_t nParams,
+                                                const typelib_Parameter_Init* pParams, std::int32_t nExceptions,
                                                 rtl_uString** ppExceptionNames) {
     ensure();
     auto* m = new typelib_InterfaceMethodTypeDescription{};
@@ -515,8 +515,8 @@ void typelib_typedescription_newInterfaceMethod(typelib_TypeDescription** ppRet,
     m->aBase.pMemberName = memberNameOf(pTypeName);
     m->pReturnTypeRef = newRefImpl(eReturnTypeClass, pReturnTypeName);
     m->nParams = nParams;
-    m->pParams = new typelib_MethodParameter[std::max<sal_Int32>(nParams, 1)];
-    for (sal_Int32 i = 0; i < nParams; ++i) {
+    m->pParams = new typelib_MethodParameter[std::max<std::int32_t>(nParams, 1)];
+    for (std::int32_t i = 0; i < nParams; ++i) {
         m->pParams[i].pName = pParams[i].pParamName;
         rtl_uString_acquire(pParams[i].pParamName);
         m->pParams[i].pTypeRef = newRefImpl(pParams[i].eTypeClass, pParams[i].pTypeName);
@@ -524,8 +524,8 @@ void typelib_typedescription_newInterfaceMethod(typelib_TypeDescription** ppRet,
         m->pParams[i].bOut = pParams[i].bOut;
     }
     m->nExceptions = nExceptions;
-    m->ppExceptions = new typelib_TypeDescriptionReference*[std::max<sal_Int32>(nExceptions, 1)];
-    for (sal_Int32 i = 0; i < nExceptions; ++i)
+    m->ppExceptions = new typelib_TypeDescriptionReference*[std::max<std::int32_t>(nExceptions, 1)];
+    for (std::int32_t i = 0; i < nExceptions; ++i)
         m->ppExceptions[i] = newRefImpl(typelib_TypeClass_EXCEPTION, ppExceptionNames[i]);
     m->bOneWay = bOneWay;
     replace(ppRet, &m->aBase.aBase);
@@ -533,7 +533,7 @@ void typelib_typedescription_newInterfaceMethod(typelib_TypeDescription** ppRet,
 
 void typelib_typedescription_newInterfaceAttribute(typelib_TypeDescription** ppRet, rtl_uString* pTypeName,
                                                    typelib_TypeClass eAttributeTypeClass,
-                                                   rtl_uString* pAttributeTypeName, sal_Bool bReadOnly) {
+                                                   rtl_uString* pAttributeTypeName, bool bReadOnly) {
     ensure();
     auto* a = new typelib_InterfaceAttributeTypeDescription{};
     initBase(a->aBase.aBase, typelib_TypeClass_INTERFACE_ATTRIBUTE, pTypeName, 0, 1);
@@ -544,7 +544,7 @@ void typelib_typedescription_newInterfaceAttribute(typelib_TypeDescription** ppR
 }
 
 void typelib_typedescription_newInterface(typelib_TypeDescription** ppRet, rtl_uString* pTypeName,
-                                          typelib_TypeDescriptionReference* pBaseType, sal_Int32 nMembers,
+                                          typelib_TypeDescriptionReference* pBaseType, std::int32_t nMembers,
                                           typelib_TypeDescription** ppMembers) {
     ensure();
     typelib_TypeDescription* b =
@@ -561,11 +561,11 @@ void typelib_typedescription_newInterface(typelib_TypeDescription** ppRet, rtl_u
     i->nMembers = nMembers;
     i->nAllMembers = base->nAllMembers + nMembers;
     i->ppAllMembers = new typelib_TypeDescription*[std::size_t(i->nAllMembers)];
-    for (sal_Int32 n = 0; n < base->nAllMembers; ++n) {
+    for (std::int32_t n = 0; n < base->nAllMembers; ++n) {
         i->ppAllMembers[n] = base->ppAllMembers[n];
         typelib_typedescription_acquire(base->ppAllMembers[n]);
     }
-    for (sal_Int32 n = 0; n < nMembers; ++n) {
+    for (std::int32_t n = 0; n < nMembers; ++n) {
         typelib_TypeDescription* m = ppMembers[n];
         reinterpret_cast<typelib_InterfaceMemberTypeDescription*>(m)->nPosition = base->nAllMembers + n;
         typelib_typedescription_acquire(m);
@@ -598,7 +598,7 @@ void typelib_typedescription_newIncomplete(typelib_TypeDescription** ppRet, type
         td = new typelib_TypeDescription{};
         break;
     }
-    sal_Int32 size = 0, align = 1;
+    std::int32_t size = 0, align = 1;
     if (eTypeClass != typelib_TypeClass_STRUCT && eTypeClass != typelib_TypeClass_EXCEPTION)
         layoutOf(eTypeClass, pTypeName, size, align);
     initBase(*td, eTypeClass, pTypeName, size, align);
@@ -631,7 +631,7 @@ void typelib_typedescription_getByName(typelib_TypeDescription** ppRet, rtl_uStr
     replace(ppRet, getByNameImpl(pName));
 }
 
-sal_Bool typelib_typedescription_complete(typelib_TypeDescription** ppTD) {
+bool typelib_typedescription_complete(typelib_TypeDescription** ppTD) {
     if ((*ppTD)->bComplete) return true;
     ensure();
     typelib_TypeDescription* d = getByNameImpl((*ppTD)->pTypeName);
@@ -644,7 +644,7 @@ sal_Bool typelib_typedescription_complete(typelib_TypeDescription** ppTD) {
     return true;
 }
 
-sal_Bool typelib_typedescription_equals(const typelib_TypeDescription* p1,
+bool typelib_typedescription_equals(const typelib_TypeDescription* p1,
                                         const typelib_TypeDescription* p2) noexcept {
     return p1 == p2 || (p1->eTypeClass == p2->eTypeClass && key(p1->pTypeName) == key(p2->pTypeName));
 }
@@ -699,7 +699,7 @@ void typelib_typedescriptionreference_getDescription(typelib_TypeDescription** p
     replace(ppRet, getDescriptionImpl(pRef));
 }
 
-sal_Bool typelib_typedescriptionreference_equals(const typelib_TypeDescriptionReference* p1,
+bool typelib_typedescriptionreference_equals(const typelib_TypeDescriptionReference* p1,
                                                  const typelib_TypeDescriptionReference* p2) noexcept {
     return p1 == p2 || (p1->eTypeClass == p2->eTypeClass && key(p1->pTypeName) == key(p2->pTypeName));
 }
@@ -712,7 +712,7 @@ void typelib_typedescriptionreference_assign(typelib_TypeDescriptionReference** 
 }
 
 typelib_TypeDescriptionReference* typelib_static_type_getByTypeClass(typelib_TypeClass eTypeClass) {
-    if (std::size_t(eTypeClass) >= SAL_N_ELEMENTS(kSimpleNames)) return nullptr;
+    if (std::size_t(eTypeClass) >= std::size(kSimpleNames)) return nullptr;
     return builtins().simple[eTypeClass];
 }
 typelib_TypeDescriptionReference* typelib_static_type_getXInterface() { return builtins().xinterface; }

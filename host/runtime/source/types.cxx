@@ -45,7 +45,7 @@ const TypeDescription* registerType(TypeClass typeClass, const char16_t* name,
     return lookupOrAdd(typeClass, OUString(std::u16string_view(name)), castInterface);
 }
 
-Type::Type() noexcept : desc_(cppu::UnoType<void>::get().getDescription()) {}
+Type::Type() noexcept : desc_(cppu::TypeOf<void>::get().getDescription()) {}
 
 Type::Type(TypeClass typeClass, const OUString& name) : desc_(lookupOrAdd(typeClass, name, nullptr)) {}
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-int hexValue(sal_Unicode c) {
+int hexValue(char16_t c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;

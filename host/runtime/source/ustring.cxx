@@ -28,19 +28,19 @@ constinit rtl_uString g_emptyUString{{1}, 0, {0}};
 
 constexpr std::size_t kHeaderSize = offsetof(rtl_uString, buffer);
 
-bool isTrimmed(sal_Unicode c) { return c <= 0x20; }
+bool isTrimmed(char16_t c) { return c <= 0x20; }
 
 template <class Int>
-OUString integerToString(Int value, sal_Int16 radix) {
+OUString integerToString(Int value, std::int16_t radix) {
     if (radix < 2 || radix > 36) radix = 10;
     char buf[72];
     auto r = std::to_chars(buf, buf + sizeof buf, value, radix);
-    OUStringBuffer out(static_cast<sal_Int32>(r.ptr - buf));
+    OUStringBuffer out(static_cast<std::int32_t>(r.ptr - buf));
     out.appendAscii(std::string_view(buf, r.ptr - buf));
     return out.makeStringAndClear();
 }
 
-int digitValue(sal_Unicode c) {
+int digitValue(char16_t c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'z') return c - 'a' + 10;
     if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
@@ -49,7 +49,7 @@ int digitValue(sal_Unicode c) {
 
 // Unsigned arithmetic so that overflow wraps instead of being undefined.
 template <class Signed>
-Signed parseInteger(const sal_Unicode* str, sal_Int16 radix) {
+Signed parseInteger(const char16_t* str, std::int16_t radix) {
     using Unsigned = std::make_unsigned_t<Signed>;
     if (str == nullptr) return 0;
     if (radix < 2 || radix > 36) radix = 10;
@@ -75,9 +75,9 @@ OUString fromView(std::u16string_view v) { return OUString(v); }
 
 namespace salqx {
 
-sal_Int32 checkedLength(std::size_t n) {
-    if (n > static_cast<std::size_t>(std::numeric_limits<sal_Int32>::max() / 2 - 64)) throw std::bad_alloc();
-    return static_cast<sal_Int32>(n);
+std::int32_t checkedLength(std::size_t n) {
+    if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2 - 64)) throw std::bad_alloc();
+    return static_cast<std::int32_t>(n);
 }
 
 OUString utf8ToOUString(std::string_view bytes) {
@@ -104,19 +104,19 @@ void rtl_uString_release(rtl_uString* str) noexcept {
 
 rtl_uString* rtl_uString_newEmpty() noexcept { return &g_emptyUString; }
 
-rtl_uString* rtl_uString_alloc(sal_Int32 len) {
+rtl_uString* rtl_uString_alloc(std::int32_t len) {
     if (len < 0) len = 0;
     salqx::checkedLength(static_cast<std::size_t>(len));
-    void* block = std::malloc(kHeaderSize + (static_cast<std::size_t>(len) + 1) * sizeof(sal_Unicode));
+    void* block = std::malloc(kHeaderSize + (static_cast<std::size_t>(len) + 1) * sizeof(char16_t));
     if (block == nullptr) throw std::bad_alloc();
     auto* s = static_cast<rtl_uString*>(block);
-    new (&s->refCount) std::atomic<sal_Int32>(1);
+    new (&s->refCount) std::atomic<std::int32_t>(1);
     s->length = len;
     s->buffer[len] = 0;
     return s;
 }
 
-rtl_uString* rtl_uString_newFromStr(const sal_Unicode* str, sal_Int32 len) {
+rtl_uString* rtl_uString_newFromStr(const char16_t* str, std::int32_t len) {
     if (str == nullptr || len <= 0) return rtl_uString_newEmpty();
     rtl_uString* s = rtl_uString_alloc(len);
     std::copy(str, str + len, s->buffer);
@@ -138,11 +138,11 @@ void rtl_uString_newTrim(rtl_uString** newStr, rtl_uString* str) {
     salqx::assign(newStr, v.substr(b, e - b));
 }
 
-sal_Int32 rtl_ustr_toInt32(const sal_Unicode* str, sal_Int16 radix) { return parseInteger<sal_Int32>(str, radix); }
+std::int32_t rtl_ustr_toInt32(const char16_t* str, std::int16_t radix) { return parseInteger<std::int32_t>(str, radix); }
 
-sal_Int64 rtl_ustr_toInt64(const sal_Unicode* str, sal_Int16 radix) { return parseInteger<sal_Int64>(str, radix); }
+std::int64_t rtl_ustr_toInt64(const char16_t* str, std::int16_t radix) { return parseInteger<std::int64_t>(str, radix); }
 
-sal_Int32 rtl_ustr_getLength(const sal_Unicode* str) {
+std::int32_t rtl_ustr_getLength(const char16_t* str) {
     if (str == nullptr) return 0;
     return salqx::checkedLength(std::char_traits<char16_t>::length(str));
 }
@@ -151,12 +151,12 @@ sal_Int32 rtl_ustr_getLength(const sal_Unicode* str) {
 
 namespace rtl {
 
-rtl_uString* OUString::fromAscii(const char* s, sal_Int32 len) {
+rtl_uString* OUString::fromAscii(const char* s, std::int32_t len) {
     // Literals are meant to be ASCII; decoding as UTF-8 keeps a stray non-ASCII
     // literal readable instead of turning it into mojibake.  The text ends at the first
     // NUL, so a char array that holds a shorter string does not bring its tail along.
     std::string_view bytes(s, ::strnlen(s, static_cast<std::size_t>(len)));
-    len = static_cast<sal_Int32>(bytes.size());
+    len = static_cast<std::int32_t>(bytes.size());
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         if (len <= 0) return rtl_uString_newEmpty();
         rtl_uString* r = rtl_uString_alloc(len);
@@ -173,12 +173,12 @@ OUString OUString::createFromAscii(const char* ascii) {
     return OUString(fromAscii(ascii, salqx::checkedLength(std::char_traits<char>::length(ascii))), nullptr);
 }
 
-OUString OUString::number(int i, sal_Int16 radix) { return integerToString(i, radix); }
-OUString OUString::number(unsigned int i, sal_Int16 radix) { return integerToString(i, radix); }
-OUString OUString::number(long i, sal_Int16 radix) { return integerToString(i, radix); }
-OUString OUString::number(unsigned long i, sal_Int16 radix) { return integerToString(i, radix); }
-OUString OUString::number(long long i, sal_Int16 radix) { return integerToString(i, radix); }
-OUString OUString::number(unsigned long long i, sal_Int16 radix) { return integerToString(i, radix); }
+OUString OUString::number(int i, std::int16_t radix) { return integerToString(i, radix); }
+OUString OUString::number(unsigned int i, std::int16_t radix) { return integerToString(i, radix); }
+OUString OUString::number(long i, std::int16_t radix) { return integerToString(i, radix); }
+OUString OUString::number(unsigned long i, std::int16_t radix) { return integerToString(i, radix); }
+OUString OUString::number(long long i, std::int16_t radix) { return integerToString(i, radix); }
+OUString OUString::number(unsigned long long i, std::int16_t radix) { return integerToString(i, radix); }
 
 // The shortest round-trip digits in the layout of ECMAScript's Number::toString:
 // plain notation for decimal exponents from -7 to 20 ("0.000001", "1e+21", "1e-7"),
@@ -226,8 +226,8 @@ OUString OUString::number(double d) {
 }
 
 bool OUString::equalsAscii(const char* ascii) const noexcept {
-    const sal_Unicode* p = getStr();
-    const sal_Unicode* e = p + getLength();
+    const char16_t* p = getStr();
+    const char16_t* e = p + getLength();
     for (; p != e; ++p, ++ascii) {
         if (*ascii == 0 || *p != static_cast<unsigned char>(*ascii)) return false;
     }
@@ -236,31 +236,31 @@ bool OUString::equalsAscii(const char* ascii) const noexcept {
 
 bool OUString::equalsIgnoreAsciiCase(std::u16string_view s) const noexcept {
     if (s.size() != static_cast<std::size_t>(getLength())) return false;
-    return std::equal(s.begin(), s.end(), getStr(), [](sal_Unicode a, sal_Unicode b) {
+    return std::equal(s.begin(), s.end(), getStr(), [](char16_t a, char16_t b) {
         return rtl::toAsciiLowerCase(a) == rtl::toAsciiLowerCase(b);
     });
 }
 
-sal_Int32 OUString::compareTo(std::u16string_view s) const noexcept {
+std::int32_t OUString::compareTo(std::u16string_view s) const noexcept {
     int c = view().compare(s);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool OUString::startsWith(std::u16string_view s, OUString* rest) const {
     if (!view().starts_with(s)) return false;
-    if (rest != nullptr) *rest = copy(static_cast<sal_Int32>(s.size()));
+    if (rest != nullptr) *rest = copy(static_cast<std::int32_t>(s.size()));
     return true;
 }
 
 bool OUString::endsWith(std::u16string_view s, OUString* rest) const {
     if (!view().ends_with(s)) return false;
-    if (rest != nullptr) *rest = copy(0, getLength() - static_cast<sal_Int32>(s.size()));
+    if (rest != nullptr) *rest = copy(0, getLength() - static_cast<std::int32_t>(s.size()));
     return true;
 }
 
 bool OUString::startsWithIgnoreAsciiCase(std::u16string_view s) const noexcept {
     if (s.size() > static_cast<std::size_t>(getLength())) return false;
-    return std::equal(s.begin(), s.end(), getStr(), [](sal_Unicode a, sal_Unicode b) {
+    return std::equal(s.begin(), s.end(), getStr(), [](char16_t a, char16_t b) {
         return rtl::toAsciiLowerCase(a) == rtl::toAsciiLowerCase(b);
     });
 }
@@ -268,44 +268,44 @@ bool OUString::startsWithIgnoreAsciiCase(std::u16string_view s) const noexcept {
 bool OUString::endsWithIgnoreAsciiCase(std::u16string_view s) const noexcept {
     if (s.size() > static_cast<std::size_t>(getLength())) return false;
     std::u16string_view tail = view().substr(view().size() - s.size());
-    return std::equal(s.begin(), s.end(), tail.begin(), [](sal_Unicode a, sal_Unicode b) {
+    return std::equal(s.begin(), s.end(), tail.begin(), [](char16_t a, char16_t b) {
         return rtl::toAsciiLowerCase(a) == rtl::toAsciiLowerCase(b);
     });
 }
 
-bool OUString::match(std::u16string_view s, sal_Int32 fromIndex) const noexcept {
+bool OUString::match(std::u16string_view s, std::int32_t fromIndex) const noexcept {
     if (fromIndex < 0 || fromIndex > getLength()) return false;
     return view().substr(static_cast<std::size_t>(fromIndex)).starts_with(s);
 }
 
-sal_Int32 OUString::indexOf(sal_Unicode c, sal_Int32 fromIndex) const noexcept {
+std::int32_t OUString::indexOf(char16_t c, std::int32_t fromIndex) const noexcept {
     if (fromIndex < 0) fromIndex = 0;
     if (fromIndex >= getLength()) return -1;
     auto p = view().find(c, static_cast<std::size_t>(fromIndex));
-    return p == std::u16string_view::npos ? -1 : static_cast<sal_Int32>(p);
+    return p == std::u16string_view::npos ? -1 : static_cast<std::int32_t>(p);
 }
 
-sal_Int32 OUString::indexOf(std::u16string_view s, sal_Int32 fromIndex) const noexcept {
+std::int32_t OUString::indexOf(std::u16string_view s, std::int32_t fromIndex) const noexcept {
     if (fromIndex < 0) fromIndex = 0;
     if (fromIndex > getLength()) return -1;
     auto p = view().find(s, static_cast<std::size_t>(fromIndex));
-    return p == std::u16string_view::npos ? -1 : static_cast<sal_Int32>(p);
+    return p == std::u16string_view::npos ? -1 : static_cast<std::int32_t>(p);
 }
 
-sal_Int32 OUString::lastIndexOf(sal_Unicode c) const noexcept {
+std::int32_t OUString::lastIndexOf(char16_t c) const noexcept {
     auto p = view().rfind(c);
-    return p == std::u16string_view::npos ? -1 : static_cast<sal_Int32>(p);
+    return p == std::u16string_view::npos ? -1 : static_cast<std::int32_t>(p);
 }
 
-sal_Int32 OUString::lastIndexOf(std::u16string_view s) const noexcept {
+std::int32_t OUString::lastIndexOf(std::u16string_view s) const noexcept {
     auto p = view().rfind(s);
-    return p == std::u16string_view::npos ? -1 : static_cast<sal_Int32>(p);
+    return p == std::u16string_view::npos ? -1 : static_cast<std::int32_t>(p);
 }
 
 // Indices outside the string are clamped to it rather than read out of bounds.
-OUString OUString::copy(sal_Int32 beginIndex) const { return copy(beginIndex, getLength()); }
+OUString OUString::copy(std::int32_t beginIndex) const { return copy(beginIndex, getLength()); }
 
-OUString OUString::copy(sal_Int32 beginIndex, sal_Int32 count) const {
+OUString OUString::copy(std::int32_t beginIndex, std::int32_t count) const {
     beginIndex = std::clamp(beginIndex, 0, getLength());
     count = std::clamp(count, 0, getLength() - beginIndex);
     if (beginIndex == 0 && count == getLength()) return *this;
@@ -315,14 +315,14 @@ OUString OUString::copy(sal_Int32 beginIndex, sal_Int32 count) const {
 OUString OUString::concat(std::u16string_view s) const {
     if (s.empty()) return *this;
     if (isEmpty()) return OUString(s);
-    sal_Int32 len = salqx::checkedLength(static_cast<std::size_t>(getLength()) + s.size());
+    std::int32_t len = salqx::checkedLength(static_cast<std::size_t>(getLength()) + s.size());
     rtl_uString* r = rtl_uString_alloc(len);
     std::copy(getStr(), getStr() + getLength(), r->buffer);
     std::copy(s.begin(), s.end(), r->buffer + getLength());
     return OUString(r, nullptr);
 }
 
-OUString OUString::replaceAt(sal_Int32 index, sal_Int32 count, std::u16string_view newStr) const {
+OUString OUString::replaceAt(std::int32_t index, std::int32_t count, std::u16string_view newStr) const {
     index = std::clamp(index, 0, getLength());
     count = std::clamp(count, 0, getLength() - index);
     std::u16string s(view());
@@ -330,19 +330,19 @@ OUString OUString::replaceAt(sal_Int32 index, sal_Int32 count, std::u16string_vi
     return fromView(s);
 }
 
-OUString OUString::replace(sal_Unicode oldChar, sal_Unicode newChar) const {
+OUString OUString::replace(char16_t oldChar, char16_t newChar) const {
     if (indexOf(oldChar) < 0) return *this;
     std::u16string s(view());
     std::replace(s.begin(), s.end(), oldChar, newChar);
     return fromView(s);
 }
 
-OUString OUString::replaceFirst(std::u16string_view from, std::u16string_view to, sal_Int32* index) const {
-    sal_Int32 start = index != nullptr ? *index : 0;
-    sal_Int32 pos = from.empty() ? -1 : indexOf(from, start);
+OUString OUString::replaceFirst(std::u16string_view from, std::u16string_view to, std::int32_t* index) const {
+    std::int32_t start = index != nullptr ? *index : 0;
+    std::int32_t pos = from.empty() ? -1 : indexOf(from, start);
     if (index != nullptr) *index = pos;
     if (pos < 0) return *this;
-    return replaceAt(pos, static_cast<sal_Int32>(from.size()), to);
+    return replaceAt(pos, static_cast<std::int32_t>(from.size()), to);
 }
 
 OUString OUString::replaceAll(std::u16string_view from, std::u16string_view to) const {
@@ -362,18 +362,18 @@ OUString OUString::replaceAll(std::u16string_view from, std::u16string_view to) 
 }
 
 OUString OUString::toAsciiLowerCase() const {
-    if (std::none_of(getStr(), getStr() + getLength(), [](sal_Unicode c) { return rtl::isAsciiUpperCase(c); }))
+    if (std::none_of(getStr(), getStr() + getLength(), [](char16_t c) { return rtl::isAsciiUpperCase(c); }))
         return *this;
     std::u16string s(view());
-    for (auto& c : s) c = static_cast<sal_Unicode>(rtl::toAsciiLowerCase(c));
+    for (auto& c : s) c = static_cast<char16_t>(rtl::toAsciiLowerCase(c));
     return fromView(s);
 }
 
 OUString OUString::toAsciiUpperCase() const {
-    if (std::none_of(getStr(), getStr() + getLength(), [](sal_Unicode c) { return rtl::isAsciiLowerCase(c); }))
+    if (std::none_of(getStr(), getStr() + getLength(), [](char16_t c) { return rtl::isAsciiLowerCase(c); }))
         return *this;
     std::u16string s(view());
-    for (auto& c : s) c = static_cast<sal_Unicode>(rtl::toAsciiUpperCase(c));
+    for (auto& c : s) c = static_cast<char16_t>(rtl::toAsciiUpperCase(c));
     return fromView(s);
 }
 
@@ -386,14 +386,14 @@ OUString OUString::trim() const {
 // The token-th piece counted from index.  index becomes the position after the
 // separator that ends the piece, or -1 when the piece reaches the end; a piece
 // that does not exist gives the empty string and -1.
-OUString OUString::getToken(sal_Int32 token, sal_Unicode c, sal_Int32& index) const {
+OUString OUString::getToken(std::int32_t token, char16_t c, std::int32_t& index) const {
     if (token < 0 || index < 0 || index > getLength()) {
         index = -1;
         return OUString();
     }
     std::u16string_view v = view();
     std::size_t start = static_cast<std::size_t>(index);
-    for (sal_Int32 t = 0; t < token; ++t) {
+    for (std::int32_t t = 0; t < token; ++t) {
         std::size_t sep = v.find(c, start);
         if (sep == std::u16string_view::npos) {
             index = -1;
@@ -404,10 +404,10 @@ OUString OUString::getToken(sal_Int32 token, sal_Unicode c, sal_Int32& index) co
     std::size_t sep = v.find(c, start);
     if (sep == std::u16string_view::npos) {
         index = -1;
-        return copy(static_cast<sal_Int32>(start));
+        return copy(static_cast<std::int32_t>(start));
     }
-    index = static_cast<sal_Int32>(sep + 1);
-    return copy(static_cast<sal_Int32>(start), static_cast<sal_Int32>(sep - start));
+    index = static_cast<std::int32_t>(sep + 1);
+    return copy(static_cast<std::int32_t>(start), static_cast<std::int32_t>(sep - start));
 }
 
 double OUString::toDouble() const {
@@ -417,19 +417,19 @@ double OUString::toDouble() const {
 // With incr >= 0 the code point at *index is read before moving; with a negative
 // incr the index moves back first and the code point there is read.  The index is
 // kept within [0, length]; reading at the end gives 0.
-sal_uInt32 OUString::iterateCodePoints(sal_Int32* index, sal_Int32 incr) const {
-    const sal_Int32 len = getLength();
-    const sal_Unicode* s = getStr();
-    sal_Int32 i = std::clamp(*index, 0, len);
-    auto forward = [&](sal_Int32 at) {
+std::uint32_t OUString::iterateCodePoints(std::int32_t* index, std::int32_t incr) const {
+    const std::int32_t len = getLength();
+    const char16_t* s = getStr();
+    std::int32_t i = std::clamp(*index, 0, len);
+    auto forward = [&](std::int32_t at) {
         if (at < len - 1 && rtl::isHighSurrogate(s[at]) && rtl::isLowSurrogate(s[at + 1])) return at + 2;
         return at + 1;
     };
-    auto backward = [&](sal_Int32 at) {
+    auto backward = [&](std::int32_t at) {
         if (at >= 2 && rtl::isLowSurrogate(s[at - 1]) && rtl::isHighSurrogate(s[at - 2])) return at - 2;
         return at - 1;
     };
-    auto codePointAt = [&](sal_Int32 at) -> sal_uInt32 {
+    auto codePointAt = [&](std::int32_t at) -> std::uint32_t {
         if (at >= len) return 0;
         if (at < len - 1 && rtl::isHighSurrogate(s[at]) && rtl::isLowSurrogate(s[at + 1]))
             return rtl::combineSurrogates(s[at], s[at + 1]);
@@ -440,16 +440,16 @@ sal_uInt32 OUString::iterateCodePoints(sal_Int32* index, sal_Int32 incr) const {
         *index = i;
         return codePointAt(i);
     }
-    sal_uInt32 cp = codePointAt(i);
+    std::uint32_t cp = codePointAt(i);
     for (; incr > 0 && i < len; --incr) i = forward(i);
     *index = i;
     return cp;
 }
 
-sal_Int32 OUString::hashCode() const noexcept {
-    sal_uInt32 h = static_cast<sal_uInt32>(getLength());
-    for (sal_Unicode c : view()) h = h * 37u + c;
-    return static_cast<sal_Int32>(h);
+std::int32_t OUString::hashCode() const noexcept {
+    std::uint32_t h = static_cast<std::uint32_t>(getLength());
+    for (char16_t c : view()) h = h * 37u + c;
+    return static_cast<std::int32_t>(h);
 }
 
 std::ostream& operator<<(std::ostream& os, const OUString& s) {
@@ -459,12 +459,12 @@ std::ostream& operator<<(std::ostream& os, const OUString& s) {
 }
 
 // Values beyond U+10FFFF are not characters; they are appended as U+FFFD.
-OUStringBuffer& OUStringBuffer::appendUtf32(sal_uInt32 c) {
-    if (c > 0x10FFFF) return append(sal_Unicode(0xFFFD));
-    if (c < 0x10000) return append(static_cast<sal_Unicode>(c));
+OUStringBuffer& OUStringBuffer::appendUtf32(std::uint32_t c) {
+    if (c > 0x10FFFF) return append(char16_t(0xFFFD));
+    if (c < 0x10000) return append(static_cast<char16_t>(c));
     c -= 0x10000;
-    append(static_cast<sal_Unicode>(0xD800 + (c >> 10)));
-    return append(static_cast<sal_Unicode>(0xDC00 + (c & 0x3FF)));
+    append(static_cast<char16_t>(0xD800 + (c >> 10)));
+    return append(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
 }
 
 } // namespace rtl

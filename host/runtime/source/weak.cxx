@@ -3,9 +3,9 @@
 
 namespace cppu {
 
-OWeakObject::~OWeakObject() = default;
+WeakObject::~WeakObject() = default;
 
-::zel::uno::Any OWeakObject::queryInterface(const ::zel::uno::Type& type) {
+::zel::uno::Any WeakObject::queryInterface(const ::zel::uno::Type& type) {
     using namespace ::zel::uno;
     if (type.getTypeClass() != TypeClass_INTERFACE) return Any();
     auto cast = type.getDescription()->castInterface;
@@ -17,9 +17,9 @@ OWeakObject::~OWeakObject() = default;
     return a;
 }
 
-void OWeakObject::acquire() noexcept { refCount_.fetch_add(1, std::memory_order_relaxed); }
+void WeakObject::acquire() noexcept { refCount_.fetch_add(1, std::memory_order_relaxed); }
 
-void OWeakObject::release() noexcept {
+void WeakObject::release() noexcept {
     if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 

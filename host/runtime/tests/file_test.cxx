@@ -166,7 +166,7 @@ protected:
     void writeFile(const OUString& fileUrl, const std::string& bytes) {
         oslFileHandle h = nullptr;
         ASSERT_EQ(osl_openFile(fileUrl.pData, &h, osl_File_OpenFlag_Write | osl_File_OpenFlag_Create), osl_File_E_None);
-        sal_uInt64 written = 0;
+        std::uint64_t written = 0;
         EXPECT_EQ(osl_writeFile(h, bytes.data(), bytes.size(), &written), osl_File_E_None);
         EXPECT_EQ(written, bytes.size());
         EXPECT_EQ(osl_closeFile(h), osl_File_E_None);
@@ -187,12 +187,12 @@ TEST_F(TempDir, WriteReadAndMapRoundTrip) {
     EXPECT_EQ(osl_openFile(fileUrl.pData, &h, osl_File_OpenFlag_Write | osl_File_OpenFlag_Create), osl_File_E_EXIST);
     EXPECT_EQ(h, nullptr);
     ASSERT_EQ(osl_openFile(fileUrl.pData, &h, osl_File_OpenFlag_Read), osl_File_E_None);
-    sal_uInt64 size = 0;
+    std::uint64_t size = 0;
     EXPECT_EQ(osl_getFileSize(h, &size), osl_File_E_None);
     EXPECT_EQ(size, bytes.size());
 
     std::string read(bytes.size() + 10, '\0');
-    sal_uInt64 got = 0;
+    std::uint64_t got = 0;
     EXPECT_EQ(osl_readFile(h, read.data(), read.size(), &got), osl_File_E_None);
     EXPECT_EQ(got, bytes.size());
     EXPECT_EQ(read.substr(0, got), bytes);
@@ -216,7 +216,7 @@ TEST_F(TempDir, MappingMustLieInsideTheFile) {
     oslFileHandle h = nullptr;
     ASSERT_EQ(osl_openFile(fileUrl.pData, &h, osl_File_OpenFlag_Read), osl_File_E_None);
     struct Case {
-        sal_uInt64 length, offset;
+        std::uint64_t length, offset;
         oslFileError error;
     };
     const Case cases[] = {
@@ -241,7 +241,7 @@ TEST_F(TempDir, MappingMustLieInsideTheFile) {
 TEST_F(TempDir, OpenReportsErrorCodes) {
     struct Case {
         OUString fileUrl;
-        sal_uInt32 flags;
+        std::uint32_t flags;
         oslFileError error;
     };
     const Case cases[] = {
@@ -281,7 +281,7 @@ TEST_F(TempDir, OpeningAFifoDoesNotWaitForAWriterButReadingWaitsForData) {
     const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     std::string read(3, '\0');
-    sal_uInt64 got = 0;
+    std::uint64_t got = 0;
     auto reading = std::async(std::launch::async, [&] { return osl_readFile(h, read.data(), read.size(), &got); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(::write(writer, "abc", 3), 3);
@@ -300,7 +300,7 @@ TEST_F(TempDir, DirectoryIterationGivesEveryItemWithStatus) {
 
     oslDirectory dir = nullptr;
     ASSERT_EQ(osl_openDirectory(dirUrl_.pData, &dir), osl_File_E_None);
-    using Entry = std::tuple<OUString, oslFileType, sal_uInt64, OUString>;
+    using Entry = std::tuple<OUString, oslFileType, std::uint64_t, OUString>;
     std::vector<Entry> entries;
     for (;;) {
         oslDirectoryItem item = nullptr;
@@ -309,7 +309,7 @@ TEST_F(TempDir, DirectoryIterationGivesEveryItemWithStatus) {
         ASSERT_EQ(e, osl_File_E_None);
         oslFileStatus st{};
         st.uStructSize = sizeof st;
-        const sal_uInt32 mask = osl_FileStatus_Mask_Type | osl_FileStatus_Mask_FileSize | osl_FileStatus_Mask_FileName
+        const std::uint32_t mask = osl_FileStatus_Mask_Type | osl_FileStatus_Mask_FileSize | osl_FileStatus_Mask_FileName
                                 | osl_FileStatus_Mask_FileURL;
         ASSERT_EQ(osl_getFileStatus(item, &st, mask), osl_File_E_None);
         EXPECT_EQ(st.uValidFields, mask);

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr sal_Int32 kMax = rtl_math_DecimalPlaces_Max;
+constexpr std::int32_t kMax = rtl_math_DecimalPlaces_Max;
 
 TEST(MathFormat, FormatsAndDecimalCounts) {
     struct Case {
         double value;
         rtl_math_StringFormat format;
-        sal_Int32 decPlaces;
+        std::int32_t decPlaces;
         bool erase;
         const char16_t* text;
     };
@@ -85,8 +85,8 @@ TEST(MathFormat, ReplacesTheResultString) {
 TEST(MathParse, ReadsNumbersAndReportsTheEnd) {
     struct Case {
         const char16_t* text;
-        sal_Unicode decSep;
-        sal_Unicode groupSep;
+        char16_t decSep;
+        char16_t groupSep;
         double value;
         int consumed;
         rtl_math_ConversionStatus status;
@@ -129,7 +129,7 @@ TEST(MathParse, ReadsNumbersAndReportsTheEnd) {
         SCOPED_TRACE(OUString(c.text));
         OUString text(c.text);
         rtl_math_ConversionStatus status = rtl_math_ConversionStatus_OutOfRange;
-        const sal_Unicode* end = nullptr;
+        const char16_t* end = nullptr;
         double v = rtl_math_uStringToDouble(text.getStr(), text.getStr() + text.getLength(), c.decSep, c.groupSep,
                                             &status, &end);
         EXPECT_EQ(v, c.value);

@@ -40,12 +40,12 @@ TEST_F(ServiceManagerTest, CreatesRegisteredServicesWithTheContextAndArguments) 
                               return Reference<XInterface>(new NamedImpl(name));
                           });
     auto manager = context->getServiceManager();
-    Reference<XServiceInfo> plain(manager->createInstanceWithContext(u"test.Named", context), UNO_QUERY);
+    Reference<XServiceInfo> plain(manager->createInstanceWithContext(u"test.Named", context), REF_QUERY);
     ASSERT_TRUE(plain.is());
     EXPECT_TRUE(seen == context);
     EXPECT_EQ(plain->getImplementationName(), u"");
     Reference<XServiceInfo> named(
-        manager->createInstanceWithArgumentsAndContext(u"test.Named", {Any(OUString(u"first"))}, context), UNO_QUERY);
+        manager->createInstanceWithArgumentsAndContext(u"test.Named", {Any(OUString(u"first"))}, context), REF_QUERY);
     EXPECT_EQ(named->getImplementationName(), u"first");
     EXPECT_TRUE(named->supportsService(u"test.Other"));
     EXPECT_FALSE(named->supportsService(u"test.Unknown"));
@@ -63,7 +63,7 @@ TEST_F(ServiceManagerTest, LoadsAComponentLibraryByFileNameAndCallsItsConstructo
     auto manager = context->getServiceManager();
     Reference<XServiceInfo> echo(manager->createInstanceWithArgumentsAndContext(
                                      u"test.EchoService", {Any(true), Any(false)}, context),
-                                 UNO_QUERY);
+                                 REF_QUERY);
     ASSERT_TRUE(echo.is());
     EXPECT_EQ(echo->getImplementationName(), u"test.Echo2");
     EXPECT_TRUE(echo->supportsService(u"test.EchoService"));
@@ -100,7 +100,7 @@ TEST_F(ServiceManagerTest, ValuesAndSingletonsLiveUntilTheContextIsDisposed) {
     };
     cppu::setContextValue(context, u"/singletons/test.theProbe",
                           Any(Reference<XServiceInfo>(new Probe(destroyedProbe))));
-    Reference<XServiceInfo> probe(context->getValueByName(u"/singletons/test.theProbe"), UNO_QUERY);
+    Reference<XServiceInfo> probe(context->getValueByName(u"/singletons/test.theProbe"), REF_QUERY);
     ASSERT_TRUE(probe.is());
     EXPECT_EQ(probe->getImplementationName(), u"probe");
     probe.clear();

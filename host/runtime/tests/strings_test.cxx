@@ -123,7 +123,7 @@ TEST(OUStringNumber, DoubleIsShortestRoundTripText) {
 TEST(OUStringNumber, IntegersInEveryRadix) {
     struct Case {
         long long value;
-        sal_Int16 radix;
+        std::int16_t radix;
         const char16_t* text;
     };
     const Case cases[] = {
@@ -149,8 +149,8 @@ TEST(OUStringNumber, IntegersInEveryRadix) {
 TEST(OUStringParse, ToInt32ReadsTheLeadingNumberAndWraps) {
     struct Case {
         const char16_t* text;
-        sal_Int16 radix;
-        sal_Int32 value;
+        std::int16_t radix;
+        std::int32_t value;
     };
     const Case cases[] = {
         {u"42", 10, 42},
@@ -166,8 +166,8 @@ TEST(OUStringParse, ToInt32ReadsTheLeadingNumberAndWraps) {
         {u"789", 8, 7},
         {u"zz", 36, 1295},
         {u"2147483647", 10, 2147483647},
-        {u"-2147483648", 10, std::numeric_limits<sal_Int32>::min()},
-        {u"2147483648", 10, std::numeric_limits<sal_Int32>::min()},
+        {u"-2147483648", 10, std::numeric_limits<std::int32_t>::min()},
+        {u"2147483648", 10, std::numeric_limits<std::int32_t>::min()},
         {u"4294967297", 10, 1},
         {u"\u0661", 10, 0},  // only ASCII digits count
     };
@@ -176,8 +176,8 @@ TEST(OUStringParse, ToInt32ReadsTheLeadingNumberAndWraps) {
         EXPECT_EQ(rtl_ustr_toInt32(c.text, c.radix), c.value);
         EXPECT_EQ(OUString(c.text).toInt32(c.radix), c.value);
     }
-    EXPECT_EQ(OUString(u"9223372036854775807").toInt64(), std::numeric_limits<sal_Int64>::max());
-    EXPECT_EQ(OUString(u"9223372036854775808").toInt64(), std::numeric_limits<sal_Int64>::min());
+    EXPECT_EQ(OUString(u"9223372036854775807").toInt64(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(OUString(u"9223372036854775808").toInt64(), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(OUString(u"-12345678901").toInt64(), -12345678901LL);
 }
 
@@ -222,7 +222,7 @@ TEST(OUStringMembers, SearchSliceAndReplace) {
     EXPECT_EQ(s.copy(100), u"");
     EXPECT_EQ(s.replaceAll(u";", u", "), u"one, two, , three");
     EXPECT_EQ(OUString(u"aaa").replaceAll(u"aa", u"b"), u"ba");
-    sal_Int32 index = 4;
+    std::int32_t index = 4;
     EXPECT_EQ(s.replaceFirst(u";", u"|", &index), u"one;two|;three");
     EXPECT_EQ(index, 7);
     index = 0;
@@ -258,7 +258,7 @@ TEST(OUStringMembers, SearchSliceAndReplace) {
 TEST(OUStringMembers, GetTokenWalksSeparatedPieces) {
     OUString s(u"a;bb;;c");
     std::vector<OUString> tokens;
-    sal_Int32 index = 0;
+    std::int32_t index = 0;
     do tokens.push_back(s.getToken(0, u';', index));
     while (index >= 0);
     EXPECT_EQ(tokens, (std::vector<OUString>{u"a", u"bb", u"", u"c"}));
@@ -278,10 +278,10 @@ TEST(OUStringMembers, CodePointsAndUtf32) {
     buf.appendUtf32(0x41).appendUtf32(0x1F600).appendUtf32(0xE9).appendUtf32(0x110000);
     OUString s = buf.makeStringAndClear();
     EXPECT_EQ(s, u"A\U0001F600\u00E9\uFFFD");
-    std::vector<sal_uInt32> forward;
-    sal_Int32 i = 0;
+    std::vector<std::uint32_t> forward;
+    std::int32_t i = 0;
     while (i < s.getLength()) forward.push_back(s.iterateCodePoints(&i));
-    EXPECT_EQ(forward, (std::vector<sal_uInt32>{0x41, 0x1F600, 0xE9, 0xFFFD}));
+    EXPECT_EQ(forward, (std::vector<std::uint32_t>{0x41, 0x1F600, 0xE9, 0xFFFD}));
     EXPECT_EQ(i, 5);
     EXPECT_EQ(s.iterateCodePoints(&i, -1), 0xFFFDu);
     EXPECT_EQ(i, 4);
@@ -341,7 +341,7 @@ TEST(TextConversion, InvalidUtf8IsReplacedByDefaultAndAnErrorWhenStrict) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto len = static_cast<sal_Int32>(c.bytes.size());
+        const auto len = static_cast<std::int32_t>(c.bytes.size());
         EXPECT_EQ(OUString(c.bytes.data(), len, RTL_TEXTENCODING_UTF8), c.replaced);
         rtl_uString* strict = nullptr;
         EXPECT_FALSE(rtl_convertStringToUString(&strict, c.bytes.data(), len, RTL_TEXTENCODING_UTF8,
@@ -422,7 +422,7 @@ TEST(TextConversion, ThreadEncodingFollowsTheLocaleEnvironment) {
 
 TEST(Character, ClassesAreDisjointWhereTheyShouldBe) {
     struct Case {
-        sal_uInt32 c;
+        std::uint32_t c;
         bool upper, lower, digit, white;
     };
     const Case cases[] = {

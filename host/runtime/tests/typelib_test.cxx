@@ -18,7 +18,7 @@ TEST(TypeLibrary, BuiltInTypesHaveTheirNamesAndLayouts) {
     struct Case {
         typelib_TypeClass cls;
         const char* name;
-        sal_Int32 size, align;
+        std::int32_t size, align;
     } cases[] = {
         {typelib_TypeClass_VOID, "void", 0, 1},         {typelib_TypeClass_CHAR, "char", 2, 2},
         {typelib_TypeClass_BOOLEAN, "boolean", 1, 1},   {typelib_TypeClass_BYTE, "byte", 1, 1},
@@ -27,7 +27,7 @@ TEST(TypeLibrary, BuiltInTypesHaveTheirNamesAndLayouts) {
         {typelib_TypeClass_HYPER, "hyper", 8, 8},       {typelib_TypeClass_UNSIGNED_HYPER, "unsigned hyper", 8, 8},
         {typelib_TypeClass_FLOAT, "float", 4, 4},       {typelib_TypeClass_DOUBLE, "double", 8, 8},
         {typelib_TypeClass_STRING, "string", 8, 8},     {typelib_TypeClass_TYPE, "type", 8, 8},
-        {typelib_TypeClass_ANY, "any", sal_Int32(sizeof(uno_Any)), 8},
+        {typelib_TypeClass_ANY, "any", std::int32_t(sizeof(uno_Any)), 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,8 +47,8 @@ TEST(TypeLibrary, StructsAndExceptionsLayTheirBaseOutFirst) {
     struct Case {
         const TypeDescr* td;
         const char* name;
-        sal_Int32 size;
-        std::vector<sal_Int32> offsets;
+        std::int32_t size;
+        std::vector<std::int32_t> offsets;
         const char* base;
     } cases[] = {
         {&t.holder, "test.uno.Holder", 16, {0, 8}, nullptr},
@@ -61,7 +61,7 @@ TEST(TypeLibrary, StructsAndExceptionsLayTheirBaseOutFirst) {
         auto* cd = reinterpret_cast<typelib_CompoundTypeDescription*>(c.td->get());
         EXPECT_EQ(nameOf(c.td->get()), c.name);
         EXPECT_EQ(cd->aBase.nSize, c.size);
-        EXPECT_EQ(std::vector<sal_Int32>(cd->pMemberOffsets, cd->pMemberOffsets + cd->nMembers), c.offsets);
+        EXPECT_EQ(std::vector<std::int32_t>(cd->pMemberOffsets, cd->pMemberOffsets + cd->nMembers), c.offsets);
         if (c.base == nullptr)
             EXPECT_EQ(cd->pBaseTypeDescription, nullptr);
         else
@@ -73,7 +73,7 @@ TEST(TypeLibrary, StructsAndExceptionsLayTheirBaseOutFirst) {
                                   {typelib_TypeClass_DOUBLE, u"double", u"D"},
                                   {typelib_TypeClass_SHORT, u"short", u"S"}});
     auto* cd = reinterpret_cast<typelib_CompoundTypeDescription*>(mixed.get());
-    EXPECT_EQ(std::vector<sal_Int32>(cd->pMemberOffsets, cd->pMemberOffsets + 3), (std::vector<sal_Int32>{0, 8, 16}));
+    EXPECT_EQ(std::vector<std::int32_t>(cd->pMemberOffsets, cd->pMemberOffsets + 3), (std::vector<std::int32_t>{0, 8, 16}));
     EXPECT_EQ(mixed.get()->nSize, 24);
     // A member struct that nobody knows: no description.
     EXPECT_EQ(makeStruct(typelib_TypeClass_STRUCT, u"test.uno.Broken",
@@ -100,8 +100,8 @@ TEST(TypeLibrary, InterfacesListTheirMembersInSlotOrderAfterXInterface) {
         "test.uno.XCalc::fail",                         "test.uno.XCalc::Value",
         "test.uno.XCalc::Peer",                         "test.uno.XCalc::roundTrip",
         "test.uno.XCalc2::twice"};
-    ASSERT_EQ(calc->nAllMembers, sal_Int32(expected.size()));
-    for (sal_Int32 i = 0; i < calc->nAllMembers; ++i) {
+    ASSERT_EQ(calc->nAllMembers, std::int32_t(expected.size()));
+    for (std::int32_t i = 0; i < calc->nAllMembers; ++i) {
         EXPECT_EQ(nameOf(calc->ppAllMembers[i]), expected[std::size_t(i)]);
         EXPECT_EQ(reinterpret_cast<typelib_InterfaceMemberTypeDescription*>(calc->ppAllMembers[i])->nPosition, i);
     }

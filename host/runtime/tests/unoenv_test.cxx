@@ -17,7 +17,7 @@ using namespace testsupport::uno;
 
 struct Holder {
     void* obj;
-    sal_Int32 count;
+    std::int32_t count;
 };
 
 void releaseI(void* p) { static_cast<uno_Interface*>(p)->release(static_cast<uno_Interface*>(p)); }
@@ -62,7 +62,7 @@ TEST(UnoData, ValuesAreCopiedComparedAndDestroyedWithTheirInterfaces) {
         TypeRef type;
         void* value;
     };
-    sal_Int32 n = 42;
+    std::int32_t n = 42;
     rtl::OUString s(u"text");
     void* iface = obj;
     Case cases[] = {{"long", TypeRef(typelib_TypeClass_LONG, u"long"), &n},

@@ -6,20 +6,20 @@
 
 namespace testsupport::draw {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 
 PresentationBuilder::PresentationBuilder(const officehost::DrawDocumentOptions& options)
     : PresentationBuilder(officehost::openPresentationDocument(options)) {}
 
-PresentationBuilder::PresentationBuilder(const Reference<css::frame::XModel>& model) : model_(model) {
+PresentationBuilder::PresentationBuilder(const Reference<vx::frame::XModel>& model) : model_(model) {
     if (!model_.is()) throw RuntimeException(u"PresentationBuilder: the model must not be empty");
-    Reference<css::drawing::XDrawPages> pages = slides();
-    firstIsFresh_ = pages->getCount() == 1 && Reference<css::drawing::XShapes>(slideAt(0), UNO_QUERY_THROW)->getCount() == 0;
+    Reference<vx::drawing::XDrawPages> pages = slides();
+    firstIsFresh_ = pages->getCount() == 1 && Reference<vx::drawing::XShapes>(slideAt(0), REF_QUERY_THROW)->getCount() == 0;
 }
 
 PresentationBuilder PresentationBuilder::sample() {
@@ -30,52 +30,52 @@ PresentationBuilder PresentationBuilder::sample() {
     return deck;
 }
 
-Reference<css::drawing::XDrawPages> PresentationBuilder::slides() const {
-    return Reference<css::drawing::XDrawPagesSupplier>(model_, UNO_QUERY_THROW)->getDrawPages();
+Reference<vx::drawing::XDrawPages> PresentationBuilder::slides() const {
+    return Reference<vx::drawing::XDrawPagesSupplier>(model_, REF_QUERY_THROW)->getDrawPages();
 }
 
-Reference<css::drawing::XDrawPages> PresentationBuilder::masters() const {
-    return Reference<css::drawing::XMasterPagesSupplier>(model_, UNO_QUERY_THROW)->getMasterPages();
+Reference<vx::drawing::XDrawPages> PresentationBuilder::masters() const {
+    return Reference<vx::drawing::XMasterPagesSupplier>(model_, REF_QUERY_THROW)->getMasterPages();
 }
 
-Reference<css::drawing::XDrawPage> PresentationBuilder::slideAt(sal_Int32 index) const {
-    return Reference<css::drawing::XDrawPage>(slides()->getByIndex(index), UNO_QUERY_THROW);
+Reference<vx::drawing::XDrawPage> PresentationBuilder::slideAt(std::int32_t index) const {
+    return Reference<vx::drawing::XDrawPage>(slides()->getByIndex(index), REF_QUERY_THROW);
 }
 
-Reference<css::drawing::XDrawPage> PresentationBuilder::masterAt(sal_Int32 index) const {
-    return Reference<css::drawing::XDrawPage>(masters()->getByIndex(index), UNO_QUERY_THROW);
+Reference<vx::drawing::XDrawPage> PresentationBuilder::masterAt(std::int32_t index) const {
+    return Reference<vx::drawing::XDrawPage>(masters()->getByIndex(index), REF_QUERY_THROW);
 }
 
-Reference<css::drawing::XDrawPage> PresentationBuilder::lastSlide() const {
-    Reference<css::drawing::XDrawPages> pages = slides();
+Reference<vx::drawing::XDrawPage> PresentationBuilder::lastSlide() const {
+    Reference<vx::drawing::XDrawPages> pages = slides();
     if (pages->getCount() == 0) throw RuntimeException(u"PresentationBuilder: the document has no slide");
     return slideAt(pages->getCount() - 1);
 }
 
-PresentationBuilder& PresentationBuilder::slide(sal_Int16 layout) {
-    Reference<css::drawing::XDrawPage> page;
+PresentationBuilder& PresentationBuilder::slide(std::int16_t layout) {
+    Reference<vx::drawing::XDrawPage> page;
     if (firstIsFresh_) {
         page = slideAt(0);
         firstIsFresh_ = false;
     } else {
-        Reference<css::drawing::XDrawPages> pages = slides();
+        Reference<vx::drawing::XDrawPages> pages = slides();
         page = pages->insertNewByIndex(pages->getCount() == 0 ? 0 : pages->getCount() - 1);
     }
-    Reference<css::beans::XPropertySet> props(page, UNO_QUERY_THROW);
+    Reference<vx::beans::XPropertySet> props(page, REF_QUERY_THROW);
     if (props->getPropertySetInfo()->hasPropertyByName(u"Layout")) props->setPropertyValue(u"Layout", Any(layout));
     return *this;
 }
 
 PresentationBuilder& PresentationBuilder::shape(const OUString& type, const OUString& text,
-                                                const css::awt::Point& position, const css::awt::Size& size) {
+                                                const vx::awt::Point& position, const vx::awt::Size& size) {
     firstIsFresh_ = false;
-    Reference<css::drawing::XShape> s(
-        Reference<css::lang::XMultiServiceFactory>(model_, UNO_QUERY_THROW)->createInstance(type), UNO_QUERY);
+    Reference<vx::drawing::XShape> s(
+        Reference<vx::lang::XMultiServiceFactory>(model_, REF_QUERY_THROW)->createInstance(type), REF_QUERY);
     if (!s.is()) throw RuntimeException(u"PresentationBuilder: the document makes no shape " + type);
-    Reference<css::drawing::XShapes>(lastSlide(), UNO_QUERY_THROW)->add(s);
+    Reference<vx::drawing::XShapes>(lastSlide(), REF_QUERY_THROW)->add(s);
     s->setPosition(position);
     s->setSize(size);
-    if (!text.isEmpty()) Reference<css::text::XText>(s, UNO_QUERY_THROW)->setString(text);
+    if (!text.isEmpty()) Reference<vx::text::XText>(s, REF_QUERY_THROW)->setString(text);
     lastShape_ = s;
     return *this;
 }
@@ -98,42 +98,42 @@ PresentationBuilder& PresentationBuilder::textBox(const OUString& text) {
 }
 
 PresentationBuilder& PresentationBuilder::notes(const OUString& text) {
-    Reference<css::drawing::XShape> s = firstShapeOf(notesPageOf(lastSlide()), u"com.qam.vexo.presentation.NotesShape");
-    Reference<css::text::XText>(s, UNO_QUERY_THROW)->setString(text);
+    Reference<vx::drawing::XShape> s = firstShapeOf(notesPageOf(lastSlide()), u"com.qam.vexo.presentation.NotesShape");
+    Reference<vx::text::XText>(s, REF_QUERY_THROW)->setString(text);
     return *this;
 }
 
 PresentationBuilder& PresentationBuilder::master(const OUString& name) {
-    Reference<css::drawing::XDrawPages> pages = masters();
-    Reference<css::drawing::XDrawPage> page = pages->insertNewByIndex(pages->getCount() - 1);
-    Reference<css::container::XNamed>(page, UNO_QUERY_THROW)->setName(name);
+    Reference<vx::drawing::XDrawPages> pages = masters();
+    Reference<vx::drawing::XDrawPage> page = pages->insertNewByIndex(pages->getCount() - 1);
+    Reference<vx::container::XNamed>(page, REF_QUERY_THROW)->setName(name);
     return *this;
 }
 
 PresentationBuilder& PresentationBuilder::slideProperty(const OUString& name, const Any& value) {
-    Reference<css::beans::XPropertySet>(lastSlide(), UNO_QUERY_THROW)->setPropertyValue(name, value);
+    Reference<vx::beans::XPropertySet>(lastSlide(), REF_QUERY_THROW)->setPropertyValue(name, value);
     return *this;
 }
 
-std::vector<Reference<css::drawing::XShape>> shapesOf(const Reference<css::drawing::XShapes>& page) {
-    std::vector<Reference<css::drawing::XShape>> all;
-    for (sal_Int32 i = 0; i < page->getCount(); ++i)
-        all.emplace_back(page->getByIndex(i), UNO_QUERY_THROW);
+std::vector<Reference<vx::drawing::XShape>> shapesOf(const Reference<vx::drawing::XShapes>& page) {
+    std::vector<Reference<vx::drawing::XShape>> all;
+    for (std::int32_t i = 0; i < page->getCount(); ++i)
+        all.emplace_back(page->getByIndex(i), REF_QUERY_THROW);
     return all;
 }
 
-Reference<css::drawing::XDrawPage> notesPageOf(const Reference<css::drawing::XDrawPage>& page) {
-    return Reference<css::presentation::XPresentationPage>(page, UNO_QUERY_THROW)->getNotesPage();
+Reference<vx::drawing::XDrawPage> notesPageOf(const Reference<vx::drawing::XDrawPage>& page) {
+    return Reference<vx::presentation::XPresentationPage>(page, REF_QUERY_THROW)->getNotesPage();
 }
 
-Reference<css::drawing::XShape> firstShapeOf(const Reference<css::drawing::XShapes>& page, const OUString& type) {
+Reference<vx::drawing::XShape> firstShapeOf(const Reference<vx::drawing::XShapes>& page, const OUString& type) {
     for (auto& s : shapesOf(page))
         if (s->getShapeType() == type) return s;
     throw RuntimeException(u"firstShapeOf: the page has no shape " + type);
 }
 
-OUString textOf(const Reference<css::drawing::XShape>& shape) {
-    return Reference<css::text::XText>(shape, UNO_QUERY_THROW)->getString();
+OUString textOf(const Reference<vx::drawing::XShape>& shape) {
+    return Reference<vx::text::XText>(shape, REF_QUERY_THROW)->getString();
 }
 
 } // namespace testsupport::draw

@@ -131,9 +131,9 @@ std::string gif(int width, int height) {
     return out;
 }
 
-::zel::uno::Sequence<sal_Int8> toSequence(const std::string& bytes) {
-    return ::zel::uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(bytes.data()),
-                                          static_cast<sal_Int32>(bytes.size()));
+::zel::uno::Sequence<std::int8_t> toSequence(const std::string& bytes) {
+    return ::zel::uno::Sequence<std::int8_t>(reinterpret_cast<const std::int8_t*>(bytes.data()),
+                                          static_cast<std::int32_t>(bytes.size()));
 }
 
 } // namespace testsupport::images

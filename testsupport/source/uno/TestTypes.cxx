@@ -10,7 +10,7 @@ rtl::OUString str(std::u16string_view s) { return rtl::OUString(s); }
 
 typelib_TypeDescription* TypeDescr::member(std::u16string_view name) const {
     auto* i = iface();
-    for (sal_Int32 n = 0; n < i->nAllMembers; ++n) {
+    for (std::int32_t n = 0; n < i->nAllMembers; ++n) {
         auto* m = reinterpret_cast<typelib_InterfaceMemberTypeDescription*>(i->ppAllMembers[n]);
         if (std::u16string_view(m->pMemberName->buffer, std::size_t(m->pMemberName->length)) == name)
             return i->ppAllMembers[n];
@@ -39,7 +39,7 @@ TypeDescr makeStruct(typelib_TypeClass cls, std::u16string_view name, const std:
         init.push_back({m.typeClass, keep[keep.size() - 2].pData, keep.back().pData});
     }
     typelib_TypeDescription* td = nullptr;
-    typelib_typedescription_newStruct(&td, cls, str(name).pData, base, sal_Int32(init.size()), init.data());
+    typelib_typedescription_newStruct(&td, cls, str(name).pData, base, std::int32_t(init.size()), init.data());
     if (td != nullptr) typelib_typedescription_register(&td);
     return TypeDescr(td);
 }
@@ -67,15 +67,15 @@ TypeDescr makeInterface(std::u16string_view name, const std::vector<InterfaceMem
             for (auto& e : m.exceptions) exc.push_back(str(e));
             for (auto& e : exc) excData.push_back(e.pData);
             typelib_typedescription_newInterfaceMethod(&td, full.pData, false, m.typeClass, str(m.typeName).pData,
-                                                       sal_Int32(params.size()), params.data(),
-                                                       sal_Int32(excData.size()), excData.data());
+                                                       std::int32_t(params.size()), params.data(),
+                                                       std::int32_t(excData.size()), excData.data());
         }
         made.emplace_back(td);
     }
     std::vector<typelib_TypeDescription*> raw;
     for (auto& t : made) raw.push_back(t.get());
     typelib_TypeDescription* td = nullptr;
-    typelib_typedescription_newInterface(&td, str(name).pData, base, sal_Int32(raw.size()), raw.data());
+    typelib_typedescription_newInterface(&td, str(name).pData, base, std::int32_t(raw.size()), raw.data());
     if (td != nullptr) typelib_typedescription_register(&td);
     return TypeDescr(td);
 }

@@ -70,8 +70,8 @@ public:
         const auto entry =
             cppu::loadComponentConstructor(LEXIVOR_LIBRARY, "lingucomponent_Lexivor_get_implementation", &error);
         if (!entry) throw std::runtime_error(std::string("cannot load the checker: ") + error.getStr());
-        const Reference<zel::uno::XInterface> object(entry(nullptr, {}), zel::uno::SAL_NO_ACQUIRE);
-        proofreader_ = Reference<linguistic2::XProofreader>(object, zel::uno::UNO_QUERY);
+        const Reference<zel::uno::XInterface> object(entry(nullptr, {}), zel::uno::REF_TAKE_OVER);
+        proofreader_ = Reference<linguistic2::XProofreader>(object, zel::uno::REF_QUERY);
         if (!proofreader_) throw std::runtime_error("the component is no proofreader");
     }
     ~Checker() {
@@ -272,9 +272,9 @@ TEST(EnglishPackage, LicenceTextsRaiseFewerThanFiveErrorsPerTenThousandWords) {
                 ++errors;
                 ++byRule[u8(e.aShortComment)];
                 const OUString t(std::u16string_view(p.text));
-                const sal_Int32 from = std::max<sal_Int32>(0, e.nErrorStart - 25);
+                const std::int32_t from = std::max<std::int32_t>(0, e.nErrorStart - 25);
                 listing += "  " + file.filename().string() + ": ..." +
-                           u8(t.copy(from, std::min<sal_Int32>(t.getLength() - from, e.nErrorLength + 50))) + "... [" +
+                           u8(t.copy(from, std::min<std::int32_t>(t.getLength() - from, e.nErrorLength + 50))) + "... [" +
                            u8(e.aShortComment) + "]\n";
             }
         };

@@ -22,7 +22,7 @@ using ExtEnv_revokeInterface = void(uno_ExtEnvironment*, void*);
 using ExtEnv_getObjectIdentifier = void(uno_ExtEnvironment*, rtl_uString**, void*);
 using ExtEnv_getRegisteredInterface = void(uno_ExtEnvironment*, void**, rtl_uString*,
                                            typelib_InterfaceTypeDescription*);
-using ExtEnv_getRegisteredInterfaces = void(uno_ExtEnvironment*, void***, sal_Int32*, uno_memAlloc);
+using ExtEnv_getRegisteredInterfaces = void(uno_ExtEnvironment*, void***, std::int32_t*, uno_memAlloc);
 using ExtEnv_computeObjectIdentifier = void(uno_ExtEnvironment*, rtl_uString**, void*);
 using ExtEnv_acquireInterface = void(uno_ExtEnvironment*, void*);
 using ExtEnv_releaseInterface = void(uno_ExtEnvironment*, void*);
@@ -41,7 +41,7 @@ public:
     bool v_isValid(rtl_uString** pReason) override;
     ~Base() override;
 
-    std::atomic<sal_Int32> m_nRef{1};
+    std::atomic<std::int32_t> m_nRef{1};
     uno_Environment* m_pEnv;
     std::unique_ptr<cppu::Enterable> m_pEnterable;
 
@@ -159,13 +159,13 @@ void s_getRegisteredInterface(uno_ExtEnvironment* pExtEnv, void** ppInterface, r
 void s_getRegisteredInterfaces_v(va_list* pParam) {
     auto* pExtEnv = va_arg(*pParam, uno_ExtEnvironment*);
     auto*** pppInterfaces = va_arg(*pParam, void***);
-    auto* pnLen = va_arg(*pParam, sal_Int32*);
+    auto* pnLen = va_arg(*pParam, std::int32_t*);
     auto memAlloc = va_arg(*pParam, uno_memAlloc);
     auto* pGetRegisteredInterfaces = va_arg(*pParam, ExtEnv_getRegisteredInterfaces*);
     pGetRegisteredInterfaces(pExtEnv, pppInterfaces, pnLen, memAlloc);
 }
 
-void s_getRegisteredInterfaces(uno_ExtEnvironment* pExtEnv, void*** pppInterfaces, sal_Int32* pnLen,
+void s_getRegisteredInterfaces(uno_ExtEnvironment* pExtEnv, void*** pppInterfaces, std::int32_t* pnLen,
                                uno_memAlloc memAlloc) {
     Base* pBase = baseOf(pExtEnv);
     uno_Environment_invoke(&pExtEnv->aBase, s_getRegisteredInterfaces_v, pExtEnv, pppInterfaces, pnLen, memAlloc,

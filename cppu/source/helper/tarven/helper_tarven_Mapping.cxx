@@ -17,7 +17,7 @@ public:
 
     uno_Environment* m_from;
     uno_Environment* m_to;
-    std::atomic<sal_Int32> m_nCount{1};
+    std::atomic<std::int32_t> m_nCount{1};
     ProbeFun* m_probeFun;
     void* m_pContext;
 };

@@ -71,7 +71,7 @@ bool relatesToInterface(typelib_TypeDescription* pTypeDescr, const Examining* pO
         for (auto* c = reinterpret_cast<typelib_CompoundTypeDescription*>(pTypeDescr); c != nullptr;
              c = c->pBaseTypeDescription) {
             const Examining level{&c->aBase, &self};
-            for (sal_Int32 i = 0; i < c->nMembers; ++i)
+            for (std::int32_t i = 0; i < c->nMembers; ++i)
                 if (refRelatesToInterface(c->ppTypeRefs[i], &level)) return true;
         }
         return false;
@@ -80,10 +80,10 @@ bool relatesToInterface(typelib_TypeDescription* pTypeDescr, const Examining* pO
     }
 }
 
-sal_Int32 sizeOf(typelib_TypeDescriptionReference* pRef) {
+std::int32_t sizeOf(typelib_TypeDescriptionReference* pRef) {
     if (pRef->eTypeClass == typelib_TypeClass_INTERFACE || pRef->eTypeClass == typelib_TypeClass_SEQUENCE)
-        return sal_Int32(sizeof(void*));
-    if (pRef->eTypeClass == typelib_TypeClass_ANY) return sal_Int32(sizeof(uno_Any));
+        return std::int32_t(sizeof(void*));
+    if (pRef->eTypeClass == typelib_TypeClass_ANY) return std::int32_t(sizeof(uno_Any));
     TempDescr td(pRef);
     return td.get() == nullptr ? 0 : td.get()->nSize;
 }
@@ -229,7 +229,7 @@ Proxy::Proxy(uno_Mapping* pOutward, uno_Environment* pObjectEnv, uno_Environment
 
     if (pTD->bComplete) {
         m_plainMembers.resize(std::size_t(m_pTypeDescr->nAllMembers));
-        for (sal_Int32 i = 0; i < m_pTypeDescr->nAllMembers; ++i) {
+        for (std::int32_t i = 0; i < m_pTypeDescr->nAllMembers; ++i) {
             typelib_TypeDescription* pMember = m_pTypeDescr->ppAllMembers[i];
             bool bPlain;
             if (pMember->eTypeClass == typelib_TypeClass_INTERFACE_ATTRIBUTE) {
@@ -238,7 +238,7 @@ Proxy::Proxy(uno_Mapping* pOutward, uno_Environment* pObjectEnv, uno_Environment
             } else {
                 auto* pMethod = reinterpret_cast<typelib_InterfaceMethodTypeDescription*>(pMember);
                 bPlain = !refRelatesToInterface(pMethod->pReturnTypeRef, nullptr);
-                for (sal_Int32 n = 0; bPlain && n < pMethod->nParams; ++n)
+                for (std::int32_t n = 0; bPlain && n < pMethod->nParams; ++n)
                     bPlain = !refRelatesToInterface(pMethod->pParams[n].pTypeRef, nullptr);
             }
             m_plainMembers[std::size_t(i)] = bPlain ? pMember : nullptr;
@@ -293,7 +293,7 @@ void Proxy::release() {
 }
 
 [[gnu::always_inline]] inline void Proxy::dispatchPlain(typelib_TypeDescriptionReference* pReturnTypeRef, typelib_MethodParameter* pParams,
-                          sal_Int32 nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
+                          std::int32_t nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
                           uno_Any** ppException) {
     if (m_probeFun != nullptr)
         m_probeFun(true, this, m_pProbeContext, pReturnTypeRef, pParams, nParams, pMemberType, pReturn, pArgs,
@@ -325,12 +325,12 @@ void Proxy::passException(uno_Any* pInner, uno_Any** ppException) {
 }
 
 [[gnu::always_inline]] inline bool Proxy::isPlainMember(const typelib_TypeDescription* pMemberType) const {
-    const sal_Int32 nPos = reinterpret_cast<const typelib_InterfaceMemberTypeDescription*>(pMemberType)->nPosition;
+    const std::int32_t nPos = reinterpret_cast<const typelib_InterfaceMemberTypeDescription*>(pMemberType)->nPosition;
     return std::size_t(nPos) < m_plainMembers.size() && m_plainMembers[std::size_t(nPos)] == pMemberType;
 }
 
 void Proxy::dispatch(typelib_TypeDescriptionReference* pReturnTypeRef, typelib_MethodParameter* pParams,
-                     sal_Int32 nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
+                     std::int32_t nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
                      uno_Any** ppException) {
     if (m_probeFun != nullptr)
         m_probeFun(true, this, m_pProbeContext, pReturnTypeRef, pParams, nParams, pMemberType, pReturn, pArgs,
@@ -338,7 +338,7 @@ void Proxy::dispatch(typelib_TypeDescriptionReference* pReturnTypeRef, typelib_M
 
     const bool bReturnRelates = pReturnTypeRef != nullptr && refRelatesToInterface(pReturnTypeRef, nullptr);
     bool bAnyParamRelates = false;
-    for (sal_Int32 i = 0; i < nParams && !bAnyParamRelates; ++i)
+    for (std::int32_t i = 0; i < nParams && !bAnyParamRelates; ++i)
         bAnyParamRelates = refRelatesToInterface(pParams[i].pTypeRef, nullptr);
     if (!bReturnRelates && !bAnyParamRelates) {
         invokePlain(pMemberType, pReturn, pArgs, ppException);
@@ -355,7 +355,7 @@ void Proxy::dispatch(typelib_TypeDescriptionReference* pReturnTypeRef, typelib_M
 }
 
 void Proxy::dispatchConverting(bool bReturnRelates, typelib_TypeDescriptionReference* pReturnTypeRef,
-                               typelib_MethodParameter* pParams, sal_Int32 nParams,
+                               typelib_MethodParameter* pParams, std::int32_t nParams,
                                const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
                                uno_Any** ppException) {
     void* pInnerReturn = pReturn;
@@ -364,7 +364,7 @@ void Proxy::dispatchConverting(bool bReturnRelates, typelib_TypeDescriptionRefer
     void** pInnerArgs = static_cast<void**>(alloca(sizeof(void*) * std::size_t(nParams > 0 ? nParams : 1)));
     bool* pFresh = static_cast<bool*>(alloca(sizeof(bool) * std::size_t(nParams > 0 ? nParams : 1)));
     bool bNoInwardMapping = false;
-    for (sal_Int32 i = 0; i < nParams; ++i) {
+    for (std::int32_t i = 0; i < nParams; ++i) {
         const typelib_MethodParameter& rParam = pParams[i];
         pFresh[i] = refRelatesToInterface(rParam.pTypeRef, nullptr);
         if (!pFresh[i]) {
@@ -385,7 +385,7 @@ void Proxy::dispatchConverting(bool bReturnRelates, typelib_TypeDescriptionRefer
     }
 
     if (bNoInwardMapping) {
-        for (sal_Int32 i = 0; i < nParams; ++i)
+        for (std::int32_t i = 0; i < nParams; ++i)
             if (pFresh[i] && pParams[i].bIn)
                 uno_Environment_invoke(m_to, s_type_destructData_v, pInnerArgs[i], pParams[i].pTypeRef);
         rtl::OUString aMessage = u"Proxy::dispatch: no mapping from " + rtl::OUString(m_from->pTypeName) + u" to "
@@ -402,7 +402,7 @@ void Proxy::dispatchConverting(bool bReturnRelates, typelib_TypeDescriptionRefer
         uno_Environment_invoke(m_to, s_dispatcher_v, &aCall);
 
         if (pException == nullptr) {
-            for (sal_Int32 i = 0; i < nParams; ++i) {
+            for (std::int32_t i = 0; i < nParams; ++i) {
                 if (!pFresh[i]) continue;
                 const typelib_MethodParameter& rParam = pParams[i];
                 if (rParam.bOut) {
@@ -417,7 +417,7 @@ void Proxy::dispatchConverting(bool bReturnRelates, typelib_TypeDescriptionRefer
             }
             *ppException = nullptr;
         } else {
-            for (sal_Int32 i = 0; i < nParams; ++i)
+            for (std::int32_t i = 0; i < nParams; ++i)
                 if (pFresh[i] && pParams[i].bIn)
                     uno_Environment_invoke(m_to, s_type_destructData_v, pInnerArgs[i], pParams[i].pTypeRef);
             uno_type_any_constructAndConvert(*ppException, pException->pData, pException->pType, m_to_from.get());

@@ -25,11 +25,11 @@ public:
     void acquire();
     void release();
     void dispatch(typelib_TypeDescriptionReference* pReturnTypeRef, typelib_MethodParameter* pParams,
-                  sal_Int32 nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
+                  std::int32_t nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
                   uno_Any** ppException);
     // dispatch for a call whose values cannot hold interfaces: no conversion.
     void dispatchPlain(typelib_TypeDescriptionReference* pReturnTypeRef, typelib_MethodParameter* pParams,
-                       sal_Int32 nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
+                       std::int32_t nParams, const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
                        uno_Any** ppException);
     // The inner call with the caller's own buffers, and the exception back.
     void invokePlain(const typelib_TypeDescription* pMemberType, void* pReturn, void* pArgs[],
@@ -44,11 +44,11 @@ public:
     // buffers on this function's own stack frame.
     __attribute__((noinline)) void dispatchConverting(bool bReturnRelates,
                                                       typelib_TypeDescriptionReference* pReturnTypeRef,
-                                                      typelib_MethodParameter* pParams, sal_Int32 nParams,
+                                                      typelib_MethodParameter* pParams, std::int32_t nParams,
                                                       const typelib_TypeDescription* pMemberType, void* pReturn,
                                                       void* pArgs[], uno_Any** ppException);
 
-    std::atomic<sal_Int32> m_nRef{1};
+    std::atomic<std::int32_t> m_nRef{1};
     uno_Environment* m_from;      // the proxy environment, where this proxy lives
     uno_Environment* m_to;        // the object environment, where the real interface lives
     zel::uno::Mapping m_from_to;  // inward: proxy environment to object environment

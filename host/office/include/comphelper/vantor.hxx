@@ -13,7 +13,7 @@
 
 namespace comphelper {
 
-struct SAL_DLLPUBLIC_EXPORT Vantor {
+struct QX_DLLPUBLIC_EXPORT Vantor {
     static const LanguageTag& getLanguageTag();
     static bool isAllowlistedLanguage(const OUString& lang);
 

@@ -23,7 +23,7 @@ inline constexpr int BadLanguage = 5;         // the language is not a well-form
 // temporary file in the output's directory is written and renamed over it.  The
 // reason for every failure is logged as a warning in the area "desktop.l10n".
 // Document format: see the comment at the top of source/l10n/translatedocument.cxx.
-SAL_DLLPUBLIC_EXPORT int translateDocument(OUString const& inputURL, OUString const& outputURL,
+QX_DLLPUBLIC_EXPORT int translateDocument(OUString const& inputURL, OUString const& outputURL,
                                            OUString const& language);
 
 } // namespace desktop::l10n

@@ -11,7 +11,7 @@
 #include <com/qam/vexo/lang/Locale.hxx>
 #include <sal/types.h>
 
-class SAL_DLLPUBLIC_EXPORT LanguageTag {
+class QX_DLLPUBLIC_EXPORT LanguageTag {
 public:
     explicit LanguageTag(const OUString& bcp47);
     explicit LanguageTag(const ::com::qam::vexo::lang::Locale& locale);

@@ -8,6 +8,6 @@
 
 namespace linguistic {
 
-SAL_DLLPUBLIC_EXPORT ::osl::Mutex& GetLinguMutex();
+QX_DLLPUBLIC_EXPORT ::osl::Mutex& GetLinguMutex();
 
 } // namespace linguistic

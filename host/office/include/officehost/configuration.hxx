@@ -29,29 +29,29 @@ namespace officehost::configuration {
 // not empty, otherwise $XDG_CONFIG_HOME/qx/settings.txt, otherwise
 // $HOME/.config/qx/settings.txt.  A configuration reads it when it
 // is first used; a missing file means that every value has its default.
-SAL_DLLPUBLIC_EXPORT OUString profilePath();
+QX_DLLPUBLIC_EXPORT OUString profilePath();
 
 // The value at path; void when there is none, when the path names a node, or
 // when the process has no configuration.
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Any getValue(const OUString& path);
+QX_DLLPUBLIC_EXPORT ::zel::uno::Any getValue(const OUString& path);
 
 // Sets a value, creating the nodes above it, and notifies the listeners when it
 // changed.  IllegalArgumentException for a malformed path, a path that runs
 // through a value or names a node, and a value of another type (or a double
 // that is not finite); RuntimeException when the process has no configuration.
-SAL_DLLPUBLIC_EXPORT void setValue(const OUString& path, const ::zel::uno::Any& value);
+QX_DLLPUBLIC_EXPORT void setValue(const OUString& path, const ::zel::uno::Any& value);
 // Sets several values at once; every listener hears of all the changes that
 // concern it in one event.  Nothing is set when one of them is refused.
-SAL_DLLPUBLIC_EXPORT void setValues(const std::vector<std::pair<OUString, ::zel::uno::Any>>& values);
+QX_DLLPUBLIC_EXPORT void setValues(const std::vector<std::pair<OUString, ::zel::uno::Any>>& values);
 // Removes a value, or a node with everything below it, and notifies the
 // listeners (one change per removed value).  False when the path names nothing.
-SAL_DLLPUBLIC_EXPORT bool removeValue(const OUString& path);
+QX_DLLPUBLIC_EXPORT bool removeValue(const OUString& path);
 
 // Reads the profile file again and notifies the listeners of every value that
 // it changes; values set in the process and not stored are lost.
-SAL_DLLPUBLIC_EXPORT void reload();
+QX_DLLPUBLIC_EXPORT void reload();
 // Writes every value to the profile file (creating its directory), replacing the
 // file as a whole; RuntimeException with the file's path when that fails.
-SAL_DLLPUBLIC_EXPORT void storeProfile();
+QX_DLLPUBLIC_EXPORT void storeProfile();
 
 } // namespace officehost::configuration

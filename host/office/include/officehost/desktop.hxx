@@ -12,21 +12,21 @@
 namespace officehost {
 
 // The process desktop; RuntimeException when the process context has none.
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XDesktop> getDesktop();
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XDesktop> getDesktop();
 
 // A new, empty text document (one empty paragraph, the standard paragraph styles
 // including "List Number") in a new current frame.  The model supports
 // "com.qam.vexo.text.TextDocument"; its controller is the view
 // (text::XTextViewCursorSupplier, view::XSelectionSupplier), with the view
 // cursor at the start of the body.
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openTextDocument();
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openTextDocument();
 
 // A new spreadsheet document (one empty sheet "Sheet1") in a new current frame.  The
 // model supports "com.qam.vexo.sheet.SpreadsheetDocument"; its controller is the view
 // (sheet::XSpreadsheetView, view::XSelectionSupplier, sheet::XViewFreezable), with
 // "Sheet1" active and its A1 selected.  A non-empty location is the URL the
 // document was loaded from, as a loader gives it (XModel::getURL, the title).
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openSpreadsheetDocument(
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openSpreadsheetDocument(
     const OUString& location = OUString());
 
 // How a drawing or presentation document opens: its location (empty for a new,
@@ -34,19 +34,19 @@ SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> open
 // state, a document with master pages but no slides yet).
 struct DrawDocumentOptions {
     OUString location;
-    sal_Int32 slides = 1;
+    std::int32_t slides = 1;
 };
 
 // A presentation ("com.qam.vexo.presentation.PresentationDocument", which also
 // reports "com.qam.vexo.drawing.DrawingDocument") in a new current frame: one
 // master page "Default", the slides asked for (layout 0), a notes page for every
 // slide and master.  See host/office/source/draw/README.md.
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openPresentationDocument(
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openPresentationDocument(
     const DrawDocumentOptions& options = {});
 
 // A drawing ("com.qam.vexo.drawing.DrawingDocument" only) in a new current
 // frame: pages without notes pages and without "Layout".
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openDrawingDocument(
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openDrawingDocument(
     const DrawDocumentOptions& options = {});
 
 // Placeholder models for tests of the kind of the active document: models with
@@ -54,23 +54,23 @@ SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> open
 enum class PlaceholderKind {
     NoServiceInfo   // a model that does not implement lang::XServiceInfo at all
 };
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openPlaceholderDocument(PlaceholderKind kind);
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openPlaceholderDocument(PlaceholderKind kind);
 
 // A new current frame that shows nothing (no controller).
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XFrame> openEmptyFrame();
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XFrame> openEmptyFrame();
 
 // The frame that shows the model, empty when none does.
-SAL_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XFrame> frameOf(
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XFrame> frameOf(
     const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
 
 // Makes the frame that shows the model current; RuntimeException when no frame shows it.
-SAL_DLLPUBLIC_EXPORT void activateDocument(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
+QX_DLLPUBLIC_EXPORT void activateDocument(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
 
 // Closes the frame that shows the model (RuntimeException when none does).  When it
 // was the current frame, no frame is current afterwards.
-SAL_DLLPUBLIC_EXPORT void closeDocument(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
+QX_DLLPUBLIC_EXPORT void closeDocument(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
 
 // Closes every frame: afterwards there is no document and no current frame.
-SAL_DLLPUBLIC_EXPORT void closeAllDocuments();
+QX_DLLPUBLIC_EXPORT void closeAllDocuments();
 
 } // namespace officehost

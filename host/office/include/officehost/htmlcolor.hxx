@@ -9,4 +9,4 @@
 // The colour 0x00RRGGBB for a CSS colour name, compared without regard to ASCII
 // case and without trimming; 0xFFFFFFFF ("no colour") for any other text,
 // including "transparent", which names no colour value.
-SAL_DLLPUBLIC_EXPORT sal_uInt32 GetHTMLColor(const ::rtl::OUString& name);
+QX_DLLPUBLIC_EXPORT std::uint32_t GetHTMLColor(const ::rtl::OUString& name);

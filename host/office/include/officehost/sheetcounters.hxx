@@ -8,13 +8,13 @@
 namespace officehost {
 
 struct SheetCalculationCounts {
-    sal_uInt64 formulasEvaluated = 0;
-    sal_uInt64 cellsRead = 0;
+    std::uint64_t formulasEvaluated = 0;
+    std::uint64_t cellsRead = 0;
 };
 
 // RuntimeException when the model is not a spreadsheet document of this host.
-SAL_DLLPUBLIC_EXPORT SheetCalculationCounts sheetCalculationCounts(
+QX_DLLPUBLIC_EXPORT SheetCalculationCounts sheetCalculationCounts(
     const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
-SAL_DLLPUBLIC_EXPORT void resetSheetCalculationCounts(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
+QX_DLLPUBLIC_EXPORT void resetSheetCalculationCounts(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model);
 
 } // namespace officehost

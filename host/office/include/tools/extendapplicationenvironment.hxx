@@ -17,6 +17,6 @@ namespace tools {
 //    hold many files at once.
 // The stand-in stops there: a real office also sets up its user profile,
 // bootstrap ini files and crash reporting, none of which exists here.
-SAL_DLLPUBLIC_EXPORT void extendApplicationEnvironment();
+QX_DLLPUBLIC_EXPORT void extendApplicationEnvironment();
 
 } // namespace tools

@@ -32,11 +32,11 @@
 
 namespace officehost::sheet {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using namespace ::officehost::sheetcore;
-using css::lang::IllegalArgumentException;
-using css::lang::IndexOutOfBoundsException;
-using css::table::CellRangeAddress;
+using vx::lang::IllegalArgumentException;
+using vx::lang::IndexOutOfBoundsException;
+using vx::table::CellRangeAddress;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
@@ -45,7 +45,7 @@ using ::zel::uno::XInterface;
 
 namespace {
 
-OUString num(sal_Int64 n) { return OUString::number(static_cast<long long>(n)); }
+OUString num(std::int64_t n) { return OUString::number(static_cast<long long>(n)); }
 
 constexpr std::u16string_view kDiagramPrefix = u"com.qam.vexo.chart.";
 const char16_t* const kDiagrams[] = {u"LineDiagram", u"AreaDiagram", u"PieDiagram",
@@ -56,25 +56,25 @@ bool hasAxes(const OUString& service) {
 }
 
 [[noreturn]] void unknownProperty(const OUString& op, const OUString& name) {
-    throw css::beans::UnknownPropertyException(op + u": unknown property " + name);
+    throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
 }
 
 template <class T>
 T checked(const OUString& op, const OUString& name, const Any& value) {
     T out{};
     if (!(value >>= out)) {
-        Type t = cppu::UnoType<T>::get();
+        Type t = cppu::TypeOf<T>::get();
         throw IllegalArgumentException(op + u": property " + name + u" takes a value of type " + t.getTypeName() +
                                        u", got " + (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
     }
     return out;
 }
 
-class InfoImpl : public cppu::WeakImplHelper<css::beans::XPropertySetInfo> {
+class InfoImpl : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
 public:
-    explicit InfoImpl(std::vector<css::beans::Property> props) : props_(std::move(props)) {}
-    Sequence<css::beans::Property> getProperties() override { return Sequence<css::beans::Property>(props_); }
-    css::beans::Property getPropertyByName(const OUString& name) override {
+    explicit InfoImpl(std::vector<vx::beans::Property> props) : props_(std::move(props)) {}
+    Sequence<vx::beans::Property> getProperties() override { return Sequence<vx::beans::Property>(props_); }
+    vx::beans::Property getPropertyByName(const OUString& name) override {
         for (auto& p : props_)
             if (p.Name == name) return p;
         unknownProperty(u"getPropertyByName", name);
@@ -84,18 +84,18 @@ public:
     }
 
 private:
-    std::vector<css::beans::Property> props_;
+    std::vector<vx::beans::Property> props_;
 };
 
 // A diagram: free-standing when made by createInstance, the chart's own once set.
-class DiagramImpl : public cppu::WeakImplHelper<css::chart::XDiagram, css::beans::XPropertySet, css::lang::XServiceInfo> {
+class DiagramImpl : public cppu::WeakImplHelper<vx::chart::XDiagram, vx::beans::XPropertySet, vx::lang::XServiceInfo> {
 public:
     explicit DiagramImpl(std::shared_ptr<ChartDiagram> state) : state_(std::move(state)) {}
     OUString getDiagramType() override { return state_->service; }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        std::vector<css::beans::Property> props;
-        if (hasAxes(state_->service)) props.push_back({u"Vertical", -1, cppu::UnoType<bool>::get(), 0});
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        std::vector<vx::beans::Property> props;
+        if (hasAxes(state_->service)) props.push_back({u"Vertical", -1, cppu::TypeOf<bool>::get(), 0});
         return new InfoImpl(std::move(props));
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
@@ -139,8 +139,8 @@ protected:
 struct Block {
     Sheet* sheet;
     Rect r;
-    sal_Int32 c0, r0;  // the first data column and row
-    sal_Int32 rows() const { return std::max(0, r.r1 - r0 + 1); }
+    std::int32_t c0, r0;  // the first data column and row
+    std::int32_t rows() const { return std::max(0, r.r1 - r0 + 1); }
 };
 
 std::vector<Block> layout(Core& core, const ChartNode& n) {
@@ -156,14 +156,14 @@ std::vector<Block> layout(Core& core, const ChartNode& n) {
     return out;
 }
 
-sal_Int32 dataRows(const std::vector<Block>& blocks) {
-    sal_Int32 rows = 0;
+std::int32_t dataRows(const std::vector<Block>& blocks) {
+    std::int32_t rows = 0;
     for (auto& b : blocks) rows = std::max(rows, b.rows());
     return rows;
 }
 
 // The values and descriptions of a chart document, read from the cells when asked.
-class DataArrayImpl : public cppu::WeakImplHelper<css::chart::XChartDataArray> {
+class DataArrayImpl : public cppu::WeakImplHelper<vx::chart::XChartDataArray> {
 public:
     DataArrayImpl(Reference<XInterface> keep, CorePtr core, NodeHolder& doc)
         : keep_(std::move(keep)), core_(std::move(core)), doc_(doc) {}
@@ -171,12 +171,12 @@ public:
     Sequence<Sequence<double>> getData() override {
         ChartNode& n = doc_.node(u"getData");
         std::vector<Block> blocks = layout(*core_, n);
-        sal_Int32 rows = dataRows(blocks);
+        std::int32_t rows = dataRows(blocks);
         std::vector<Sequence<double>> out;
-        for (sal_Int32 i = 0; i < rows; ++i) {
+        for (std::int32_t i = 0; i < rows; ++i) {
             std::vector<double> line;
             for (auto& b : blocks)
-                for (sal_Int32 c = b.c0; c <= b.r.c1; ++c) {
+                for (std::int32_t c = b.c0; c <= b.r.c1; ++c) {
                     double v = std::numeric_limits<double>::quiet_NaN();
                     if (b.r0 + i <= b.r.r1) {
                         Value val = core_->cellValue(*b.sheet, c, b.r0 + i);
@@ -191,9 +191,9 @@ public:
     Sequence<OUString> getRowDescriptions() override {
         ChartNode& n = doc_.node(u"getRowDescriptions");
         std::vector<Block> blocks = layout(*core_, n);
-        sal_Int32 rows = dataRows(blocks);
+        std::int32_t rows = dataRows(blocks);
         std::vector<OUString> out;
-        for (sal_Int32 i = 0; i < rows; ++i) {
+        for (std::int32_t i = 0; i < rows; ++i) {
             if (!n.rowHeaders)
                 out.push_back(u"Row " + num(i + 1));
             else if (blocks[0].r0 + i <= blocks[0].r.r1)
@@ -207,9 +207,9 @@ public:
         ChartNode& n = doc_.node(u"getColumnDescriptions");
         std::vector<OUString> out;
         for (auto& b : layout(*core_, n))
-            for (sal_Int32 c = b.c0; c <= b.r.c1; ++c)
+            for (std::int32_t c = b.c0; c <= b.r.c1; ++c)
                 out.push_back(n.columnHeaders ? core_->shownText(*b.sheet, c, b.r.r0)
-                                              : u"Column " + num(sal_Int64(out.size()) + 1));
+                                              : u"Column " + num(std::int64_t(out.size()) + 1));
         return Sequence<OUString>(std::move(out));
     }
 
@@ -221,18 +221,18 @@ private:
 
 
 // The title or the legend of a chart document.
-class PartImpl : public cppu::WeakImplHelper<css::beans::XPropertySet> {
+class PartImpl : public cppu::WeakImplHelper<vx::beans::XPropertySet> {
 public:
     PartImpl(Reference<XInterface> keep, NodeHolder& doc, bool legend) : keep_(std::move(keep)), doc_(doc), legend_(legend) {}
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        if (legend_) return new InfoImpl({{u"Alignment", -1, cppu::UnoType<css::chart::ChartLegendPosition>::get(), 0}});
-        return new InfoImpl({{u"String", -1, cppu::UnoType<OUString>::get(), 0}});
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        if (legend_) return new InfoImpl({{u"Alignment", -1, cppu::TypeOf<vx::chart::ChartLegendPosition>::get(), 0}});
+        return new InfoImpl({{u"String", -1, cppu::TypeOf<OUString>::get(), 0}});
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         static const OUString op(u"setPropertyValue");
         ChartNode& n = doc_.node(op);
         if (legend_ && name == u"Alignment") {
-            n.legendAlignment = checked<css::chart::ChartLegendPosition>(op, name, value);
+            n.legendAlignment = checked<vx::chart::ChartLegendPosition>(op, name, value);
         } else if (!legend_ && name == u"String") {
             n.title = checked<OUString>(op, name, value);
         } else {
@@ -242,7 +242,7 @@ public:
     Any getPropertyValue(const OUString& name) override {
         static const OUString op(u"getPropertyValue");
         ChartNode& n = doc_.node(op);
-        if (legend_ && name == u"Alignment") return Any(static_cast<css::chart::ChartLegendPosition>(n.legendAlignment));
+        if (legend_ && name == u"Alignment") return Any(static_cast<vx::chart::ChartLegendPosition>(n.legendAlignment));
         if (!legend_ && name == u"String") return Any(n.title);
         unknownProperty(op, name);
     }
@@ -255,8 +255,8 @@ private:
 
 // The chart document embedded in a table chart: its settings, its diagram and its data.
 class ChartDocumentImpl
-    : public cppu::WeakImplHelper<css::chart::XChartDocument, css::beans::XPropertySet,
-                                  css::lang::XMultiServiceFactory, css::lang::XServiceInfo>,
+    : public cppu::WeakImplHelper<vx::chart::XChartDocument, vx::beans::XPropertySet,
+                                  vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo>,
       public NodeHolder {
 public:
     ChartDocumentImpl(CorePtr core, ChartNode* node) : NodeHolder(std::move(core), node) { node_->docObj = this; }
@@ -264,29 +264,29 @@ public:
         if (node_) node_->docObj = nullptr;
     }
 
-    Reference<css::beans::XPropertySet> getTitle() override {
+    Reference<vx::beans::XPropertySet> getTitle() override {
         node(u"getTitle");
-        return new PartImpl(static_cast<css::chart::XChartDocument*>(this), *this, false);
+        return new PartImpl(static_cast<vx::chart::XChartDocument*>(this), *this, false);
     }
-    Reference<css::beans::XPropertySet> getLegend() override {
+    Reference<vx::beans::XPropertySet> getLegend() override {
         node(u"getLegend");
-        return new PartImpl(static_cast<css::chart::XChartDocument*>(this), *this, true);
+        return new PartImpl(static_cast<vx::chart::XChartDocument*>(this), *this, true);
     }
-    Reference<css::chart::XDiagram> getDiagram() override { return new DiagramImpl(node(u"getDiagram").diagram); }
-    void setDiagram(const Reference<css::chart::XDiagram>& diagram) override {
+    Reference<vx::chart::XDiagram> getDiagram() override { return new DiagramImpl(node(u"getDiagram").diagram); }
+    void setDiagram(const Reference<vx::chart::XDiagram>& diagram) override {
         ChartNode& n = node(u"setDiagram");
         auto* d = dynamic_cast<DiagramImpl*>(diagram.get());
         if (!d) throw IllegalArgumentException(u"setDiagram: expected a diagram made by a chart document");
         n.diagram = d->state();
     }
-    Reference<css::chart::XChartDataArray> getData() override {
+    Reference<vx::chart::XChartDataArray> getData() override {
         node(u"getData");
-        return new DataArrayImpl(static_cast<css::chart::XChartDocument*>(this), core_, *this);
+        return new DataArrayImpl(static_cast<vx::chart::XChartDocument*>(this), core_, *this);
     }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new InfoImpl({{u"HasMainTitle", -1, cppu::UnoType<bool>::get(), 0},
-                             {u"HasLegend", -1, cppu::UnoType<bool>::get(), 0}});
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        return new InfoImpl({{u"HasMainTitle", -1, cppu::TypeOf<bool>::get(), 0},
+                             {u"HasLegend", -1, cppu::TypeOf<bool>::get(), 0}});
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         static const OUString op(u"setPropertyValue");
@@ -310,7 +310,7 @@ public:
             if (service == OUString(kDiagramPrefix) + d) {
                 auto state = std::make_shared<ChartDiagram>();
                 state->service = service;
-                return static_cast<css::chart::XDiagram*>(new DiagramImpl(std::move(state)));
+                return static_cast<vx::chart::XDiagram*>(new DiagramImpl(std::move(state)));
             }
         return {};
     }
@@ -329,7 +329,7 @@ public:
 
 };
 
-Reference<css::chart::XChartDocument> documentObject(const CorePtr& core, ChartNode* n) {
+Reference<vx::chart::XChartDocument> documentObject(const CorePtr& core, ChartNode* n) {
     if (n->docObj) return static_cast<ChartDocumentImpl*>(n->docObj);
     return new ChartDocumentImpl(core, n);
 }
@@ -338,7 +338,7 @@ Reference<css::chart::XChartDocument> documentObject(const CorePtr& core, ChartN
 std::vector<std::unique_ptr<Anchor>> anchorsFor(Core& core, const Sequence<CellRangeAddress>& ranges, const OUString& op) {
     std::vector<std::unique_ptr<Anchor>> out;
     for (const CellRangeAddress& a : ranges) {
-        if (a.Sheet < 0 || a.Sheet >= static_cast<sal_Int32>(core.sheets.size()))
+        if (a.Sheet < 0 || a.Sheet >= static_cast<std::int32_t>(core.sheets.size()))
             throw IllegalArgumentException(op + u": there is no sheet " + num(a.Sheet));
         if (a.StartColumn < 0 || a.StartRow < 0 || a.EndColumn < a.StartColumn || a.EndRow < a.StartRow ||
             a.EndColumn >= kMaxColumns || a.EndRow >= kMaxRows)
@@ -351,8 +351,8 @@ std::vector<std::unique_ptr<Anchor>> anchorsFor(Core& core, const Sequence<CellR
 
 // A chart on a sheet, as its sheet's collection presents it.
 class TableChartImpl
-    : public cppu::WeakImplHelper<css::table::XTableChart, css::container::XNamed, css::document::XEmbeddedObjectSupplier,
-                                  css::beans::XPropertySet, css::lang::XServiceInfo>,
+    : public cppu::WeakImplHelper<vx::table::XTableChart, vx::container::XNamed, vx::document::XEmbeddedObjectSupplier,
+                                  vx::beans::XPropertySet, vx::lang::XServiceInfo>,
       public NodeHolder {
 public:
     TableChartImpl(CorePtr core, ChartNode* node, Sheet* sheet)
@@ -372,7 +372,7 @@ public:
         std::vector<CellRangeAddress> out;
         for (auto& a : node(u"getRanges").ranges)
             if (a->sheet)
-                out.push_back({static_cast<sal_Int16>(a->sheet->index), a->rect.c0, a->rect.r0, a->rect.c1, a->rect.r1});
+                out.push_back({static_cast<std::int16_t>(a->sheet->index), a->rect.c0, a->rect.r0, a->rect.c1, a->rect.r1});
         return Sequence<CellRangeAddress>(std::move(out));
     }
     void setRanges(const Sequence<CellRangeAddress>& ranges) override {
@@ -389,7 +389,7 @@ public:
         if (name.isEmpty()) throw IllegalArgumentException(op + u": a chart name must not be empty");
         if (name == n.name) return;
         for (auto& c : sheet_.sheet->charts)
-            if (c->name == name) throw css::container::ElementExistException(op + u": a chart named " + name + u" already exists");
+            if (c->name == name) throw vx::container::ElementExistException(op + u": a chart named " + name + u" already exists");
         n.name = name;
     }
 
@@ -397,17 +397,17 @@ public:
         return Reference<XInterface>(documentObject(core_, &node(u"getEmbeddedObject")));
     }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new InfoImpl({{u"Area", -1, cppu::UnoType<css::awt::Rectangle>::get(), css::beans::PropertyAttribute::READONLY}});
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        return new InfoImpl({{u"Area", -1, cppu::TypeOf<vx::awt::Rectangle>::get(), vx::beans::PropertyAttribute::READONLY}});
     }
     void setPropertyValue(const OUString& name, const Any&) override {
         node(u"setPropertyValue");
-        if (name == u"Area") throw css::beans::PropertyVetoException(u"setPropertyValue: property Area is read-only");
+        if (name == u"Area") throw vx::beans::PropertyVetoException(u"setPropertyValue: property Area is read-only");
         unknownProperty(u"setPropertyValue", name);
     }
     Any getPropertyValue(const OUString& name) override {
         ChartNode& n = node(u"getPropertyValue");
-        if (name == u"Area") return Any(css::awt::Rectangle{n.x, n.y, n.width, n.height});
+        if (name == u"Area") return Any(vx::awt::Rectangle{n.x, n.y, n.width, n.height});
         unknownProperty(u"getPropertyValue", name);
     }
 
@@ -419,27 +419,27 @@ private:
     Anchor sheet_;  // the sheet that holds the chart
 };
 
-Reference<css::table::XTableChart> chartObject(const CorePtr& core, ChartNode* n, Sheet* s) {
+Reference<vx::table::XTableChart> chartObject(const CorePtr& core, ChartNode* n, Sheet* s) {
     if (n->obj) return static_cast<TableChartImpl*>(n->obj);
     return new TableChartImpl(core, n, s);
 }
 
 // The charts of one sheet, by name (exactly) and in insertion order.
 class TableChartsImpl
-    : public cppu::WeakImplHelper<css::table::XTableCharts, css::container::XIndexAccess, css::lang::XServiceInfo> {
+    : public cppu::WeakImplHelper<vx::table::XTableCharts, vx::container::XIndexAccess, vx::lang::XServiceInfo> {
 public:
     TableChartsImpl(const CorePtr& core, Sheet* sheet)
         : core_(core), anchor_(*core, sheet, Rect{0, 0, kMaxColumns - 1, kMaxRows - 1}) {
         anchor_.wholeSheet = true;
     }
 
-    void addNewByName(const OUString& name, const css::awt::Rectangle& rect, const Sequence<CellRangeAddress>& ranges,
+    void addNewByName(const OUString& name, const vx::awt::Rectangle& rect, const Sequence<CellRangeAddress>& ranges,
                       bool columnHeaders, bool rowHeaders) override {
         static const OUString op(u"addNewByName");
         Sheet& s = sheet(op);
         if (name.isEmpty()) throw IllegalArgumentException(op + u": a chart name must not be empty");
         if (find(s, name))
-            throw css::container::ElementExistException(op + u": a chart named " + name + u" already exists");
+            throw vx::container::ElementExistException(op + u": a chart named " + name + u" already exists");
         if (rect.Width < 0 || rect.Height < 0)
             throw IllegalArgumentException(op + u": a chart's width and height must not be negative");
         if (ranges.getLength() == 0) throw IllegalArgumentException(op + u": a chart needs at least one data block");
@@ -460,7 +460,7 @@ public:
         static const OUString op(u"removeByName");
         Sheet& s = sheet(op);
         auto it = std::find_if(s.charts.begin(), s.charts.end(), [&](const auto& c) { return c->name == name; });
-        if (it == s.charts.end()) throw css::container::NoSuchElementException(op + u": there is no chart named " + name);
+        if (it == s.charts.end()) throw vx::container::NoSuchElementException(op + u": there is no chart named " + name);
         if ((*it)->obj) (*it)->obj->nodeGone();
         if ((*it)->docObj) (*it)->docObj->nodeGone();
         s.charts.erase(it);
@@ -469,7 +469,7 @@ public:
     Any getByName(const OUString& name) override {
         Sheet& s = sheet(u"getByName");
         ChartNode* n = find(s, name);
-        if (!n) throw css::container::NoSuchElementException(u"getByName: there is no chart named " + name);
+        if (!n) throw vx::container::NoSuchElementException(u"getByName: there is no chart named " + name);
         return Any(chartObject(core_, n, &s));
     }
     Sequence<OUString> getElementNames() override {
@@ -478,14 +478,14 @@ public:
         return Sequence<OUString>(std::move(names));
     }
     bool hasByName(const OUString& name) override { return find(sheet(u"hasByName"), name) != nullptr; }
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(sheet(u"getCount").charts.size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(sheet(u"getCount").charts.size()); }
+    Any getByIndex(std::int32_t index) override {
         Sheet& s = sheet(u"getByIndex");
-        if (index < 0 || index >= static_cast<sal_Int32>(s.charts.size()))
+        if (index < 0 || index >= static_cast<std::int32_t>(s.charts.size()))
             throw IndexOutOfBoundsException(u"getByIndex: there is no chart " + num(index));
         return Any(chartObject(core_, s.charts[index].get(), &s));
     }
-    Type getElementType() override { return cppu::UnoType<css::table::XTableChart>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::table::XTableChart>::get(); }
     bool hasElements() override { return getCount() > 0; }
 
     OUString getImplementationName() override { return u"officehost.chart.TableCharts"; }
@@ -509,7 +509,7 @@ private:
 
 } // namespace
 
-Reference<css::table::XTableCharts> tableChartsObject(const CorePtr& core, Sheet* sheet) {
+Reference<vx::table::XTableCharts> tableChartsObject(const CorePtr& core, Sheet* sheet) {
     return new TableChartsImpl(core, sheet);
 }
 

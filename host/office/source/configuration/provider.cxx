@@ -50,7 +50,7 @@ public:
     AccessImpl(std::shared_ptr<Store> store, Path node) : store_(std::move(store)), node_(std::move(node)) {}
 
     // XElementAccess
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<Any>::get(); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<Any>::get(); }
     bool hasElements() override { return !store_->childNames(node_).empty(); }
 
     // XNameAccess

@@ -147,8 +147,8 @@ OUString quoted(const OUString& s) {
     static const char hex[] = "0123456789ABCDEF";
     OUStringBuffer b(s.getLength() + 2);
     b.append(u'"');
-    for (sal_Int32 i = 0; i < s.getLength(); ++i) {
-        sal_Unicode c = s[i];
+    for (std::int32_t i = 0; i < s.getLength(); ++i) {
+        char16_t c = s[i];
         switch (c) {
         case u'"': b.append(u"\\\""sv); continue;
         case u'\\': b.append(u"\\\\"sv); continue;
@@ -160,7 +160,7 @@ OUString quoted(const OUString& s) {
         // even one with a lone surrogate, comes back unit for unit.
         if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF)) {
             b.append(u"\\u"sv);
-            for (int shift = 12; shift >= 0; shift -= 4) b.append(static_cast<sal_Unicode>(hex[(c >> shift) & 0xF]));
+            for (int shift = 12; shift >= 0; shift -= 4) b.append(static_cast<char16_t>(hex[(c >> shift) & 0xF]));
             continue;
         }
         b.append(c);
@@ -176,7 +176,7 @@ OUString valueText(const Any& value) {
     case TypeClass::TypeClass_SHORT:
     case TypeClass::TypeClass_UNSIGNED_SHORT:
     case TypeClass::TypeClass_LONG:
-    case TypeClass::TypeClass_HYPER: return OUString::number(static_cast<long long>(value.get<sal_Int64>()));
+    case TypeClass::TypeClass_HYPER: return OUString::number(static_cast<long long>(value.get<std::int64_t>()));
     case TypeClass::TypeClass_DOUBLE: {
         OUString text = OUString::number(value.get<double>());
         if (text.indexOf(u'.') < 0 && text.indexOf(u'e') < 0 && text.indexOf(u'E') < 0) text += u".0"sv;
@@ -194,7 +194,7 @@ bool parseString(std::u16string_view text, Any& out, OUString* why) {
     }
     OUStringBuffer b;
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        sal_Unicode c = text[i];
+        char16_t c = text[i];
         if (c == u'"') {
             *why = u"unescaped quote in a string";
             return false;
@@ -207,7 +207,7 @@ bool parseString(std::u16string_view text, Any& out, OUString* why) {
             *why = u"unterminated escape in a string";
             return false;
         }
-        sal_Unicode e = text[++i];
+        char16_t e = text[++i];
         switch (e) {
         case u'"': b.append(u'"'); continue;
         case u'\\': b.append(u'\\'); continue;
@@ -221,7 +221,7 @@ bool parseString(std::u16string_view text, Any& out, OUString* why) {
             }
             unsigned code = 0;
             for (int k = 0; k < 4; ++k) {
-                sal_Unicode h = text[++i];
+                char16_t h = text[++i];
                 unsigned digit = h >= '0' && h <= '9'   ? h - '0'
                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
@@ -232,7 +232,7 @@ bool parseString(std::u16string_view text, Any& out, OUString* why) {
                 }
                 code = code * 16 + digit;
             }
-            b.append(static_cast<sal_Unicode>(code));
+            b.append(static_cast<char16_t>(code));
             continue;
         }
         }
@@ -254,7 +254,7 @@ bool parseValue(std::u16string_view text, Any& out, OUString* why) {
         return true;
     }
     std::string ascii;
-    for (sal_Unicode c : text) {
+    for (char16_t c : text) {
         if (c > 0x7F) break;
         ascii.push_back(static_cast<char>(c));
     }
@@ -264,11 +264,11 @@ bool parseValue(std::u16string_view text, Any& out, OUString* why) {
         if (*first == '+') ++first;
         bool isDouble = ascii.find_first_of(".eE") != std::string::npos;
         if (!isDouble) {
-            sal_Int64 v = 0;
+            std::int64_t v = 0;
             auto [end, ec] = std::from_chars(first, last, v);
             if (ec == std::errc() && end == last) {
-                if (v >= std::numeric_limits<sal_Int32>::min() && v <= std::numeric_limits<sal_Int32>::max())
-                    out = Any(static_cast<sal_Int32>(v));
+                if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+                    out = Any(static_cast<std::int32_t>(v));
                 else
                     out = Any(v);
                 return true;
@@ -299,14 +299,14 @@ std::unique_ptr<Node> readProfile(const OUString& file) {
             QX_LOG_WARN(kLogArea, file << ":" << lineNumber << ": " << why << ", line ignored");
         };
         OUString text;
-        if (!rtl_convertStringToUString(&text.pData, line.data(), static_cast<sal_Int32>(line.size()),
+        if (!rtl_convertStringToUString(&text.pData, line.data(), static_cast<std::int32_t>(line.size()),
                                         RTL_TEXTENCODING_UTF8, RTL_TEXTTOUNICODE_FLAGS_STRICT)) {
             warn(u"not UTF-8");
             continue;
         }
         OUString trimmed = text.trim();
         if (trimmed.isEmpty() || trimmed[0] == u'#') continue;
-        sal_Int32 eq = trimmed.indexOf(u'=');
+        std::int32_t eq = trimmed.indexOf(u'=');
         if (eq < 0) {
             warn(u"no \"=\"");
             continue;

@@ -28,18 +28,18 @@
 namespace officehost {
 namespace {
 
-namespace css = ::com::qam::vexo;
-using css::frame::XController;
-using css::frame::XFrame;
-using css::frame::XModel;
-using css::lang::IllegalArgumentException;
+namespace vx = ::com::qam::vexo;
+using vx::frame::XController;
+using vx::frame::XFrame;
+using vx::frame::XModel;
+using vx::lang::IllegalArgumentException;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
 using ::zel::uno::Type;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 // The controllers of a model, kept without owning them.
@@ -55,7 +55,7 @@ public:
     }
     void makeCurrent(XController* c) {
         if (std::find(list_.begin(), list_.end(), c) == list_.end())
-            throw css::container::NoSuchElementException(
+            throw vx::container::NoSuchElementException(
                 u"setCurrentController: the controller is not connected to this document");
         current_ = c;
     }
@@ -71,14 +71,14 @@ template <class... Ifc>
 class ModelBase : public cppu::WeakImplHelper<XModel, Ifc...>, public ControllerList {
 public:
     OUString getURL() override { return OUString(); }
-    Sequence<css::beans::PropertyValue> getArgs() override { return {}; }
+    Sequence<vx::beans::PropertyValue> getArgs() override { return {}; }
     void connectController(const Reference<XController>& c) override { connect(c.get()); }
     void disconnectController(const Reference<XController>& c) override { forget(c.get()); }
     Reference<XController> getCurrentController() override { return current(); }
     void setCurrentController(const Reference<XController>& c) override { makeCurrent(c.get()); }
     void dispose() override {}
-    void addEventListener(const Reference<css::lang::XEventListener>&) override {}
-    void removeEventListener(const Reference<css::lang::XEventListener>&) override {}
+    void addEventListener(const Reference<vx::lang::XEventListener>&) override {}
+    void removeEventListener(const Reference<vx::lang::XEventListener>&) override {}
 };
 
 // A model that does not say what it is: it has no service information.
@@ -107,7 +107,7 @@ class DesktopImpl;
 
 // A frame of the desktop: it shows one controller.  Closing it disconnects the
 // controller from its model and takes the frame off the desktop.
-class FrameImpl : public cppu::WeakImplHelper<XFrame, css::util::XCloseable, css::lang::XServiceInfo> {
+class FrameImpl : public cppu::WeakImplHelper<XFrame, vx::util::XCloseable, vx::lang::XServiceInfo> {
 public:
     ~FrameImpl() override { releaseController(); }
 
@@ -149,7 +149,7 @@ class FramesImpl;
 
 // The desktop: the frames in the order they were opened, and the active one.
 class DesktopImpl
-    : public cppu::WeakImplHelper<css::frame::XDesktop, css::frame::XFramesSupplier, css::lang::XServiceInfo> {
+    : public cppu::WeakImplHelper<vx::frame::XDesktop, vx::frame::XFramesSupplier, vx::lang::XServiceInfo> {
 public:
     ~DesktopImpl() override {
         for (auto& f : frames_) {
@@ -163,15 +163,15 @@ public:
         for (auto& f : frames) f->close(true);
         return true;
     }
-    Reference<css::lang::XComponent> getCurrentComponent() override {
+    Reference<vx::lang::XComponent> getCurrentComponent() override {
         if (!active_.is()) return {};
         Reference<XController> c = active_->getController();
         if (!c.is()) return {};
-        return Reference<css::lang::XComponent>(c->getModel());
+        return Reference<vx::lang::XComponent>(c->getModel());
     }
     Reference<XFrame> getCurrentFrame() override { return active_.get(); }
 
-    Reference<css::frame::XFrames> getFrames() override;
+    Reference<vx::frame::XFrames> getFrames() override;
     Reference<XFrame> getActiveFrame() override { return active_.get(); }
     void setActiveFrame(const Reference<XFrame>& frame) override {
         if (!frame.is()) {
@@ -238,16 +238,16 @@ void FrameImpl::close(bool) {
 
 // The desktop's frames as a collection: appending takes a frame of this host
 // (off any other desktop), removing takes it off without closing it.
-class FramesImpl : public cppu::WeakImplHelper<css::frame::XFrames> {
+class FramesImpl : public cppu::WeakImplHelper<vx::frame::XFrames> {
 public:
     explicit FramesImpl(Reference<DesktopImpl> desktop) : desktop_(std::move(desktop)) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(desktop_->frames().size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(desktop_->frames().size()); }
+    Any getByIndex(std::int32_t index) override {
         if (index < 0 || index >= getCount())
-            throw css::lang::IndexOutOfBoundsException(u"getByIndex: there is no frame " + OUString::number(index));
+            throw vx::lang::IndexOutOfBoundsException(u"getByIndex: there is no frame " + OUString::number(index));
         return Any(Reference<XFrame>(desktop_->frames()[index].get()));
     }
-    Type getElementType() override { return cppu::UnoType<XFrame>::get(); }
+    Type getElementType() override { return cppu::TypeOf<XFrame>::get(); }
     bool hasElements() override { return getCount() > 0; }
     void append(const Reference<XFrame>& frame) override {
         auto* f = dynamic_cast<FrameImpl*>(frame.get());
@@ -256,7 +256,7 @@ public:
     }
     void remove(const Reference<XFrame>& frame) override {
         FrameImpl* f = desktop_->find(frame.get());
-        if (!f) throw css::container::NoSuchElementException(u"remove: the frame is not one of the desktop's frames");
+        if (!f) throw vx::container::NoSuchElementException(u"remove: the frame is not one of the desktop's frames");
         desktop_->remove(f);
     }
 
@@ -264,7 +264,7 @@ private:
     Reference<DesktopImpl> desktop_;
 };
 
-Reference<css::frame::XFrames> DesktopImpl::getFrames() { return new FramesImpl(this); }
+Reference<vx::frame::XFrames> DesktopImpl::getFrames() { return new FramesImpl(this); }
 
 void registerDesktop(const Reference<::zel::uno::XComponentContext>& context) {
     // One desktop per context, made on first request and dropped with the context.
@@ -272,7 +272,7 @@ void registerDesktop(const Reference<::zel::uno::XComponentContext>& context) {
     cppu::registerService(context, u"com.qam.vexo.frame.Desktop",
                           [holder](const Reference<::zel::uno::XComponentContext>&, const Sequence<Any>&) {
                               if (!holder->is())
-                                  *holder = Reference<XInterface>(static_cast<css::frame::XDesktop*>(new DesktopImpl));
+                                  *holder = Reference<XInterface>(static_cast<vx::frame::XDesktop*>(new DesktopImpl));
                               return *holder;
                           });
 }
@@ -280,7 +280,7 @@ void registerDesktop(const Reference<::zel::uno::XComponentContext>& context) {
 ServiceRegistration desktopRegistration(&registerDesktop);
 
 DesktopImpl& desktopImpl() {
-    Reference<css::frame::XDesktop> d = getDesktop();
+    Reference<vx::frame::XDesktop> d = getDesktop();
     auto* impl = dynamic_cast<DesktopImpl*>(d.get());
     if (!impl) throw RuntimeException(u"the process desktop is not the host's own desktop");
     return *impl;
@@ -302,12 +302,12 @@ Reference<XFrame> showInNewFrame(const Reference<XModel>& model, const Reference
 
 } // namespace
 
-Reference<css::frame::XDesktop> getDesktop() {
+Reference<vx::frame::XDesktop> getDesktop() {
     auto context = comphelper::getProcessComponentContext();
-    Reference<css::lang::XMultiComponentFactory> smgr = context.is() ? context->getServiceManager() : nullptr;
-    Reference<css::frame::XDesktop> desktop;
+    Reference<vx::lang::XMultiComponentFactory> smgr = context.is() ? context->getServiceManager() : nullptr;
+    Reference<vx::frame::XDesktop> desktop;
     if (smgr.is())
-        desktop.set(smgr->createInstanceWithContext(u"com.qam.vexo.frame.Desktop", context), UNO_QUERY);
+        desktop.set(smgr->createInstanceWithContext(u"com.qam.vexo.frame.Desktop", context), REF_QUERY);
     if (!desktop.is())
         throw RuntimeException(u"getDesktop: the process context has no desktop; call officehost::initProcessContext() first");
     return desktop;
@@ -372,7 +372,7 @@ void activateDocument(const Reference<XModel>& model) {
 void closeDocument(const Reference<XModel>& model) {
     Reference<XFrame> frame = frameOf(model);
     if (!frame.is()) throw RuntimeException(u"closeDocument: no frame shows the document");
-    Reference<css::util::XCloseable>(frame, UNO_QUERY_THROW)->close(true);
+    Reference<vx::util::XCloseable>(frame, REF_QUERY_THROW)->close(true);
 }
 
 void closeAllDocuments() { getDesktop()->terminate(); }

@@ -133,7 +133,7 @@ PageNode* DrawCore::insertMaster(std::size_t index) {
     return raw;
 }
 
-PageNode* DrawCore::insertSlide(std::size_t index, PageNode* master, sal_Int16 layout) {
+PageNode* DrawCore::insertSlide(std::size_t index, PageNode* master, std::int16_t layout) {
     auto page = std::make_unique<PageNode>(*this, PageKind::Slide);
     page->master = master;
     page->layout = layout;
@@ -147,10 +147,10 @@ std::vector<std::unique_ptr<PageNode>>& DrawCore::listOf(const PageNode* page) {
     return page->kind == PageKind::Master ? masters : slides;
 }
 
-sal_Int32 DrawCore::indexOf(const PageNode* page) {
+std::int32_t DrawCore::indexOf(const PageNode* page) {
     auto& list = listOf(page);
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == page) return static_cast<sal_Int32>(i);
+        if (list[i].get() == page) return static_cast<std::int32_t>(i);
     return -1;
 }
 
@@ -224,7 +224,7 @@ void copyShapes(DrawCore& core, const PageNode& from, PageNode& to) {
 } // namespace
 
 PageNode* DrawCore::duplicateSlide(PageNode* slide) {
-    const sal_Int32 index = indexOf(slide);
+    const std::int32_t index = indexOf(slide);
     assert(slide->kind == PageKind::Slide && index >= 0 && "a slide of this document");
     PageNode* copy = insertSlide(static_cast<std::size_t>(index) + 1, slide->master, slide->layout);
     copy->visible = slide->visible;
@@ -244,13 +244,13 @@ namespace {
 // The code points of a string with the offsets (UTF-16 units) where each starts.
 struct CodePoints {
     std::vector<UChar32> points;
-    std::vector<sal_Int32> starts;  // one more than points: the end
+    std::vector<std::int32_t> starts;  // one more than points: the end
 };
 
-CodePoints codePoints(const std::vector<sal_Unicode>& units, bool fold) {
+CodePoints codePoints(const std::vector<char16_t>& units, bool fold) {
     CodePoints cp;
-    const auto n = static_cast<sal_Int32>(units.size());
-    for (sal_Int32 i = 0; i < n;) {
+    const auto n = static_cast<std::int32_t>(units.size());
+    for (std::int32_t i = 0; i < n;) {
         cp.starts.push_back(i);
         UChar32 c = units[i++];
         if (U16_IS_LEAD(c) && i < n && U16_IS_TRAIL(units[i])) c = U16_GET_SUPPLEMENTARY(c, units[i++]);
@@ -262,26 +262,26 @@ CodePoints codePoints(const std::vector<sal_Unicode>& units, bool fold) {
 
 // Where the units of a paragraph hold characters; an inline object (none in a
 // shape's text) breaks a match like a character no text contains.
-std::vector<sal_Unicode> paragraphUnits(const textcore::ParaNode& p) {
-    std::vector<sal_Unicode> units;
-    for (const textcore::Unit& u : p.units) units.push_back(u.object ? sal_Unicode(0xFFFF) : u.ch);
+std::vector<char16_t> paragraphUnits(const textcore::ParaNode& p) {
+    std::vector<char16_t> units;
+    for (const textcore::Unit& u : p.units) units.push_back(u.object ? char16_t(0xFFFF) : u.ch);
     return units;
 }
 
 } // namespace
 
-sal_Int32 replaceInText(textcore::Core& core, textcore::TextNode& text, const OUString& search,
+std::int32_t replaceInText(textcore::Core& core, textcore::TextNode& text, const OUString& search,
                         const OUString& replacement, bool caseSensitive) {
     if (search.isEmpty()) return 0;
-    std::vector<sal_Unicode> needleUnits(search.getStr(), search.getStr() + search.getLength());
+    std::vector<char16_t> needleUnits(search.getStr(), search.getStr() + search.getLength());
     const CodePoints needle = codePoints(needleUnits, !caseSensitive);
-    sal_Int32 count = 0;
+    std::int32_t count = 0;
     std::vector<textcore::ParaNode*> paragraphs;
     for (auto& b : text.blocks)
         if (!b->isTable()) paragraphs.push_back(static_cast<textcore::ParaNode*>(b.get()));
     for (textcore::ParaNode* p : paragraphs) {
         const CodePoints hay = codePoints(paragraphUnits(*p), !caseSensitive);
-        std::vector<std::pair<sal_Int32, sal_Int32>> matches;  // unit offsets [start, end)
+        std::vector<std::pair<std::int32_t, std::int32_t>> matches;  // unit offsets [start, end)
         const std::size_t m = needle.points.size();
         for (std::size_t i = 0; i + m <= hay.points.size();) {
             if (std::equal(needle.points.begin(), needle.points.end(), hay.points.begin() + static_cast<std::ptrdiff_t>(i))) {

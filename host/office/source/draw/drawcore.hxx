@@ -77,12 +77,12 @@ struct PageNode {
     DrawCore& core;
     PageKind kind;
     OUString name;               // masters always; slides when named
-    sal_Int16 layout = 0;        // slides of presentations
+    std::int16_t layout = 0;        // slides of presentations
     bool visible = true;         // slides of presentations
     OUString bookmark;           // slides of presentations
     bool hasBackground = false;  // slides and masters: a background of their own
-    sal_Int32 fillStyle = 0;     // its drawing::FillStyle
-    sal_Int32 fillColor = 0;     // its 0x00RRGGBB
+    std::int32_t fillStyle = 0;     // its drawing::FillStyle
+    std::int32_t fillColor = 0;     // its 0x00RRGGBB
     PageNode* master = nullptr;  // slides
     PageNode* owner = nullptr;   // notes pages: their slide or master
     std::unique_ptr<PageNode> notes;  // slides and masters of presentations
@@ -104,13 +104,13 @@ struct DrawCore : std::enable_shared_from_this<DrawCore> {
     ::com::qam::vexo::awt::Size notesSize{21000, 29700};  // notes pages
     OUString title;
     OUString url;
-    sal_Int32 nextMaster = 1;
+    std::int32_t nextMaster = 1;
 
     std::unique_ptr<ShapeNode> makeShape(const ShapeKind& kind);
     // A new master page (with its notes page in a presentation) at the index.
     PageNode* insertMaster(std::size_t index);
     // A new slide at the index with the master; its notes page in a presentation.
-    PageNode* insertSlide(std::size_t index, PageNode* master, sal_Int16 layout);
+    PageNode* insertSlide(std::size_t index, PageNode* master, std::int16_t layout);
     // A deep copy of a slide (shapes, text, notes page, master, layout, state)
     // right behind it.
     PageNode* duplicateSlide(PageNode* slide);
@@ -121,13 +121,13 @@ struct DrawCore : std::enable_shared_from_this<DrawCore> {
     // Takes a shape off its page or group and hands it over.
     std::unique_ptr<ShapeNode> takeShape(ShapeNode* shape);
     std::vector<std::unique_ptr<PageNode>>& listOf(const PageNode* page);
-    sal_Int32 indexOf(const PageNode* page);
+    std::int32_t indexOf(const PageNode* page);
 };
 
 // Replaces every match of `search` in the paragraphs of the text, left to right
 // and without overlaps, the replacements not searched again; without case
 // sensitivity, characters match when their ICU case foldings do.  Returns the count.
-sal_Int32 replaceInText(textcore::Core& core, textcore::TextNode& text, const OUString& search,
+std::int32_t replaceInText(textcore::Core& core, textcore::TextNode& text, const OUString& search,
                         const OUString& replacement, bool caseSensitive);
 
 } // namespace officehost::draw

@@ -9,7 +9,7 @@ namespace officehost::draw {
 // A new document: a presentation (slides with notes pages, "Layout") or a
 // drawing.  It has one master page ("Default") and `slides` slides (0 is the
 // state of a document that a loader has not filled yet); its location is `url`.
-::zel::uno::Reference<::com::qam::vexo::frame::XModel> createDrawDocument(bool presentation, sal_Int32 slides,
+::zel::uno::Reference<::com::qam::vexo::frame::XModel> createDrawDocument(bool presentation, std::int32_t slides,
                                                                          const OUString& url);
 
 // A new view of a document made by createDrawDocument (IllegalArgumentException for

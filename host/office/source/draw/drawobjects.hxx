@@ -23,7 +23,7 @@ ShapeNode* shapeNodeOf(const DrawCore& core, ::zel::uno::XInterface* shape);
 void returnShape(std::unique_ptr<ShapeNode> node);
 
 // The shapes of a page or group as XShapes operations share them.
-::zel::uno::Any shapeAt(const DrawCorePtr& core, std::vector<std::unique_ptr<ShapeNode>>& list, sal_Int32 index,
+::zel::uno::Any shapeAt(const DrawCorePtr& core, std::vector<std::unique_ptr<ShapeNode>>& list, std::int32_t index,
                         const OUString& op);
 
 [[noreturn]] void pageGone(const OUString& operation);
@@ -32,6 +32,6 @@ void returnShape(std::unique_ptr<ShapeNode> node);
 PageNode* pageNodeOf(const DrawCore& core, ::zel::uno::XInterface* page);
 
 // A new background property set ("FillStyle", "FillColor") with these values.
-::zel::uno::Reference<::zel::uno::XInterface> newBackground(sal_Int32 fillStyle, sal_Int32 fillColor);
+::zel::uno::Reference<::zel::uno::XInterface> newBackground(std::int32_t fillStyle, std::int32_t fillColor);
 
 } // namespace officehost::draw

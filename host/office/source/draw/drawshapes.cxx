@@ -17,10 +17,10 @@
 namespace officehost::draw {
 namespace {
 
-namespace css = ::com::qam::vexo;
-using css::beans::Property;
-using css::beans::PropertyValue;
-using css::lang::IllegalArgumentException;
+namespace vx = ::com::qam::vexo;
+using vx::beans::Property;
+using vx::beans::PropertyValue;
+using vx::lang::IllegalArgumentException;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
@@ -28,18 +28,18 @@ using ::zel::uno::Type;
 using ::zel::uno::XInterface;
 
 [[noreturn]] void shapeGone(const OUString& operation) {
-    throw css::lang::DisposedException(operation + u": the shape is no longer part of the document");
+    throw vx::lang::DisposedException(operation + u": the shape is no longer part of the document");
 }
 
 // The names and types of a shape's own properties.
-class ShapePropertyInfo : public cppu::WeakImplHelper<css::beans::XPropertySetInfo> {
+class ShapePropertyInfo : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
 public:
     explicit ShapePropertyInfo(std::vector<Property> props) : props_(std::move(props)) {}
     Sequence<Property> getProperties() override { return Sequence<Property>(props_); }
     Property getPropertyByName(const OUString& name) override {
         for (auto& p : props_)
             if (p.Name == name) return p;
-        throw css::beans::UnknownPropertyException(u"getPropertyByName: unknown property " + name);
+        throw vx::beans::UnknownPropertyException(u"getPropertyByName: unknown property " + name);
     }
     bool hasPropertyByName(const OUString& name) override {
         return std::any_of(props_.begin(), props_.end(), [&](const Property& p) { return p.Name == name; });
@@ -50,15 +50,15 @@ private:
 };
 
 Type propertyType(const OUString& name) {
-    if (name == u"TextAutoGrowHeight") return cppu::UnoType<bool>::get();
-    return cppu::UnoType<Sequence<PropertyValue>>::get();  // "CustomShapeGeometry"
+    if (name == u"TextAutoGrowHeight") return cppu::TypeOf<bool>::get();
+    return cppu::TypeOf<Sequence<PropertyValue>>::get();  // "CustomShapeGeometry"
 }
 
 // What every shape object shares: the node it presents (owned while the shape is
 // on no page), geometry, type name, properties and parent.
 template <class... Ifc>
-class ShapeBase : public cppu::WeakImplHelper<css::drawing::XShape, css::beans::XPropertySet, css::lang::XServiceInfo,
-                                              css::container::XChild, Ifc...>,
+class ShapeBase : public cppu::WeakImplHelper<vx::drawing::XShape, vx::beans::XPropertySet, vx::lang::XServiceInfo,
+                                              vx::container::XChild, Ifc...>,
                   public Linked {
 public:
     ShapeBase(DrawCorePtr core, ShapeNode* node) : core_(std::move(core)), node_(node) { node_->obj = this; }
@@ -70,13 +70,13 @@ public:
         if (node_) node_->obj = nullptr;
     }
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::drawing::XShape*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::drawing::XShape*>(this); }
 
     OUString getShapeType() override { return OUString(node(u"getShapeType").kind.type); }
-    css::awt::Point getPosition() override { return node(u"getPosition").position; }
-    void setPosition(const css::awt::Point& position) override { node(u"setPosition").position = position; }
-    css::awt::Size getSize() override { return node(u"getSize").size; }
-    void setSize(const css::awt::Size& size) override {
+    vx::awt::Point getPosition() override { return node(u"getPosition").position; }
+    void setPosition(const vx::awt::Point& position) override { node(u"setPosition").position = position; }
+    vx::awt::Size getSize() override { return node(u"getSize").size; }
+    void setSize(const vx::awt::Size& size) override {
         ShapeNode& n = node(u"setSize");
         if (size.Width < 0 || size.Height < 0)
             throw IllegalArgumentException(u"setSize: expected a non-negative size, got " +
@@ -84,7 +84,7 @@ public:
         n.size = size;
     }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
         std::vector<Property> props;
         for (auto& [name, value] : node(u"getPropertySetInfo").props)
             props.push_back(Property{name, -1, propertyType(name), 0});
@@ -94,7 +94,7 @@ public:
         ShapeNode& n = node(u"setPropertyValue");
         auto it = n.props.find(name);
         if (it == n.props.end())
-            throw css::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
+            throw vx::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
         const Type type = propertyType(name);
         if (!(value.getValueType() == type))
             throw IllegalArgumentException(u"setPropertyValue: property " + name + u" takes a value of type " +
@@ -106,7 +106,7 @@ public:
         ShapeNode& n = node(u"getPropertyValue");
         auto it = n.props.find(name);
         if (it == n.props.end())
-            throw css::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
+            throw vx::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
         return it->second;
     }
 
@@ -187,17 +187,17 @@ protected:
 using TextShapeImpl = Shape<TextShapeBase>;
 
 // A group: a shape that holds shapes, as a page does.
-class GroupShapeBase : public ShapeBase<css::drawing::XShapes> {
+class GroupShapeBase : public ShapeBase<vx::drawing::XShapes> {
 public:
     using ShapeBase::ShapeBase;
 
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(node(u"getCount").shapes.size()); }
-    ::zel::uno::Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(node(u"getCount").shapes.size()); }
+    ::zel::uno::Any getByIndex(std::int32_t index) override {
         return shapeAt(core_, node(u"getByIndex").shapes, index, u"getByIndex");
     }
-    Type getElementType() override { return cppu::UnoType<css::drawing::XShape>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::drawing::XShape>::get(); }
     bool hasElements() override { return !node(u"hasElements").shapes.empty(); }
-    void add(const Reference<css::drawing::XShape>& shape) override {
+    void add(const Reference<vx::drawing::XShape>& shape) override {
         ShapeNode& n = node(u"add");
         // A group cannot go into itself or into a group inside it.
         for (ShapeNode* up = &n; up; up = up->group)
@@ -207,11 +207,11 @@ public:
         if (!adopted) throw IllegalArgumentException(u"add: expected a shape of this document that is on no page");
         core_->addShape(std::move(adopted), nullptr, &n);
     }
-    void remove(const Reference<css::drawing::XShape>& shape) override {
+    void remove(const Reference<vx::drawing::XShape>& shape) override {
         ShapeNode& n = node(u"remove");
         ShapeNode* child = shapeNodeOf(*core_, shape.get());
         if (!child || child->group != &n)
-            throw css::container::NoSuchElementException(u"remove: the shape is not in this group");
+            throw vx::container::NoSuchElementException(u"remove: the shape is not in this group");
         returnShape(core_->takeShape(child));
     }
 };
@@ -220,12 +220,12 @@ using GroupShapeImpl = Shape<GroupShapeBase>;
 ShapeAccess* accessOf(XInterface* shape) { return shape ? dynamic_cast<ShapeAccess*>(shape) : nullptr; }
 
 template <class Impl, class Node>
-Reference<css::drawing::XShape> make(const DrawCorePtr& core, Node node) {
-    return static_cast<css::drawing::XShape*>(new Impl(core, std::move(node)));
+Reference<vx::drawing::XShape> make(const DrawCorePtr& core, Node node) {
+    return static_cast<vx::drawing::XShape*>(new Impl(core, std::move(node)));
 }
 
 template <class Node>
-Reference<css::drawing::XShape> makeFor(const DrawCorePtr& core, const ShapeKind& kind, Node node) {
+Reference<vx::drawing::XShape> makeFor(const DrawCorePtr& core, const ShapeKind& kind, Node node) {
     if (kind.group) return make<GroupShapeImpl>(core, std::move(node));
     if (kind.text) return make<TextShapeImpl>(core, std::move(node));
     return make<PlainShapeImpl>(core, std::move(node));
@@ -237,12 +237,12 @@ Reference<css::drawing::XShape> makeFor(const DrawCorePtr& core, const ShapeKind
     return Reference<XInterface>(shapeObject(core.shared_from_this(), this));
 }
 
-Reference<css::drawing::XShape> shapeObject(const DrawCorePtr& core, ShapeNode* node) {
-    if (node->obj) return Reference<css::drawing::XShape>(node->obj->linkedInterface(), ::zel::uno::UNO_QUERY);
+Reference<vx::drawing::XShape> shapeObject(const DrawCorePtr& core, ShapeNode* node) {
+    if (node->obj) return Reference<vx::drawing::XShape>(node->obj->linkedInterface(), ::zel::uno::REF_QUERY);
     return makeFor(core, node->kind, node);
 }
 
-Reference<css::drawing::XShape> newShape(const DrawCorePtr& core, const ShapeKind& kind) {
+Reference<vx::drawing::XShape> newShape(const DrawCorePtr& core, const ShapeKind& kind) {
     return makeFor(core, kind, core->makeShape(kind));
 }
 
@@ -264,10 +264,10 @@ void returnShape(std::unique_ptr<ShapeNode> node) {
     if (access) access->accessTake(std::move(node));
 }
 
-::zel::uno::Any shapeAt(const DrawCorePtr& core, std::vector<std::unique_ptr<ShapeNode>>& list, sal_Int32 index,
+::zel::uno::Any shapeAt(const DrawCorePtr& core, std::vector<std::unique_ptr<ShapeNode>>& list, std::int32_t index,
                         const OUString& op) {
-    if (index < 0 || index >= static_cast<sal_Int32>(list.size()))
-        throw css::lang::IndexOutOfBoundsException(op + u": there is no shape " + OUString::number(index));
+    if (index < 0 || index >= static_cast<std::int32_t>(list.size()))
+        throw vx::lang::IndexOutOfBoundsException(op + u": there is no shape " + OUString::number(index));
     return ::zel::uno::Any(shapeObject(core, list[static_cast<std::size_t>(index)].get()));
 }
 

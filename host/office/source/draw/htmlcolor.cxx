@@ -11,7 +11,7 @@ namespace {
 
 struct NamedColor {
     std::string_view name;
-    sal_uInt32 value;
+    std::uint32_t value;
 };
 
 // Sorted by name, so that lookup can bisect.
@@ -173,16 +173,16 @@ constexpr bool sortedByName() {
 }
 static_assert(sortedByName(), "the colour table must be sorted by name");
 
-constexpr sal_uInt32 kNoColor = 0xFFFFFFFF;
+constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
 // "lightgoldenrodyellow", the longest name, has 20 characters.
 constexpr std::size_t kLongestName = 20;
 
 } // namespace
 
-sal_uInt32 GetHTMLColor(const ::rtl::OUString& name) {
+std::uint32_t GetHTMLColor(const ::rtl::OUString& name) {
     if (name.getLength() == 0 || static_cast<std::size_t>(name.getLength()) > kLongestName) return kNoColor;
     std::string lower;
-    for (sal_Int32 i = 0; i < name.getLength(); ++i) {
+    for (std::int32_t i = 0; i < name.getLength(); ++i) {
         const char16_t c = name[i];
         if (c >= u'A' && c <= u'Z') lower += static_cast<char>(c - u'A' + 'a');
         else if (c >= u'a' && c <= u'z') lower += static_cast<char>(c);

@@ -29,7 +29,7 @@
 namespace officehost::graphic {
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
 
@@ -37,17 +37,17 @@ constexpr char16_t kService[] = u"com.qam.vexo.graphic.GraphicProvider";
 constexpr double kDefaultDpi = 96.0;
 
 // Pixels at a resolution as hundredths of a millimetre, rounded to the nearest.
-sal_Int32 hundredths(sal_Int32 pixels, double dpi) {
-    return static_cast<sal_Int32>(std::lround(pixels * 2540.0 / (dpi > 0 ? dpi : kDefaultDpi)));
+std::int32_t hundredths(std::int32_t pixels, double dpi) {
+    return static_cast<std::int32_t>(std::lround(pixels * 2540.0 / (dpi > 0 ? dpi : kDefaultDpi)));
 }
 
-class GraphicImpl : public cppu::WeakImplHelper<css::graphic::XGraphic> {
+class GraphicImpl : public cppu::WeakImplHelper<vx::graphic::XGraphic> {
 public:
     explicit GraphicImpl(const ImageInfo& info) : info_(info) {}
 
     OUString getMimeType() override { return OUString::createFromAscii(info_.mimeType.c_str()); }
-    css::awt::Size getSizePixel() override { return {info_.width, info_.height}; }
-    css::awt::Size getSize100thMM() override {
+    vx::awt::Size getSizePixel() override { return {info_.width, info_.height}; }
+    vx::awt::Size getSize100thMM() override {
         return {hundredths(info_.width, info_.dpiX), hundredths(info_.height, info_.dpiY)};
     }
 
@@ -55,15 +55,15 @@ private:
     const ImageInfo info_;
 };
 
-class GraphicProviderImpl : public cppu::WeakImplHelper<css::graphic::XGraphicProvider> {
+class GraphicProviderImpl : public cppu::WeakImplHelper<vx::graphic::XGraphicProvider> {
 public:
-    Reference<css::graphic::XGraphic> queryGraphic(const Sequence<css::beans::PropertyValue>& descriptor) override {
+    Reference<vx::graphic::XGraphic> queryGraphic(const Sequence<vx::beans::PropertyValue>& descriptor) override {
         OUString url;
         bool found = false;
         for (const auto& property : descriptor)
             if (property.Name == u"URL") found = property.Value >>= url;
         if (!found)
-            throw css::lang::IllegalArgumentException(u"queryGraphic: the descriptor names no URL", {}, 0);
+            throw vx::lang::IllegalArgumentException(u"queryGraphic: the descriptor names no URL", {}, 0);
         const std::vector<unsigned char> bytes = read(url);
         const std::optional<ImageInfo> info = decodeImage(bytes.data(), bytes.size());
         if (!info) return {};
@@ -74,18 +74,18 @@ private:
     static std::vector<unsigned char> read(const OUString& url) {
         OUString path;
         if (!url.startsWith(u"file:") || osl::FileBase::getSystemPathFromFileURL(url, path) != osl_File_E_None)
-            throw css::io::IOException(u"queryGraphic: cannot read " + url);
+            throw vx::io::IOException(u"queryGraphic: cannot read " + url);
         std::ifstream in(path.toUtf8().getStr(), std::ios::binary);
-        if (!in) throw css::io::IOException(u"queryGraphic: cannot read " + url);
+        if (!in) throw vx::io::IOException(u"queryGraphic: cannot read " + url);
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw css::io::IOException(u"queryGraphic: cannot read " + url);
+        if (in.bad()) throw vx::io::IOException(u"queryGraphic: cannot read " + url);
         return bytes;
     }
 };
 
 void registerGraphicProvider(const Reference<::zel::uno::XComponentContext>& context) {
     cppu::registerService(context, kService, [](const auto&, const auto&) {
-        return Reference<::zel::uno::XInterface>(static_cast<css::graphic::XGraphicProvider*>(new GraphicProviderImpl));
+        return Reference<::zel::uno::XInterface>(static_cast<vx::graphic::XGraphicProvider*>(new GraphicProviderImpl));
     });
 }
 

@@ -20,14 +20,14 @@ using ::com::qam::vexo::lang::Locale;
 
 constexpr std::u16string_view kPrivateLanguage = u"qlt";
 
-bool isAlpha(sal_Unicode c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(sal_Unicode c) { return c >= '0' && c <= '9'; }
-bool isAlnum(sal_Unicode c) { return isAlpha(c) || isDigit(c); }
-sal_Unicode toLower(sal_Unicode c) { return c >= 'A' && c <= 'Z' ? static_cast<sal_Unicode>(c + 32) : c; }
-sal_Unicode toUpper(sal_Unicode c) { return c >= 'a' && c <= 'z' ? static_cast<sal_Unicode>(c - 32) : c; }
+bool isAlpha(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
+bool isAlnum(char16_t c) { return isAlpha(c) || isDigit(c); }
+char16_t toLower(char16_t c) { return c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t toUpper(char16_t c) { return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 32) : c; }
 
-bool allOf(std::u16string_view s, bool (*pred)(sal_Unicode)) {
-    for (sal_Unicode c : s)
+bool allOf(std::u16string_view s, bool (*pred)(char16_t)) {
+    for (char16_t c : s)
         if (!pred(c)) return false;
     return true;
 }
@@ -77,21 +77,21 @@ std::vector<std::u16string_view> splitSubtags(std::u16string_view tag) {
 }
 
 OUString lowered(std::u16string_view s) {
-    OUStringBuffer b(static_cast<sal_Int32>(s.size()));
-    for (sal_Unicode c : s) b.append(toLower(c));
+    OUStringBuffer b(static_cast<std::int32_t>(s.size()));
+    for (char16_t c : s) b.append(toLower(c));
     return b.makeStringAndClear();
 }
 
 // RFC 5646 section 2.1.1: lower case, except two-letter subtags (upper) and
 // four-letter subtags (title) that neither start the tag nor follow a singleton.
 OUString canonicalCase(std::u16string_view tag) {
-    OUStringBuffer out(static_cast<sal_Int32>(tag.size()));
+    OUStringBuffer out(static_cast<std::int32_t>(tag.size()));
     bool afterSingleton = false;
     bool first = true;
     for (std::u16string_view sub : splitSubtags(tag)) {
         if (!first) out.append(u'-');
         for (std::size_t i = 0; i < sub.size(); ++i) {
-            sal_Unicode c = sub[i];
+            char16_t c = sub[i];
             if (!first && !afterSingleton && sub.size() == 2)
                 out.append(toUpper(c));
             else if (!first && !afterSingleton && sub.size() == 4 && isAlpha(sub[0]))
@@ -144,7 +144,7 @@ Parsed parse(std::u16string_view tag) {
     }
     if (isAlphaN(at(i), 2, 2) || (at(i).size() == 3 && allOf(at(i), isDigit))) {
         OUStringBuffer r;
-        for (sal_Unicode c : at(i)) r.append(toUpper(c));
+        for (char16_t c : at(i)) r.append(toUpper(c));
         p.region = r.makeStringAndClear();
         ++i;
     }

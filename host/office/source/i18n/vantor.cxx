@@ -84,8 +84,8 @@ std::vector<OUString> splitTags(const OUString& list) {
     auto flush = [&] {
         if (!current.isEmpty()) tags.push_back(current.makeStringAndClear());
     };
-    for (sal_Int32 i = 0; i < list.getLength(); ++i) {
-        sal_Unicode c = list[i];
+    for (std::int32_t i = 0; i < list.getLength(); ++i) {
+        char16_t c = list[i];
         if (c == ' ' || c == ',' || c == '\t' || c == '\n')
             flush();
         else

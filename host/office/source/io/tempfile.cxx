@@ -28,9 +28,9 @@
 namespace officehost::io {
 namespace {
 
-namespace css = ::com::qam::vexo;
-using css::io::IOException;
-using css::io::NotConnectedException;
+namespace vx = ::com::qam::vexo;
+using vx::io::IOException;
+using vx::io::NotConnectedException;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
 
@@ -47,7 +47,7 @@ std::string temporaryDirectory() {
 }
 
 class TempFileImpl
-    : public cppu::WeakImplHelper<css::io::XTempFile, css::io::XInputStream, css::io::XOutputStream> {
+    : public cppu::WeakImplHelper<vx::io::XTempFile, vx::io::XInputStream, vx::io::XOutputStream> {
 public:
     TempFileImpl() {
         // mkstemp creates the file exclusively (O_EXCL) with mode 0600.
@@ -63,42 +63,42 @@ public:
         ::unlink(path_.c_str());
     }
 
-    Reference<css::io::XInputStream> getInputStream() override { return this; }
-    Reference<css::io::XOutputStream> getOutputStream() override { return this; }
+    Reference<vx::io::XInputStream> getInputStream() override { return this; }
+    Reference<vx::io::XOutputStream> getOutputStream() override { return this; }
     OUString getUri() override { return url_; }
 
-    sal_Int32 readBytes(Sequence<sal_Int8>& data, sal_Int32 count) override {
+    std::int32_t readBytes(Sequence<std::int8_t>& data, std::int32_t count) override {
         if (inputClosed_) throw NotConnectedException(u"readBytes: the input stream is closed");
         if (count < 0) throw IOException(u"readBytes: expected a non-negative count, got " + OUString::number(count));
         std::string buffer(static_cast<std::size_t>(count), '\0');
-        sal_Int32 done = 0;
+        std::int32_t done = 0;
         while (done < count) {
             const ssize_t n = ::pread(fd_, buffer.data() + done, count - done, readPos_ + done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw IOException(systemError("readBytes", errno));
             if (n == 0) break;
-            done += static_cast<sal_Int32>(n);
+            done += static_cast<std::int32_t>(n);
         }
         readPos_ += done;
-        data = Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(buffer.data()), done);
+        data = Sequence<std::int8_t>(reinterpret_cast<const std::int8_t*>(buffer.data()), done);
         return done;
     }
-    void skipBytes(sal_Int32 count) override {
+    void skipBytes(std::int32_t count) override {
         if (inputClosed_) throw NotConnectedException(u"skipBytes: the input stream is closed");
         if (count > 0) readPos_ += count;
     }
-    sal_Int32 available() override {
+    std::int32_t available() override {
         if (inputClosed_) throw NotConnectedException(u"available: the input stream is closed");
         struct stat st {};
         if (::fstat(fd_, &st) != 0) throw IOException(systemError("available", errno));
-        return st.st_size > readPos_ ? static_cast<sal_Int32>(std::min<off_t>(st.st_size - readPos_, std::numeric_limits<sal_Int32>::max())) : 0;
+        return st.st_size > readPos_ ? static_cast<std::int32_t>(std::min<off_t>(st.st_size - readPos_, std::numeric_limits<std::int32_t>::max())) : 0;
     }
     void closeInput() override {
         if (inputClosed_) throw NotConnectedException(u"closeInput: the input stream is closed");
         inputClosed_ = true;
     }
 
-    void writeBytes(const Sequence<sal_Int8>& data) override {
+    void writeBytes(const Sequence<std::int8_t>& data) override {
         if (outputClosed_) throw NotConnectedException(u"writeBytes: the output stream is closed");
         const auto* bytes = reinterpret_cast<const char*>(data.getConstArray());
         std::size_t done = 0;
@@ -131,7 +131,7 @@ private:
 
 void registerTempFile(const Reference<::zel::uno::XComponentContext>& context) {
     cppu::registerService(context, kService, [](const auto&, const auto&) {
-        return Reference<::zel::uno::XInterface>(static_cast<css::io::XTempFile*>(new TempFileImpl));
+        return Reference<::zel::uno::XInterface>(static_cast<vx::io::XTempFile*>(new TempFileImpl));
     });
 }
 

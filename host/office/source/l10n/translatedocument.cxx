@@ -248,7 +248,7 @@ bool isUtf8(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
         return false;
     OUString text;
-    return rtl_convertStringToUString(&text.pData, bytes.data(), static_cast<sal_Int32>(bytes.size()),
+    return rtl_convertStringToUString(&text.pData, bytes.data(), static_cast<std::int32_t>(bytes.size()),
                                       RTL_TEXTENCODING_UTF8, RTL_TEXTTOUNICODE_FLAGS_STRICT);
 }
 

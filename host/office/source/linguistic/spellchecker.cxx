@@ -216,22 +216,22 @@ LoadedDictionary* load(const DictionaryFiles& files) {
 // dictionary changes, and offers none of the office's ways to change it.
 class SpellAlternativesImpl : public cppu::WeakImplHelper<XSpellAlternatives> {
 public:
-    SpellAlternativesImpl(OUString word, Locale locale, sal_Int16 failureType, Sequence<OUString> alternatives)
+    SpellAlternativesImpl(OUString word, Locale locale, std::int16_t failureType, Sequence<OUString> alternatives)
         : word_(std::move(word)), locale_(std::move(locale)), failureType_(failureType),
           alternatives_(std::move(alternatives)) {}
 
     OUString getWord() override { return word_; }
     Locale getLocale() override { return locale_; }
-    sal_Int16 getFailureType() override { return failureType_; }
-    sal_Int16 getAlternativesCount() override {
-        return static_cast<sal_Int16>(std::min<sal_Int32>(alternatives_.getLength(), 0x7FFF));
+    std::int16_t getFailureType() override { return failureType_; }
+    std::int16_t getAlternativesCount() override {
+        return static_cast<std::int16_t>(std::min<std::int32_t>(alternatives_.getLength(), 0x7FFF));
     }
     Sequence<OUString> getAlternatives() override { return alternatives_; }
 
 private:
     OUString word_;
     Locale locale_;
-    sal_Int16 failureType_;
+    std::int16_t failureType_;
     Sequence<OUString> alternatives_;
 };
 
@@ -264,7 +264,7 @@ bool parseQuery(std::u16string_view text, Query& query) {
         return true;
     };
     if (!take(u"<query") || !take(u"type=") || pos >= text.size()) return false;
-    sal_Unicode quote = text[pos];
+    char16_t quote = text[pos];
     if (quote != u'\'' && quote != u'"') return false;
     std::size_t end = text.find(quote, pos + 1);
     if (end == text.npos) return false;
@@ -362,7 +362,7 @@ private:
         if (!d.codec->encode(word, bytes)) return {};
         return decoded(d, d.hunspell->suggest(bytes));
     }
-    static Reference<XSpellAlternatives> alternatives(const OUString& word, const Locale& locale, sal_Int16 failure,
+    static Reference<XSpellAlternatives> alternatives(const OUString& word, const Locale& locale, std::int16_t failure,
                                                       std::vector<OUString> list) {
         return new SpellAlternativesImpl(word, locale, failure, Sequence<OUString>(std::move(list)));
     }

@@ -20,16 +20,16 @@ namespace officehost::sheetcore {
 
 struct Sheet;
 
-constexpr sal_Int32 kMaxRows = 1048576;
-constexpr sal_Int32 kMaxColumns = 16384;
+constexpr std::int32_t kMaxRows = 1048576;
+constexpr std::int32_t kMaxColumns = 16384;
 
 // A block of cells, 0-based and inclusive.
 struct Rect {
-    sal_Int32 c0 = 0, r0 = 0, c1 = 0, r1 = 0;
-    bool contains(sal_Int32 c, sal_Int32 r) const { return c >= c0 && c <= c1 && r >= r0 && r <= r1; }
+    std::int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    bool contains(std::int32_t c, std::int32_t r) const { return c >= c0 && c <= c1 && r >= r0 && r <= r1; }
     bool contains(const Rect& o) const { return o.c0 >= c0 && o.c1 <= c1 && o.r0 >= r0 && o.r1 <= r1; }
     bool intersects(const Rect& o) const { return o.c0 <= c1 && o.c1 >= c0 && o.r0 <= r1 && o.r1 >= r0; }
-    sal_Int64 area() const { return sal_Int64(c1 - c0 + 1) * sal_Int64(r1 - r0 + 1); }
+    std::int64_t area() const { return std::int64_t(c1 - c0 + 1) * std::int64_t(r1 - r0 + 1); }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -95,16 +95,16 @@ OUString sheetNameOf(const Sheet* sheet);
 // A sheet name as a formula writes it: quoted when it is not a plain word.
 OUString quoteSheetName(const OUString& name);
 // "A", "B", ..., "Z", "AA", ... for a 0-based column.
-OUString columnName(sal_Int32 column);
+OUString columnName(std::int32_t column);
 // Reads a cell address ("B2", "$b$2") at [pos, end); false when there is none.
-bool parseCellAddress(std::u16string_view s, std::size_t& pos, sal_Int32& col, sal_Int32& row, bool& absCol,
+bool parseCellAddress(std::u16string_view s, std::size_t& pos, std::int32_t& col, std::int32_t& row, bool& absCol,
                       bool& absRow);
 
 // What evaluation needs of the document.
 class EvalContext {
 public:
     // The value of a cell (a formula cell's result, calculated first when needed).
-    virtual Value cell(Sheet* sheet, sal_Int32 col, sal_Int32 row) = 0;
+    virtual Value cell(Sheet* sheet, std::int32_t col, std::int32_t row) = 0;
     // Calls fn for every cell with content in the block, in no particular order.
     virtual void forEachCell(Sheet* sheet, const Rect& rect, const std::function<void(const Value&)>& fn) = 0;
     // The definition of a name seen from `own` (local first, then the document's), or null.

@@ -19,25 +19,25 @@ namespace {
 
 // Buckets of 64 columns by 256 rows; a block over more buckets than kWide is
 // kept in one list that every write checks.
-constexpr sal_Int32 kColumnBand = 64;
-constexpr sal_Int32 kRowBand = 256;
-constexpr sal_Int64 kWide = 256;
+constexpr std::int32_t kColumnBand = 64;
+constexpr std::int32_t kRowBand = 256;
+constexpr std::int64_t kWide = 256;
 
-sal_uInt64 bucketKey(const Sheet* s, sal_Int32 colBand, sal_Int32 rowBand) {
+std::uint64_t bucketKey(const Sheet* s, std::int32_t colBand, std::int32_t rowBand) {
     // Collisions only put formulas into a shared list: every hit is checked exactly.
-    return static_cast<sal_uInt64>(reinterpret_cast<std::uintptr_t>(s)) ^ (sal_uInt64(colBand) << 48) ^
-           (sal_uInt64(rowBand) << 22);
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s)) ^ (std::uint64_t(colBand) << 48) ^
+           (std::uint64_t(rowBand) << 22);
 }
 
 bool wide(const Rect& r) {
-    return sal_Int64(r.c1 / kColumnBand - r.c0 / kColumnBand + 1) * sal_Int64(r.r1 / kRowBand - r.r0 / kRowBand + 1) >
+    return std::int64_t(r.c1 / kColumnBand - r.c0 / kColumnBand + 1) * std::int64_t(r.r1 / kRowBand - r.r0 / kRowBand + 1) >
            kWide;
 }
 
 template <class F>
 void forEachBucket(const Sheet* s, const Rect& r, F fn) {
-    for (sal_Int32 cb = r.c0 / kColumnBand; cb <= r.c1 / kColumnBand; ++cb)
-        for (sal_Int32 rb = r.r0 / kRowBand; rb <= r.r1 / kRowBand; ++rb) fn(bucketKey(s, cb, rb));
+    for (std::int32_t cb = r.c0 / kColumnBand; cb <= r.c1 / kColumnBand; ++cb)
+        for (std::int32_t rb = r.r0 / kRowBand; rb <= r.r1 / kRowBand; ++rb) fn(bucketKey(s, cb, rb));
 }
 
 } // namespace
@@ -51,7 +51,7 @@ void Core::registerFormula(FormulaCell& f) {
             if (wideDependents.empty() || wideDependents.back() != &f) wideDependents.push_back(&f);
             continue;
         }
-        forEachBucket(s, r, [&](sal_uInt64 key) {
+        forEachBucket(s, r, [&](std::uint64_t key) {
             auto& list = dependents[key];
             if (list.empty() || list.back() != &f) list.push_back(&f);
         });
@@ -65,7 +65,7 @@ void Core::unregisterFormula(FormulaCell& f) {
             std::erase(wideDependents, &f);
             continue;
         }
-        forEachBucket(s, r, [&](sal_uInt64 key) {
+        forEachBucket(s, r, [&](std::uint64_t key) {
             auto it = dependents.find(key);
             if (it == dependents.end()) return;
             std::erase(it->second, &f);
@@ -75,10 +75,10 @@ void Core::unregisterFormula(FormulaCell& f) {
     f.deps.clear();
 }
 
-void Core::touched(Sheet& s, sal_Int32 col, sal_Int32 row) {
+void Core::touched(Sheet& s, std::int32_t col, std::int32_t row) {
     struct Place {
         Sheet* sheet;
-        sal_Int32 col, row;
+        std::int32_t col, row;
     };
     std::vector<Place> todo{{&s, col, row}};
     std::vector<FormulaCell*> hits;
@@ -120,18 +120,18 @@ void Core::bringUpToDate(FormulaCell& start) {
             f->visiting = true;
             std::vector<FormulaCell*> due;
             for (const auto& [s, r] : f->deps) {
-                auto visit = [&](sal_uInt64 key) {
+                auto visit = [&](std::uint64_t key) {
                     auto it = s->cells.find(key);
                     if (it == s->cells.end() || !it->second.formula) return;
                     FormulaCell* d = it->second.formula.get();
                     if (d->dirty && !d->visiting) due.push_back(d);
                 };
-                if (sal_uInt64(r.area()) <= s->formulaKeys.size()) {
-                    for (sal_Int32 row = r.r0; row <= r.r1; ++row)
-                        for (sal_Int32 col = r.c0; col <= r.c1; ++col)
+                if (std::uint64_t(r.area()) <= s->formulaKeys.size()) {
+                    for (std::int32_t row = r.r0; row <= r.r1; ++row)
+                        for (std::int32_t col = r.c0; col <= r.c1; ++col)
                             if (s->formulaKeys.count(cellKey(col, row))) visit(cellKey(col, row));
                 } else {
-                    for (sal_uInt64 key : s->formulaKeys)
+                    for (std::uint64_t key : s->formulaKeys)
                         if (r.contains(keyColumn(key), keyRow(key))) visit(key);
                 }
             }
@@ -148,12 +148,12 @@ void Core::bringUpToDate(FormulaCell& start) {
     }
 }
 
-Value Core::cell(Sheet* sheet, sal_Int32 col, sal_Int32 row) {
+Value Core::cell(Sheet* sheet, std::int32_t col, std::int32_t row) {
     ++counters.cellsRead;
     return cellValue(*sheet, col, row);
 }
 
-Value Core::cellValue(Sheet& s, sal_Int32 col, sal_Int32 row) {
+Value Core::cellValue(Sheet& s, std::int32_t col, std::int32_t row) {
     const Cell* c = findCell(s, col, row);
     if (!c) return Value();
     switch (c->kind) {
@@ -169,15 +169,15 @@ Value Core::cellValue(Sheet& s, sal_Int32 col, sal_Int32 row) {
 }
 
 void Core::forEachCell(Sheet* sheet, const Rect& rect, const std::function<void(const Value&)>& fn) {
-    std::vector<sal_uInt64> keys;
-    forEachCellIn(*sheet, rect, [&](sal_uInt64 key, const Cell&) { keys.push_back(key); });
-    for (sal_uInt64 key : keys) fn(cell(sheet, keyColumn(key), keyRow(key)));
+    std::vector<std::uint64_t> keys;
+    forEachCellIn(*sheet, rect, [&](std::uint64_t key, const Cell&) { keys.push_back(key); });
+    for (std::uint64_t key : keys) fn(cell(sheet, keyColumn(key), keyRow(key)));
 }
 
 void Core::calculate() {
     for (auto& s : sheets) {
         std::vector<FormulaCell*> due;
-        for (sal_uInt64 key : s->formulaKeys)
+        for (std::uint64_t key : s->formulaKeys)
             if (FormulaCell* f = s->cells[key].formula.get(); f && f->dirty) due.push_back(f);
         for (FormulaCell* f : due) bringUpToDate(*f);
     }
@@ -185,7 +185,7 @@ void Core::calculate() {
 
 void Core::calculateAll() {
     for (auto& s : sheets)
-        for (sal_uInt64 key : s->formulaKeys)
+        for (std::uint64_t key : s->formulaKeys)
             if (FormulaCell* f = s->cells[key].formula.get()) f->dirty = true;
     calculate();
 }
@@ -194,7 +194,7 @@ void Core::rebuildDependencies() {
     dependents.clear();
     wideDependents.clear();
     for (auto& s : sheets)
-        for (sal_uInt64 key : s->formulaKeys)
+        for (std::uint64_t key : s->formulaKeys)
             if (FormulaCell* f = s->cells[key].formula.get()) registerFormula(*f);
 }
 

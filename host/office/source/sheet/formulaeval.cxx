@@ -168,7 +168,7 @@ struct Evaluator {
 
     Value aggregate(const Node& n, const OUString& f) {
         double sum = 0, product = 1, best = 0;
-        sal_Int64 count = 0;
+        std::int64_t count = 0;
         bool any = false;
         auto failure = each(n, [&](const Value& v, bool fromBlock) -> std::optional<Value> {
             if (v.kind == Value::Error) return v;
@@ -204,7 +204,7 @@ struct Evaluator {
         if (f == u"COUNT" || f == u"COUNTA") {
             if (argc == 0) return Value::error(errors::VALUE);
             const bool all = f == u"COUNTA";
-            sal_Int64 count = 0;
+            std::int64_t count = 0;
             each(n, [&](const Value& v, bool fromBlock) -> std::optional<Value> {
                 double d;
                 if (all) count += v.kind != Value::Empty;
@@ -300,10 +300,10 @@ OUString valueText(const Value& v) {
 
 bool readNumber(const OUString& text, double& out) {
     if (text.isEmpty() || text[0] == u' ' || text[0] == u'\t') return false;
-    const sal_Unicode* begin = text.getStr();
-    const sal_Unicode* end = begin + text.getLength();
+    const char16_t* begin = text.getStr();
+    const char16_t* end = begin + text.getLength();
     rtl_math_ConversionStatus status = rtl_math_ConversionStatus_Ok;
-    const sal_Unicode* parsedEnd = begin;
+    const char16_t* parsedEnd = begin;
     double d = rtl_math_uStringToDouble(begin, end, u'.', 0, &status, &parsedEnd);
     if (parsedEnd != end || status != rtl_math_ConversionStatus_Ok || !std::isfinite(d)) return false;
     out = d;

@@ -180,10 +180,10 @@ private:
     }
 
     std::unique_ptr<Node> number() {
-        const sal_Unicode* begin = s_.data() + pos_;
-        const sal_Unicode* end = s_.data() + s_.size();
+        const char16_t* begin = s_.data() + pos_;
+        const char16_t* end = s_.data() + s_.size();
         rtl_math_ConversionStatus status = rtl_math_ConversionStatus_Ok;
-        const sal_Unicode* parsedEnd = begin;
+        const char16_t* parsedEnd = begin;
         double d = rtl_math_uStringToDouble(begin, end, u'.', 0, &status, &parsedEnd);
         if (parsedEnd == begin) throw SyntaxError{};
         pos_ += parsedEnd - begin;
@@ -308,17 +308,17 @@ private:
 
 bool isPlainSheetName(const OUString& name) {
     if (name.isEmpty() || isDigit(name[0])) return false;
-    for (sal_Int32 i = 0; i < name.getLength(); ++i)
+    for (std::int32_t i = 0; i < name.getLength(); ++i)
         if (!(isLetter(name[i]) || isDigit(name[i]) || name[i] == u'_')) return false;
     // A name that reads as a cell address would be taken for one.
     std::size_t pos = 0;
-    sal_Int32 c, r;
+    std::int32_t c, r;
     bool a, b;
     if (parseCellAddress(name.view(), pos, c, r, a, b) && pos == std::size_t(name.getLength())) return false;
     return true;
 }
 
-void renderCorner(OUStringBuffer& b, sal_Int32 col, sal_Int32 row, bool absCol, bool absRow) {
+void renderCorner(OUStringBuffer& b, std::int32_t col, std::int32_t row, bool absCol, bool absRow) {
     if (absCol) b.append(u'$');
     b.append(columnName(col));
     if (absRow) b.append(u'$');
@@ -387,12 +387,12 @@ void render(const Node& n, OUStringBuffer& b) {
 
 } // namespace
 
-bool parseCellAddress(std::u16string_view s, std::size_t& pos, sal_Int32& col, sal_Int32& row, bool& absCol,
+bool parseCellAddress(std::u16string_view s, std::size_t& pos, std::int32_t& col, std::int32_t& row, bool& absCol,
                       bool& absRow) {
     std::size_t p = pos;
     absCol = p < s.size() && s[p] == u'$';
     if (absCol) ++p;
-    sal_Int64 c = 0;
+    std::int64_t c = 0;
     std::size_t letters = 0;
     while (p < s.size() && isLetter(s[p]) && letters < 4) {
         c = c * 26 + ((s[p] | 0x20) - u'a' + 1);
@@ -402,7 +402,7 @@ bool parseCellAddress(std::u16string_view s, std::size_t& pos, sal_Int32& col, s
     if (letters == 0 || letters > 3) return false;
     absRow = p < s.size() && s[p] == u'$';
     if (absRow) ++p;
-    sal_Int64 r = 0;
+    std::int64_t r = 0;
     std::size_t digits = 0;
     while (p < s.size() && isDigit(s[p]) && digits < 8) {
         r = r * 10 + (s[p] - u'0');
@@ -411,16 +411,16 @@ bool parseCellAddress(std::u16string_view s, std::size_t& pos, sal_Int32& col, s
     }
     if (digits == 0 || r < 1 || r > kMaxRows || c > kMaxColumns) return false;
     if (p < s.size() && isDigit(s[p])) return false;
-    col = static_cast<sal_Int32>(c - 1);
-    row = static_cast<sal_Int32>(r - 1);
+    col = static_cast<std::int32_t>(c - 1);
+    row = static_cast<std::int32_t>(r - 1);
     pos = p;
     return true;
 }
 
-OUString columnName(sal_Int32 column) {
+OUString columnName(std::int32_t column) {
     char16_t buf[8];
     int n = 0;
-    sal_Int64 c = sal_Int64(column) + 1;
+    std::int64_t c = std::int64_t(column) + 1;
     while (c > 0) {
         buf[n++] = char16_t(u'A' + (c - 1) % 26);
         c = (c - 1) / 26;

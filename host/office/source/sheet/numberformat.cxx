@@ -57,7 +57,7 @@ struct SectionParser {
         if (up == u"M" || up == u"MM") return dateToken(FormatToken::Minute, up.getLength());
         if (up == u"S" || up == u"SS") return dateToken(FormatToken::Second, up.getLength());
         if (inner.startsWith(u"$")) {
-            sal_Int32 dash = inner.indexOf(u'-');
+            std::int32_t dash = inner.indexOf(u'-');
             literal(dash < 0 ? inner.copy(1) : inner.copy(1, dash - 1));
             return true;
         }
@@ -223,7 +223,7 @@ bool holds(const FormatSection& s, double v) {
     return v != c;
 }
 
-OUString padded(sal_Int64 n, int width) {
+OUString padded(std::int64_t n, int width) {
     OUString s = OUString::number(static_cast<long long>(n));
     while (s.getLength() < width) s = u"0" + s;
     return s;
@@ -231,8 +231,8 @@ OUString padded(sal_Int64 n, int width) {
 
 OUString group(const OUString& digits) {
     OUStringBuffer b;
-    sal_Int32 n = digits.getLength();
-    for (sal_Int32 i = 0; i < n; ++i) {
+    std::int32_t n = digits.getLength();
+    for (std::int32_t i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0) b.append(u',');
         b.append(digits[i]);
     }
@@ -253,7 +253,7 @@ OUString picture(const FormatSection& s, double v) {
         }
     }
     OUString fixed = rtl::math::doubleToUString(v, rtl_math_StringFormat_F, decimals, u'.', false);
-    sal_Int32 point = fixed.indexOf(u'.');
+    std::int32_t point = fixed.indexOf(u'.');
     OUString intPart = point < 0 ? fixed : fixed.copy(0, point);
     OUString decPart = point < 0 ? OUString() : fixed.copy(point + 1);
     if (intPart == u"0" && s.intZeros == 0) intPart = OUString();
@@ -277,27 +277,27 @@ const char16_t* const kDays[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday",
 
 OUString dateTime(const FormatSection& s, double v) {
     double days = std::floor(v);
-    sal_Int64 seconds = std::llround((v - days) * 86400.0);
-    sal_Int64 day = static_cast<sal_Int64>(days);
+    std::int64_t seconds = std::llround((v - days) * 86400.0);
+    std::int64_t day = static_cast<std::int64_t>(days);
     if (seconds >= 86400) {
         seconds -= 86400;
         ++day;
     }
     // Day 0 is 1899-12-30; civil date from days since 1970-01-01 (proleptic Gregorian).
-    sal_Int64 z = day - 25569 + 719468;
-    sal_Int64 era = (z >= 0 ? z : z - 146096) / 146097;
-    sal_Int64 doe = z - era * 146097;
-    sal_Int64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    sal_Int64 y = yoe + era * 400;
-    sal_Int64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    sal_Int64 mp = (5 * doy + 2) / 153;
-    sal_Int64 d = doy - (153 * mp + 2) / 5 + 1;
-    sal_Int64 m = mp < 10 ? mp + 3 : mp - 9;
+    std::int64_t z = day - 25569 + 719468;
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t y = yoe + era * 400;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
     if (m <= 2) ++y;
-    sal_Int64 weekday = ((day - 1) % 7 + 7) % 7;  // 1899-12-31 was a Sunday
+    std::int64_t weekday = ((day - 1) % 7 + 7) % 7;  // 1899-12-31 was a Sunday
     bool twelve = false;
     for (const auto& t : s.tokens) twelve |= t.kind == FormatToken::AmPm;
-    sal_Int64 h = seconds / 3600, mi = seconds / 60 % 60, se = seconds % 60;
+    std::int64_t h = seconds / 3600, mi = seconds / 60 % 60, se = seconds % 60;
     OUStringBuffer b;
     for (const auto& t : s.tokens) {
         switch (t.kind) {

@@ -26,8 +26,8 @@
 
 namespace officehost::sheetcore {
 
-namespace css = ::com::qam::vexo;
-using css::lang::IllegalArgumentException;
+namespace vx = ::com::qam::vexo;
+using vx::lang::IllegalArgumentException;
 
 std::vector<PivotField>& PivotDefinition::current() {
     if (source && source->sheet) fields.resize(std::size_t(source->rect.c1 - source->rect.c0 + 1));
@@ -59,25 +59,25 @@ bool keyLess(const std::vector<Member>& a, const std::vector<Member>& b) {
     return a.size() < b.size();
 }
 
-OUString functionName(sal_Int32 f) {
+OUString functionName(std::int32_t f) {
     switch (f) {
-    case css::sheet::GeneralFunction_COUNT: return u"Count";
-    case css::sheet::GeneralFunction_AVERAGE: return u"Average";
-    case css::sheet::GeneralFunction_MAX: return u"Max";
-    case css::sheet::GeneralFunction_MIN: return u"Min";
-    case css::sheet::GeneralFunction_PRODUCT: return u"Product";
-    case css::sheet::GeneralFunction_COUNTNUMS: return u"Count (numbers)";
-    case css::sheet::GeneralFunction_STDEV: return u"StDev";
-    case css::sheet::GeneralFunction_STDEVP: return u"StDevP";
-    case css::sheet::GeneralFunction_VAR: return u"Var";
-    case css::sheet::GeneralFunction_VARP: return u"VarP";
+    case vx::sheet::GeneralFunction_COUNT: return u"Count";
+    case vx::sheet::GeneralFunction_AVERAGE: return u"Average";
+    case vx::sheet::GeneralFunction_MAX: return u"Max";
+    case vx::sheet::GeneralFunction_MIN: return u"Min";
+    case vx::sheet::GeneralFunction_PRODUCT: return u"Product";
+    case vx::sheet::GeneralFunction_COUNTNUMS: return u"Count (numbers)";
+    case vx::sheet::GeneralFunction_STDEV: return u"StDev";
+    case vx::sheet::GeneralFunction_STDEVP: return u"StDevP";
+    case vx::sheet::GeneralFunction_VAR: return u"Var";
+    case vx::sheet::GeneralFunction_VARP: return u"VarP";
     default: return u"Sum";
     }
 }
 
-Value aggregate(sal_Int32 f, const std::vector<Value>& values) {
+Value aggregate(std::int32_t f, const std::vector<Value>& values) {
     std::vector<double> nums;
-    sal_Int64 nonEmpty = 0;
+    std::int64_t nonEmpty = 0;
     for (const Value& v : values) {
         if (v.kind != Value::Empty) ++nonEmpty;
         if (v.kind == Value::Number || v.kind == Value::Bool) nums.push_back(v.number);
@@ -91,27 +91,27 @@ Value aggregate(sal_Int32 f, const std::vector<Value>& values) {
         return sq / (sample ? n - 1 : n);
     };
     switch (f) {
-    case css::sheet::GeneralFunction_COUNT: return Value::num(double(nonEmpty));
-    case css::sheet::GeneralFunction_COUNTNUMS: return Value::num(n);
-    case css::sheet::GeneralFunction_AVERAGE: return nums.empty() ? Value::error(errors::DIV0) : Value::num(sum / n);
-    case css::sheet::GeneralFunction_MAX: return Value::num(nums.empty() ? 0 : *std::max_element(nums.begin(), nums.end()));
-    case css::sheet::GeneralFunction_MIN: return Value::num(nums.empty() ? 0 : *std::min_element(nums.begin(), nums.end()));
-    case css::sheet::GeneralFunction_PRODUCT: {
+    case vx::sheet::GeneralFunction_COUNT: return Value::num(double(nonEmpty));
+    case vx::sheet::GeneralFunction_COUNTNUMS: return Value::num(n);
+    case vx::sheet::GeneralFunction_AVERAGE: return nums.empty() ? Value::error(errors::DIV0) : Value::num(sum / n);
+    case vx::sheet::GeneralFunction_MAX: return Value::num(nums.empty() ? 0 : *std::max_element(nums.begin(), nums.end()));
+    case vx::sheet::GeneralFunction_MIN: return Value::num(nums.empty() ? 0 : *std::min_element(nums.begin(), nums.end()));
+    case vx::sheet::GeneralFunction_PRODUCT: {
         if (nums.empty()) return Value::num(0);
         double p = 1;
         for (double d : nums) p *= d;
         return std::isfinite(p) ? Value::num(p) : Value::error(errors::NUM);
     }
-    case css::sheet::GeneralFunction_STDEV: return nums.size() < 2 ? Value::error(errors::DIV0) : Value::num(std::sqrt(variance(true)));
-    case css::sheet::GeneralFunction_STDEVP: return nums.empty() ? Value::error(errors::DIV0) : Value::num(std::sqrt(variance(false)));
-    case css::sheet::GeneralFunction_VAR: return nums.size() < 2 ? Value::error(errors::DIV0) : Value::num(variance(true));
-    case css::sheet::GeneralFunction_VARP: return nums.empty() ? Value::error(errors::DIV0) : Value::num(variance(false));
+    case vx::sheet::GeneralFunction_STDEV: return nums.size() < 2 ? Value::error(errors::DIV0) : Value::num(std::sqrt(variance(true)));
+    case vx::sheet::GeneralFunction_STDEVP: return nums.empty() ? Value::error(errors::DIV0) : Value::num(std::sqrt(variance(false)));
+    case vx::sheet::GeneralFunction_VAR: return nums.size() < 2 ? Value::error(errors::DIV0) : Value::num(variance(true));
+    case vx::sheet::GeneralFunction_VARP: return nums.empty() ? Value::error(errors::DIV0) : Value::num(variance(false));
     default: return std::isfinite(sum) ? Value::num(sum) : Value::error(errors::NUM);
     }
 }
 
 struct Cellout {
-    sal_Int32 col, row;
+    std::int32_t col, row;
     Value value;
 };
 
@@ -120,9 +120,9 @@ struct Cellout {
 void clearPivotOutput(Core& core, PivotTable& table) {
     if (!table.output || !table.output->sheet) return;
     Sheet& s = *table.output->sheet;
-    std::vector<sal_uInt64> keys;
-    core.forEachCellIn(s, table.output->rect, [&](sal_uInt64 key, const Cell&) { keys.push_back(key); });
-    for (sal_uInt64 key : keys) core.clearCell(s, keyColumn(key), keyRow(key));
+    std::vector<std::uint64_t> keys;
+    core.forEachCellIn(s, table.output->rect, [&](std::uint64_t key, const Cell&) { keys.push_back(key); });
+    for (std::uint64_t key : keys) core.clearCell(s, keyColumn(key), keyRow(key));
     table.output.reset();
 }
 
@@ -135,23 +135,23 @@ void refreshPivot(Core& core, PivotTable& table, const OUString& op) {
     Sheet& src = *definition.source->sheet;
     const Rect sr = definition.source->rect;
     auto& fields = definition.current();
-    auto byKind = [&](sal_Int32 orientation) {
+    auto byKind = [&](std::int32_t orientation) {
         std::vector<std::size_t> out;
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i].orientation == orientation) out.push_back(i);
         std::stable_sort(out.begin(), out.end(), [&](std::size_t a, std::size_t b) { return fields[a].order < fields[b].order; });
         return out;
     };
-    const auto rowFields = byKind(css::sheet::DataPilotFieldOrientation_ROW);
-    const auto colFields = byKind(css::sheet::DataPilotFieldOrientation_COLUMN);
-    const auto pageFields = byKind(css::sheet::DataPilotFieldOrientation_PAGE);
-    const auto dataFields = byKind(css::sheet::DataPilotFieldOrientation_DATA);
+    const auto rowFields = byKind(vx::sheet::DataPilotFieldOrientation_ROW);
+    const auto colFields = byKind(vx::sheet::DataPilotFieldOrientation_COLUMN);
+    const auto pageFields = byKind(vx::sheet::DataPilotFieldOrientation_PAGE);
+    const auto dataFields = byKind(vx::sheet::DataPilotFieldOrientation_DATA);
     auto header = [&](std::size_t f) {
-        OUString t = core.shownText(src, sr.c0 + sal_Int32(f), sr.r0);
-        return t.isEmpty() ? u"Column " + columnName(sr.c0 + sal_Int32(f)) : t;
+        OUString t = core.shownText(src, sr.c0 + std::int32_t(f), sr.r0);
+        return t.isEmpty() ? u"Column " + columnName(sr.c0 + std::int32_t(f)) : t;
     };
-    auto member = [&](std::size_t f, sal_Int32 row) {
-        return Member{core.cellValue(src, sr.c0 + sal_Int32(f), row), core.shownText(src, sr.c0 + sal_Int32(f), row)};
+    auto member = [&](std::size_t f, std::int32_t row) {
+        return Member{core.cellValue(src, sr.c0 + std::int32_t(f), row), core.shownText(src, sr.c0 + std::int32_t(f), row)};
     };
 
     std::vector<Cellout> cells;
@@ -162,13 +162,13 @@ void refreshPivot(Core& core, PivotTable& table, const OUString& op) {
         std::map<Key, std::size_t, decltype(less)> rowKeys(less), colKeys(less);
         struct Row {
             Key rowKey, colKey;
-            sal_Int32 row;
+            std::int32_t row;
         };
         std::vector<Row> rows;
-        for (sal_Int32 r = sr.r0 + 1; r <= sr.r1; ++r) {
+        for (std::int32_t r = sr.r0 + 1; r <= sr.r1; ++r) {
             bool keep = true;
             for (std::size_t f : pageFields)
-                if (fields[f].useSelectedPage && core.shownText(src, sr.c0 + sal_Int32(f), r) != fields[f].selectedPage)
+                if (fields[f].useSelectedPage && core.shownText(src, sr.c0 + std::int32_t(f), r) != fields[f].selectedPage)
                     keep = false;
             if (!keep) continue;
             Row row{{}, {}, r};
@@ -199,7 +199,7 @@ void refreshPivot(Core& core, PivotTable& table, const OUString& op) {
             const std::size_t ck = colIndex[colFields.empty() ? Key{} : row.colKey];
             const std::size_t totalCol = nCols - 1;
             for (std::size_t d = 0; d < dataFields.size(); ++d) {
-                Value v = core.cellValue(src, sr.c0 + sal_Int32(dataFields[d]), row.row);
+                Value v = core.cellValue(src, sr.c0 + std::int32_t(dataFields[d]), row.row);
                 std::vector<std::size_t> targets{nRowKeys};  // the totals row, and the row's own
                 if (!rowFields.empty()) targets.push_back(rk);
                 for (std::size_t r : targets) {
@@ -212,14 +212,14 @@ void refreshPivot(Core& core, PivotTable& table, const OUString& op) {
                 }
             }
         }
-        const sal_Int32 labelCols = rowFields.empty() ? 1 : sal_Int32(rowFields.size());
+        const std::int32_t labelCols = rowFields.empty() ? 1 : std::int32_t(rowFields.size());
         auto join = [](const Key& k) {
             OUString t;
             for (std::size_t i = 0; i < k.size(); ++i) t += (i ? u" / " : u"") + k[i].text;
             return t;
         };
         auto dataCaption = [&](std::size_t d) { return functionName(fields[dataFields[d]].function) + u" - " + header(dataFields[d]); };
-        for (std::size_t f = 0; f < rowFields.size(); ++f) cells.push_back({sal_Int32(f), 0, Value::str(header(rowFields[f]))});
+        for (std::size_t f = 0; f < rowFields.size(); ++f) cells.push_back({std::int32_t(f), 0, Value::str(header(rowFields[f]))});
         for (std::size_t c = 0; c < nCols; ++c)
             for (std::size_t d = 0; d < dataFields.size(); ++d) {
                 OUString caption;
@@ -228,30 +228,30 @@ void refreshPivot(Core& core, PivotTable& table, const OUString& op) {
                     caption = colOrder[c].empty() ? OUString(u"Total") : join(colOrder[c]);
                     if (dataFields.size() > 1) caption += u" - " + dataCaption(d);
                 }
-                cells.push_back({labelCols + sal_Int32(c * dataFields.size() + d), 0, Value::str(caption)});
+                cells.push_back({labelCols + std::int32_t(c * dataFields.size() + d), 0, Value::str(caption)});
             }
         std::vector<const Key*> rowOrder(nRowKeys);
         for (auto& [k, v] : rowKeys)
             if (!rowFields.empty()) rowOrder[v] = &k;
         for (std::size_t r = 0; r <= nRowKeys; ++r) {
-            const sal_Int32 outRow = sal_Int32(r) + 1;
+            const std::int32_t outRow = std::int32_t(r) + 1;
             if (r < nRowKeys) {
-                for (std::size_t f = 0; f < rowFields.size(); ++f) cells.push_back({sal_Int32(f), outRow, (*rowOrder[r])[f].value.kind == Value::Empty ? Value::str(OUString()) : Value::str((*rowOrder[r])[f].text)});
+                for (std::size_t f = 0; f < rowFields.size(); ++f) cells.push_back({std::int32_t(f), outRow, (*rowOrder[r])[f].value.kind == Value::Empty ? Value::str(OUString()) : Value::str((*rowOrder[r])[f].text)});
             } else {
                 cells.push_back({0, outRow, Value::str(u"Total")});
             }
             for (std::size_t c = 0; c < nCols; ++c) {
                 if (!seen[r][c]) continue;
                 for (std::size_t d = 0; d < dataFields.size(); ++d)
-                    cells.push_back({labelCols + sal_Int32(c * dataFields.size() + d), outRow,
+                    cells.push_back({labelCols + std::int32_t(c * dataFields.size() + d), outRow,
                                      aggregate(fields[dataFields[d]].function, values[r][c][d])});
             }
         }
     }
 
     Sheet& out = *table.position->sheet;
-    const sal_Int32 c0 = table.position->rect.c0, r0 = table.position->rect.r0;
-    sal_Int32 width = 0, height = 0;
+    const std::int32_t c0 = table.position->rect.c0, r0 = table.position->rect.r0;
+    std::int32_t width = 0, height = 0;
     for (const Cellout& c : cells) {
         width = std::max(width, c.col + 1);
         height = std::max(height, c.row + 1);
@@ -260,14 +260,14 @@ void refreshPivot(Core& core, PivotTable& table, const OUString& op) {
         clearPivotOutput(core, table);
         return;
     }
-    if (sal_Int64(c0) + width > kMaxColumns || sal_Int64(r0) + height > kMaxRows)
+    if (std::int64_t(c0) + width > kMaxColumns || std::int64_t(r0) + height > kMaxRows)
         throw IllegalArgumentException(op + u": the table's output does not fit the sheet");
     const Rect target{c0, r0, c0 + width - 1, r0 + height - 1};
     if (&out == &src && target.intersects(sr))
         throw IllegalArgumentException(op + u": the table's output would overwrite its source");
     const Rect* old = table.output && table.output->sheet == &out ? &table.output->rect : nullptr;
     bool occupied = false;
-    core.forEachCellIn(out, target, [&](sal_uInt64 key, const Cell&) {
+    core.forEachCellIn(out, target, [&](std::uint64_t key, const Cell&) {
         if (!old || !old->contains(keyColumn(key), keyRow(key))) occupied = true;
     });
     if (occupied) throw IllegalArgumentException(op + u": the table's output would overwrite cells with content");

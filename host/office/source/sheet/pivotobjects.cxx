@@ -11,11 +11,11 @@
 
 namespace officehost::sheet {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using namespace ::officehost::sheetcore;
-using css::lang::IllegalArgumentException;
-using css::lang::IndexOutOfBoundsException;
-using css::table::CellRangeAddress;
+using vx::lang::IllegalArgumentException;
+using vx::lang::IndexOutOfBoundsException;
+using vx::table::CellRangeAddress;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
@@ -24,7 +24,7 @@ using ::zel::uno::XInterface;
 
 namespace {
 
-OUString num(sal_Int64 n) { return OUString::number(static_cast<long long>(n)); }
+OUString num(std::int64_t n) { return OUString::number(static_cast<long long>(n)); }
 
 // What fields reach their settings through: a descriptor or a table.
 class SpecHolder {
@@ -36,42 +36,42 @@ protected:
     ~SpecHolder() = default;
 };
 
-class FieldImpl : public cppu::WeakImplHelper<css::beans::XPropertySet> {
+class FieldImpl : public cppu::WeakImplHelper<vx::beans::XPropertySet> {
 public:
     FieldImpl(CorePtr core, SpecHolder& holder, std::size_t index)
         : core_(std::move(core)), keep_(holder.holder()), holder_(holder), index_(index) {}
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override { return {}; }
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override { return {}; }
     void setPropertyValue(const OUString& name, const Any& value) override {
         static const OUString op(u"setPropertyValue");
         PivotDefinition& definition = holder_.definition(op);
         PivotField& f = field(definition, op);
         if (name == u"Orientation") {
-            css::sheet::DataPilotFieldOrientation o;
-            if (!(value >>= o)) wrongType(op, name, cppu::UnoType<css::sheet::DataPilotFieldOrientation>::get(), value);
+            vx::sheet::DataPilotFieldOrientation o;
+            if (!(value >>= o)) wrongType(op, name, cppu::TypeOf<vx::sheet::DataPilotFieldOrientation>::get(), value);
             if (f.orientation != o) f.order = definition.nextOrder++;
             f.orientation = o;
         } else if (name == u"Function") {
-            css::sheet::GeneralFunction g;
-            if (!(value >>= g)) wrongType(op, name, cppu::UnoType<css::sheet::GeneralFunction>::get(), value);
+            vx::sheet::GeneralFunction g;
+            if (!(value >>= g)) wrongType(op, name, cppu::TypeOf<vx::sheet::GeneralFunction>::get(), value);
             f.function = g;
         } else if (name == u"SelectedPage") {
-            if (!(value >>= f.selectedPage)) wrongType(op, name, cppu::UnoType<OUString>::get(), value);
+            if (!(value >>= f.selectedPage)) wrongType(op, name, cppu::TypeOf<OUString>::get(), value);
         } else if (name == u"UseSelectedPage") {
-            if (!(value >>= f.useSelectedPage)) wrongType(op, name, cppu::UnoType<bool>::get(), value);
+            if (!(value >>= f.useSelectedPage)) wrongType(op, name, cppu::TypeOf<bool>::get(), value);
         } else {
-            throw css::beans::UnknownPropertyException(op + u": unknown property " + name);
+            throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
         }
     }
     Any getPropertyValue(const OUString& name) override {
         static const OUString op(u"getPropertyValue");
         PivotDefinition& definition = holder_.definition(op);
         PivotField& f = field(definition, op);
-        if (name == u"Orientation") return Any(static_cast<css::sheet::DataPilotFieldOrientation>(f.orientation));
-        if (name == u"Function") return Any(static_cast<css::sheet::GeneralFunction>(f.function));
+        if (name == u"Orientation") return Any(static_cast<vx::sheet::DataPilotFieldOrientation>(f.orientation));
+        if (name == u"Function") return Any(static_cast<vx::sheet::GeneralFunction>(f.function));
         if (name == u"SelectedPage") return Any(f.selectedPage);
         if (name == u"UseSelectedPage") return Any(f.useSelectedPage);
-        throw css::beans::UnknownPropertyException(op + u": unknown property " + name);
+        throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
     }
 
 private:
@@ -90,16 +90,16 @@ private:
     std::size_t index_;
 };
 
-class FieldsImpl : public cppu::WeakImplHelper<css::container::XIndexAccess> {
+class FieldsImpl : public cppu::WeakImplHelper<vx::container::XIndexAccess> {
 public:
     FieldsImpl(CorePtr core, SpecHolder& holder) : core_(std::move(core)), keep_(holder.holder()), holder_(holder) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(holder_.definition(u"getCount").current().size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(holder_.definition(u"getCount").current().size()); }
+    Any getByIndex(std::int32_t index) override {
         if (index < 0 || index >= getCount())
             throw IndexOutOfBoundsException(u"getByIndex: there is no field " + num(index) + u" of " + num(getCount()));
-        return Any(Reference<css::beans::XPropertySet>(new FieldImpl(core_, holder_, std::size_t(index))));
+        return Any(Reference<vx::beans::XPropertySet>(new FieldImpl(core_, holder_, std::size_t(index))));
     }
-    Type getElementType() override { return cppu::UnoType<css::beans::XPropertySet>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::beans::XPropertySet>::get(); }
     bool hasElements() override { return getCount() > 0; }
 
 private:
@@ -109,11 +109,11 @@ private:
 };
 
 CellRangeAddress addressOf(const Anchor& a) {
-    return {static_cast<sal_Int16>(a.sheet->index), a.rect.c0, a.rect.r0, a.rect.c1, a.rect.r1};
+    return {static_cast<std::int16_t>(a.sheet->index), a.rect.c0, a.rect.r0, a.rect.c1, a.rect.r1};
 }
 
 void setSource(Core& core, PivotDefinition& definition, const CellRangeAddress& a, const OUString& op) {
-    if (a.Sheet < 0 || a.Sheet >= static_cast<sal_Int32>(core.sheets.size()))
+    if (a.Sheet < 0 || a.Sheet >= static_cast<std::int32_t>(core.sheets.size()))
         throw IllegalArgumentException(op + u": there is no sheet " + num(a.Sheet));
     if (a.StartColumn < 0 || a.StartRow < 0 || a.EndColumn < a.StartColumn || a.EndRow < a.StartRow ||
         a.EndColumn >= kMaxColumns || a.EndRow >= kMaxRows)
@@ -125,14 +125,14 @@ void setSource(Core& core, PivotDefinition& definition, const CellRangeAddress& 
 }
 
 // A descriptor not yet made into a table: it holds its own settings.
-class DescriptorImpl : public cppu::WeakImplHelper<css::sheet::XDataPilotDescriptor>, public SpecHolder {
+class DescriptorImpl : public cppu::WeakImplHelper<vx::sheet::XDataPilotDescriptor>, public SpecHolder {
 public:
     explicit DescriptorImpl(CorePtr core) : core_(std::move(core)) {}
     PivotDefinition& definition(const OUString& op) override {
         checkAlive(*core_, op);
         return spec_;
     }
-    XInterface* holder() override { return static_cast<css::sheet::XDataPilotDescriptor*>(this); }
+    XInterface* holder() override { return static_cast<vx::sheet::XDataPilotDescriptor*>(this); }
 
     OUString getName() override { return name_; }
     void setName(const OUString& name) override { name_ = name; }
@@ -141,7 +141,7 @@ public:
         return addressOf(*spec_.source);
     }
     void setSourceRange(const CellRangeAddress& a) override { setSource(*core_, definition(u"setSourceRange"), a, u"setSourceRange"); }
-    Reference<css::container::XIndexAccess> getDataPilotFields() override { return new FieldsImpl(core_, *this); }
+    Reference<vx::container::XIndexAccess> getDataPilotFields() override { return new FieldsImpl(core_, *this); }
 
     PivotDefinition& own() { return spec_; }
     const CorePtr& core() const { return core_; }
@@ -153,7 +153,7 @@ private:
 };
 
 class DataPilotTableImpl
-    : public cppu::WeakImplHelper<css::sheet::XDataPilotTable, css::sheet::XDataPilotDescriptor, css::lang::XServiceInfo>,
+    : public cppu::WeakImplHelper<vx::sheet::XDataPilotTable, vx::sheet::XDataPilotDescriptor, vx::lang::XServiceInfo>,
       public SpecHolder,
       public Linked {
 public:
@@ -163,7 +163,7 @@ public:
     }
     void nodeGone() override { table_ = nullptr; }
     PivotDefinition& definition(const OUString& op) override { return table(op).definition; }
-    XInterface* holder() override { return static_cast<css::sheet::XDataPilotTable*>(this); }
+    XInterface* holder() override { return static_cast<vx::sheet::XDataPilotTable*>(this); }
 
     CellRangeAddress getOutputRange() override {
         PivotTable& t = table(u"getOutputRange");
@@ -185,7 +185,7 @@ public:
     void setSourceRange(const CellRangeAddress& a) override {
         setSource(*core_, table(u"setSourceRange").definition, a, u"setSourceRange");
     }
-    Reference<css::container::XIndexAccess> getDataPilotFields() override {
+    Reference<vx::container::XIndexAccess> getDataPilotFields() override {
         table(u"getDataPilotFields");
         return new FieldsImpl(core_, *this);
     }
@@ -204,30 +204,30 @@ private:
     PivotTable* table_;
 };
 
-Reference<css::sheet::XDataPilotTable> tableObject(const CorePtr& core, PivotTable* t) {
+Reference<vx::sheet::XDataPilotTable> tableObject(const CorePtr& core, PivotTable* t) {
     if (t->obj) return static_cast<DataPilotTableImpl*>(t->obj);
     return new DataPilotTableImpl(core, t);
 }
 
 // The data pilot tables of one sheet, by name (exactly) and in insertion order.
 class DataPilotTablesImpl
-    : public cppu::WeakImplHelper<css::sheet::XDataPilotTables, css::container::XIndexAccess, css::lang::XServiceInfo> {
+    : public cppu::WeakImplHelper<vx::sheet::XDataPilotTables, vx::container::XIndexAccess, vx::lang::XServiceInfo> {
 public:
     DataPilotTablesImpl(const CorePtr& core, Sheet* sheet)
         : core_(core), anchor_(*core, sheet, Rect{0, 0, kMaxColumns - 1, kMaxRows - 1}) {
         anchor_.wholeSheet = true;
     }
 
-    Reference<css::sheet::XDataPilotDescriptor> createDataPilotDescriptor() override {
+    Reference<vx::sheet::XDataPilotDescriptor> createDataPilotDescriptor() override {
         sheet(u"createDataPilotDescriptor");
         return new DescriptorImpl(core_);
     }
-    void insertNewByName(const OUString& name, const css::table::CellAddress& position,
-                         const Reference<css::sheet::XDataPilotDescriptor>& descriptor) override {
+    void insertNewByName(const OUString& name, const vx::table::CellAddress& position,
+                         const Reference<vx::sheet::XDataPilotDescriptor>& descriptor) override {
         static const OUString op(u"insertNewByName");
         Sheet& s = sheet(op);
         if (name.isEmpty()) throw IllegalArgumentException(op + u": a table name must not be empty");
-        if (find(s, name)) throw css::container::ElementExistException(op + u": a table named " + name + u" already exists");
+        if (find(s, name)) throw vx::container::ElementExistException(op + u": a table named " + name + u" already exists");
         if (position.Sheet != s.index)
             throw IllegalArgumentException(op + u": the position must lie on the sheet of the collection");
         if (position.Column < 0 || position.Column >= kMaxColumns || position.Row < 0 || position.Row >= kMaxRows)
@@ -249,7 +249,7 @@ public:
         static const OUString op(u"removeByName");
         Sheet& s = sheet(op);
         auto it = std::find_if(s.pivots.begin(), s.pivots.end(), [&](const auto& p) { return p->name == name; });
-        if (it == s.pivots.end()) throw css::container::NoSuchElementException(op + u": there is no table named " + name);
+        if (it == s.pivots.end()) throw vx::container::NoSuchElementException(op + u": there is no table named " + name);
         clearPivotOutput(*core_, **it);
         if ((*it)->obj) (*it)->obj->nodeGone();
         s.pivots.erase(it);
@@ -257,7 +257,7 @@ public:
 
     Any getByName(const OUString& name) override {
         PivotTable* t = find(sheet(u"getByName"), name);
-        if (!t) throw css::container::NoSuchElementException(u"getByName: there is no table named " + name);
+        if (!t) throw vx::container::NoSuchElementException(u"getByName: there is no table named " + name);
         return Any(tableObject(core_, t));
     }
     Sequence<OUString> getElementNames() override {
@@ -266,14 +266,14 @@ public:
         return Sequence<OUString>(std::move(names));
     }
     bool hasByName(const OUString& name) override { return find(sheet(u"hasByName"), name) != nullptr; }
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(sheet(u"getCount").pivots.size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(sheet(u"getCount").pivots.size()); }
+    Any getByIndex(std::int32_t index) override {
         Sheet& s = sheet(u"getByIndex");
-        if (index < 0 || index >= static_cast<sal_Int32>(s.pivots.size()))
+        if (index < 0 || index >= static_cast<std::int32_t>(s.pivots.size()))
             throw IndexOutOfBoundsException(u"getByIndex: there is no table " + num(index));
         return Any(tableObject(core_, s.pivots[index].get()));
     }
-    Type getElementType() override { return cppu::UnoType<css::sheet::XDataPilotTable>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::sheet::XDataPilotTable>::get(); }
     bool hasElements() override { return getCount() > 0; }
 
     OUString getImplementationName() override { return u"officehost.sheet.DataPilotTables"; }
@@ -297,7 +297,7 @@ private:
 
 } // namespace
 
-Reference<css::sheet::XDataPilotTables> dataPilotTablesObject(const CorePtr& core, Sheet* sheet) {
+Reference<vx::sheet::XDataPilotTables> dataPilotTablesObject(const CorePtr& core, Sheet* sheet) {
     return new DataPilotTablesImpl(core, sheet);
 }
 

@@ -15,8 +15,8 @@
 
 namespace officehost::sheetcore {
 
-namespace css = ::com::qam::vexo;
-using css::lang::IllegalArgumentException;
+namespace vx = ::com::qam::vexo;
+using vx::lang::IllegalArgumentException;
 
 OUString sheetNameOf(const Sheet* sheet) { return sheet ? sheet->name : OUString(); }
 
@@ -38,17 +38,17 @@ Anchor::~Anchor() {
 
 const std::vector<CellPropDesc>& cellProperties() {
     static const std::vector<CellPropDesc> table = [] {
-        using css::table::BorderLine2;
+        using vx::table::BorderLine2;
         std::vector<CellPropDesc> t;
-        t.push_back({u"CellBackColor", cppu::UnoType<sal_Int32>::get(), Any(sal_Int32(-1)), false});
-        t.push_back({u"CharColor", cppu::UnoType<sal_Int32>::get(), Any(sal_Int32(-1)), false});
-        t.push_back({u"NumberFormat", cppu::UnoType<sal_Int32>::get(), Any(sal_Int32(0)), false});
-        t.push_back({u"CharWeight", cppu::UnoType<float>::get(), Any(css::awt::FontWeight::NORMAL), false});
-        t.push_back({u"CharPosture", cppu::UnoType<css::awt::FontSlant>::get(), Any(css::awt::FontSlant_NONE), false});
+        t.push_back({u"CellBackColor", cppu::TypeOf<std::int32_t>::get(), Any(std::int32_t(-1)), false});
+        t.push_back({u"CharColor", cppu::TypeOf<std::int32_t>::get(), Any(std::int32_t(-1)), false});
+        t.push_back({u"NumberFormat", cppu::TypeOf<std::int32_t>::get(), Any(std::int32_t(0)), false});
+        t.push_back({u"CharWeight", cppu::TypeOf<float>::get(), Any(vx::awt::FontWeight::NORMAL), false});
+        t.push_back({u"CharPosture", cppu::TypeOf<vx::awt::FontSlant>::get(), Any(vx::awt::FontSlant_NONE), false});
         for (const char16_t* side : {u"TopBorder", u"BottomBorder", u"LeftBorder", u"RightBorder"})
-            t.push_back({OUString(std::u16string_view(side)), cppu::UnoType<BorderLine2>::get(), Any(BorderLine2()), false});
-        t.push_back({u"TableBorder2", cppu::UnoType<css::table::TableBorder2>::get(), Any(css::table::TableBorder2()), false});
-        t.push_back({u"FormulaResultType2", cppu::UnoType<sal_Int32>::get(), Any(sal_Int32(1)), true});
+            t.push_back({OUString(std::u16string_view(side)), cppu::TypeOf<BorderLine2>::get(), Any(BorderLine2()), false});
+        t.push_back({u"TableBorder2", cppu::TypeOf<vx::table::TableBorder2>::get(), Any(vx::table::TableBorder2()), false});
+        t.push_back({u"FormulaResultType2", cppu::TypeOf<std::int32_t>::get(), Any(std::int32_t(1)), true});
         return t;
     }();
     return table;
@@ -65,7 +65,7 @@ const CellPropDesc* findCellProperty(const OUString& name) {
 Core::Core() {
     const char16_t* const builtIn[] = {u"General", u"0",        u"0.00", u"#,##0",      u"#,##0.00", u"0%",
                                        u"0.00%",   u"0.00E+00", u"@",    u"YYYY-MM-DD", u"HH:MM:SS"};
-    sal_Int32 key = 0;
+    std::int32_t key = 0;
     for (const char16_t* code : builtIn) {
         FormatEntry e{OUString(std::u16string_view(code)), {}};
         parseNumberFormat(e.code, e.parsed, nullptr);
@@ -124,13 +124,13 @@ void Core::checkSheetName(const OUString& name, const OUString& operation) {
         throw IllegalArgumentException(operation + u": a sheet name must not begin or end with ', got " + name);
 }
 
-Sheet* Core::insertSheet(const OUString& name, sal_Int32 position) {
+Sheet* Core::insertSheet(const OUString& name, std::int32_t position) {
     auto s = std::make_unique<Sheet>();
     s->name = name;
     Sheet* raw = s.get();
-    position = std::clamp<sal_Int32>(position, 0, static_cast<sal_Int32>(sheets.size()));
+    position = std::clamp<std::int32_t>(position, 0, static_cast<std::int32_t>(sheets.size()));
     sheets.insert(sheets.begin() + position, std::move(s));
-    for (std::size_t i = position; i < sheets.size(); ++i) sheets[i]->index = static_cast<sal_Int32>(i);
+    for (std::size_t i = position; i < sheets.size(); ++i) sheets[i]->index = static_cast<std::int32_t>(i);
     sheetsByName.emplace(name.toAsciiUpperCase(), raw);
     // A new sheet may be what a formula's #REF! to an unknown sheet meant; it stays #REF!.
     return raw;
@@ -177,9 +177,9 @@ void Core::removeSheet(Sheet* sheet) {
         if (a->sheet == sheet) a->sheet = nullptr;
     if (sheet->obj) sheet->obj->nodeGone();
     sheetsByName.erase(sheet->name.toAsciiUpperCase());
-    sal_Int32 index = sheet->index;
+    std::int32_t index = sheet->index;
     sheets.erase(sheets.begin() + index);
-    for (std::size_t i = index; i < sheets.size(); ++i) sheets[i]->index = static_cast<sal_Int32>(i);
+    for (std::size_t i = index; i < sheets.size(); ++i) sheets[i]->index = static_cast<std::int32_t>(i);
     rebuildDependencies();
 }
 
@@ -187,7 +187,7 @@ void Core::renameSheet(Sheet* sheet, const OUString& name, const OUString& opera
     checkSheetName(name, operation);
     Sheet* other = findSheet(name);
     if (other && other != sheet)
-        throw css::container::ElementExistException(operation + u": a sheet named " + name + u" already exists");
+        throw vx::container::ElementExistException(operation + u": a sheet named " + name + u" already exists");
     sheetsByName.erase(sheet->name.toAsciiUpperCase());
     sheet->name = name;
     sheetsByName.emplace(name.toAsciiUpperCase(), sheet);
@@ -195,23 +195,23 @@ void Core::renameSheet(Sheet* sheet, const OUString& name, const OUString& opera
 
 // ---- cells --------------------------------------------------------------------
 
-const Cell* Core::findCell(const Sheet& s, sal_Int32 col, sal_Int32 row) const {
+const Cell* Core::findCell(const Sheet& s, std::int32_t col, std::int32_t row) const {
     auto it = s.cells.find(cellKey(col, row));
     return it == s.cells.end() ? nullptr : &it->second;
 }
 
-Cell& Core::cellFor(Sheet& s, sal_Int32 col, sal_Int32 row) { return s.cells[cellKey(col, row)]; }
+Cell& Core::cellFor(Sheet& s, std::int32_t col, std::int32_t row) { return s.cells[cellKey(col, row)]; }
 
-void Core::dropFormula(Sheet& s, sal_uInt64 key, Cell& c) {
+void Core::dropFormula(Sheet& s, std::uint64_t key, Cell& c) {
     if (!c.formula) return;
     unregisterFormula(*c.formula);
     c.formula.reset();
     s.formulaKeys.erase(key);
 }
 
-void Core::afterWrite(Sheet& s, sal_Int32 col, sal_Int32 row) { touched(s, col, row); }
+void Core::afterWrite(Sheet& s, std::int32_t col, std::int32_t row) { touched(s, col, row); }
 
-void Core::setValue(Sheet& s, sal_Int32 col, sal_Int32 row, double v) {
+void Core::setValue(Sheet& s, std::int32_t col, std::int32_t row, double v) {
     Cell& c = cellFor(s, col, row);
     dropFormula(s, cellKey(col, row), c);
     c.kind = CellKind::Value;
@@ -220,7 +220,7 @@ void Core::setValue(Sheet& s, sal_Int32 col, sal_Int32 row, double v) {
     afterWrite(s, col, row);
 }
 
-void Core::setText(Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& text) {
+void Core::setText(Sheet& s, std::int32_t col, std::int32_t row, const OUString& text) {
     if (text.isEmpty()) {
         clearCell(s, col, row);
         return;
@@ -233,13 +233,13 @@ void Core::setText(Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& text)
     afterWrite(s, col, row);
 }
 
-void Core::setInput(Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& input) {
+void Core::setInput(Sheet& s, std::int32_t col, std::int32_t row, const OUString& input) {
     if (input.isEmpty()) {
         clearCell(s, col, row);
         return;
     }
     if (input[0] == u'=') {
-        const sal_uInt64 key = cellKey(col, row);
+        const std::uint64_t key = cellKey(col, row);
         Cell& c = cellFor(s, col, row);
         dropFormula(s, key, c);
         c.kind = CellKind::Formula;
@@ -262,8 +262,8 @@ void Core::setInput(Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& inpu
     else setText(s, col, row, input);
 }
 
-void Core::clearCell(Sheet& s, sal_Int32 col, sal_Int32 row) {
-    const sal_uInt64 key = cellKey(col, row);
+void Core::clearCell(Sheet& s, std::int32_t col, std::int32_t row) {
+    const std::uint64_t key = cellKey(col, row);
     auto it = s.cells.find(key);
     if (it == s.cells.end()) return;
     dropFormula(s, key, it->second);
@@ -271,7 +271,7 @@ void Core::clearCell(Sheet& s, sal_Int32 col, sal_Int32 row) {
     afterWrite(s, col, row);
 }
 
-OUString Core::shownText(Sheet& s, sal_Int32 col, sal_Int32 row) {
+OUString Core::shownText(Sheet& s, std::int32_t col, std::int32_t row) {
     const Cell* c = findCell(s, col, row);
     if (!c) return OUString();
     Value v;
@@ -282,7 +282,7 @@ OUString Core::shownText(Sheet& s, sal_Int32 col, sal_Int32 row) {
     case CellKind::Formula: v = cellValue(s, col, row); break;
     }
     if (v.kind != Value::Number) return valueText(v);
-    sal_Int32 key = 0;
+    std::int32_t key = 0;
     attribute(s, col, row, u"NumberFormat") >>= key;
     const FormatEntry* f = format(key);
     if (!f || key == 0) return numberText(v.number);
@@ -293,7 +293,7 @@ Rect Core::usedArea(const Sheet& s) const {
     if (s.cells.empty()) return Rect{0, 0, 0, 0};
     Rect r{kMaxColumns, kMaxRows, -1, -1};
     for (const auto& [key, c] : s.cells) {
-        sal_Int32 col = keyColumn(key), row = keyRow(key);
+        std::int32_t col = keyColumn(key), row = keyRow(key);
         r.c0 = std::min(r.c0, col);
         r.c1 = std::max(r.c1, col);
         r.r0 = std::min(r.r0, row);
@@ -304,7 +304,7 @@ Rect Core::usedArea(const Sheet& s) const {
 
 // ---- formatting ---------------------------------------------------------------
 
-Any Core::attribute(const Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& name) const {
+Any Core::attribute(const Sheet& s, std::int32_t col, std::int32_t row, const OUString& name) const {
     for (auto it = s.layers.rbegin(); it != s.layers.rend(); ++it) {
         if (!it->rect.contains(col, row)) continue;
         if (it->name.isEmpty()) break;
@@ -328,90 +328,90 @@ void Core::resetAttributes(Sheet& s, const Rect& r) {
 
 // ---- rows and columns ------------------------------------------------------------
 
-LineInfo Core::line(const Sheet& s, bool rows, sal_Int32 index) const {
+LineInfo Core::line(const Sheet& s, bool rows, std::int32_t index) const {
     const auto& map = rows ? s.rows : s.columns;
     auto it = map.find(index);
     return it == map.end() ? LineInfo() : it->second;
 }
 
-void Core::setLine(Sheet& s, bool rows, sal_Int32 index, const LineInfo& info) {
+void Core::setLine(Sheet& s, bool rows, std::int32_t index, const LineInfo& info) {
     auto& map = rows ? s.rows : s.columns;
     if (info.size < 0 && !info.optimal && !info.hidden) map.erase(index);
     else map[index] = info;
 }
 
-sal_Int32 Core::optimalSize(Sheet& s, bool rows, sal_Int32 index) {
+std::int32_t Core::optimalSize(Sheet& s, bool rows, std::int32_t index) {
     // No layout engine: a line of text is one default row high, and a character
     // is 2 mm wide with 2 mm of margin around the text.
     const Rect r = rows ? Rect{0, index, kMaxColumns - 1, index} : Rect{index, 0, index, kMaxRows - 1};
-    std::vector<sal_uInt64> keys;
-    forEachCellIn(s, r, [&](sal_uInt64 key, const Cell&) { keys.push_back(key); });
+    std::vector<std::uint64_t> keys;
+    forEachCellIn(s, r, [&](std::uint64_t key, const Cell&) { keys.push_back(key); });
     if (rows) {
-        sal_Int32 lines = 1;
-        for (sal_uInt64 key : keys) {
+        std::int32_t lines = 1;
+        for (std::uint64_t key : keys) {
             OUString t = shownText(s, keyColumn(key), keyRow(key));
-            sal_Int32 n = 1;
-            for (sal_Int32 i = 0; i < t.getLength(); ++i) n += t[i] == u'\n';
+            std::int32_t n = 1;
+            for (std::int32_t i = 0; i < t.getLength(); ++i) n += t[i] == u'\n';
             lines = std::max(lines, n);
         }
         return lines * kDefaultRowHeight;
     }
     if (keys.empty()) return kDefaultColumnWidth;
-    sal_Int32 longest = 0;
-    for (sal_uInt64 key : keys) {
+    std::int32_t longest = 0;
+    for (std::uint64_t key : keys) {
         OUString t = shownText(s, keyColumn(key), keyRow(key));
-        sal_Int32 len = 0;
-        for (sal_Int32 i = 0, start = 0; i <= t.getLength(); ++i)
+        std::int32_t len = 0;
+        for (std::int32_t i = 0, start = 0; i <= t.getLength(); ++i)
             if (i == t.getLength() || t[i] == u'\n') {
                 len = std::max(len, i - start);
                 start = i + 1;
             }
         longest = std::max(longest, len);
     }
-    return static_cast<sal_Int32>(std::min<sal_Int64>(sal_Int64(longest) * 200 + 200, 1000000));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(longest) * 200 + 200, 1000000));
 }
 
 namespace {
 
 // Moves a span [lo, hi] of lines for a removal (count > 0) or an insertion
 // (count < 0) at index; false when the whole span was removed or pushed off the sheet.
-bool shiftSpan(sal_Int32& lo, sal_Int32& hi, sal_Int32 index, sal_Int32 count, sal_Int32 limit) {
+bool shiftSpan(std::int32_t& lo, std::int32_t& hi, std::int32_t index, std::int32_t count, std::int32_t limit) {
     if (count > 0) {
-        const sal_Int32 end = index + count;  // first line after the removed ones
+        const std::int32_t end = index + count;  // first line after the removed ones
         if (hi < index) return true;
         if (lo >= end) {
             lo -= count;
             hi -= count;
             return true;
         }
-        sal_Int32 newLo = lo < index ? lo : index;
-        sal_Int32 newHi = hi >= end ? hi - count : index - 1;
+        std::int32_t newLo = lo < index ? lo : index;
+        std::int32_t newHi = hi >= end ? hi - count : index - 1;
         if (newHi < newLo) return false;
         lo = newLo;
         hi = newHi;
         return true;
     }
-    const sal_Int32 n = -count;
+    const std::int32_t n = -count;
     if (hi < index) return true;
     if (lo >= index) lo += n;
-    hi = static_cast<sal_Int32>(std::min<sal_Int64>(sal_Int64(hi) + n, limit - 1));
+    hi = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(hi) + n, limit - 1));
     return lo < limit;
 }
 
-bool shiftRect(Rect& r, bool rows, sal_Int32 index, sal_Int32 count) {
+bool shiftRect(Rect& r, bool rows, std::int32_t index, std::int32_t count) {
     return rows ? shiftSpan(r.r0, r.r1, index, count, kMaxRows) : shiftSpan(r.c0, r.c1, index, count, kMaxColumns);
 }
 
 } // namespace
 
-void Core::shiftLines(Sheet& s, bool rows, sal_Int32 index, sal_Int32 count) {
+void Core::shiftLines(Sheet& s, bool rows, std::int32_t index, std::int32_t count) {
     // Cells.
-    std::unordered_map<sal_uInt64, Cell> moved;
+    std::unordered_map<std::uint64_t, Cell> moved;
     moved.reserve(s.cells.size());
     for (auto& [key, c] : s.cells) {
-        sal_Int32 col = keyColumn(key), row = keyRow(key);
-        sal_Int32& pos = rows ? row : col;
-        sal_Int32 lo = pos, hi = pos;
+        std::int32_t col = keyColumn(key), row = keyRow(key);
+        std::int32_t& pos = rows ? row : col;
+        std::int32_t lo = pos, hi = pos;
         if (!shiftSpan(lo, hi, index, count, rows ? kMaxRows : kMaxColumns) || lo != hi) {
             if (c.formula) unregisterFormula(*c.formula);
             continue;
@@ -453,26 +453,26 @@ void Core::shiftLines(Sheet& s, bool rows, sal_Int32 index, sal_Int32 count) {
     std::erase_if(s.layers, [&](AttrLayer& l) { return !shiftRect(l.rect, rows, index, count); });
     // Row and column sizes.
     auto& map = rows ? s.rows : s.columns;
-    std::map<sal_Int32, LineInfo> lines;
+    std::map<std::int32_t, LineInfo> lines;
     for (auto& [i, info] : map) {
-        sal_Int32 lo = i, hi = i;
+        std::int32_t lo = i, hi = i;
         if (shiftSpan(lo, hi, index, count, rows ? kMaxRows : kMaxColumns) && lo == hi) lines.emplace(lo, info);
     }
     map = std::move(lines);
     rebuildDependencies();
 }
 
-void Core::clearContents(Sheet& s, const Rect& r, sal_Int32 flags) {
-    namespace CF = css::sheet::CellFlags;
-    std::vector<sal_uInt64> doomed;
-    forEachCellIn(s, r, [&](sal_uInt64 key, const Cell& c) {
+void Core::clearContents(Sheet& s, const Rect& r, std::int32_t flags) {
+    namespace CF = vx::sheet::CellFlags;
+    std::vector<std::uint64_t> doomed;
+    forEachCellIn(s, r, [&](std::uint64_t key, const Cell& c) {
         bool remove = false;
         switch (c.kind) {
         case CellKind::Empty: remove = true; break;
         case CellKind::Text: remove = flags & CF::STRING; break;
         case CellKind::Formula: remove = flags & CF::FORMULA; break;
         case CellKind::Value: {
-            sal_Int32 fmt = 0;
+            std::int32_t fmt = 0;
             attribute(s, keyColumn(key), keyRow(key), u"NumberFormat") >>= fmt;
             const FormatEntry* e = format(fmt);
             remove = (e && e->parsed.dateTime()) ? (flags & CF::DATETIME) : (flags & CF::VALUE);
@@ -481,7 +481,7 @@ void Core::clearContents(Sheet& s, const Rect& r, sal_Int32 flags) {
         }
         if (remove) doomed.push_back(key);
     });
-    for (sal_uInt64 key : doomed) clearCell(s, keyColumn(key), keyRow(key));
+    for (std::uint64_t key : doomed) clearCell(s, keyColumn(key), keyRow(key));
     if (flags & CF::HARDATTR) resetAttributes(s, r);
     // Charts are drawing objects over the sheet, not in cells: clearing the objects
     // of the whole sheet removes them.
@@ -507,22 +507,22 @@ const Formula* Core::name(const OUString& n, Sheet* own) {
 }
 
 void Core::addName(NameMap& map, Sheet* scope, const OUString& n, const OUString& content, Sheet* posSheet,
-                   sal_Int32 col, sal_Int32 row, sal_Int32 type, const OUString& operation) {
+                   std::int32_t col, std::int32_t row, std::int32_t type, const OUString& operation) {
     bool valid = !n.isEmpty() && (n[0] == u'_' || (n[0] >= u'A' && n[0] <= u'Z') || (n[0] >= u'a' && n[0] <= u'z') ||
                                   n[0] > 127);
-    for (sal_Int32 i = 0; valid && i < n.getLength(); ++i) {
+    for (std::int32_t i = 0; valid && i < n.getLength(); ++i) {
         char16_t c = n[i];
         valid = c == u'_' || c == u'.' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
                 (c >= u'a' && c <= u'z') || c > 127;
     }
     std::size_t pos = 0;
-    sal_Int32 c0, r0;
+    std::int32_t c0, r0;
     bool a, b;
     if (valid && parseCellAddress(n.view(), pos, c0, r0, a, b) && pos == std::size_t(n.getLength())) valid = false;
     if (valid && (n.equalsIgnoreAsciiCase(u"TRUE") || n.equalsIgnoreAsciiCase(u"FALSE"))) valid = false;
     if (!valid) throw IllegalArgumentException(operation + u": " + n + u" is not a valid name");
     if (findName(map, n))
-        throw css::container::ElementExistException(operation + u": a name " + n + u" already exists");
+        throw vx::container::ElementExistException(operation + u": a name " + n + u" already exists");
     auto def = std::make_unique<NameDef>();
     def->name = n;
     def->formula = parseIn(content, posSheet);
@@ -537,7 +537,7 @@ void Core::addName(NameMap& map, Sheet* scope, const OUString& n, const OUString
 
 void Core::removeName(NameMap& map, const OUString& n, const OUString& operation) {
     auto it = map.find(n.toAsciiUpperCase());
-    if (it == map.end()) throw css::container::NoSuchElementException(operation + u": there is no name " + n);
+    if (it == map.end()) throw vx::container::NoSuchElementException(operation + u": there is no name " + n);
     if (it->second->obj) it->second->obj->nodeGone();
     map.erase(it);
     rebuildDependencies();
@@ -545,26 +545,26 @@ void Core::removeName(NameMap& map, const OUString& n, const OUString& operation
 
 // ---- number formats ---------------------------------------------------------------
 
-sal_Int32 Core::queryFormat(const OUString& code) const {
+std::int32_t Core::queryFormat(const OUString& code) const {
     for (const auto& [key, e] : formats)
         if (e.code == code) return key;
     return -1;
 }
 
-sal_Int32 Core::addFormat(const OUString& code, const OUString& operation) {
+std::int32_t Core::addFormat(const OUString& code, const OUString& operation) {
     NumberFormatCode parsed;
     OUString why;
     if (!parseNumberFormat(code, parsed, &why))
-        throw css::util::MalformedNumberFormatException(operation + u": malformed format code " + code + u": " + why);
-    if (sal_Int32 key = queryFormat(code); key >= 0)
-        throw css::container::ElementExistException(operation + u": the format code " + code +
+        throw vx::util::MalformedNumberFormatException(operation + u": malformed format code " + code + u": " + why);
+    if (std::int32_t key = queryFormat(code); key >= 0)
+        throw vx::container::ElementExistException(operation + u": the format code " + code +
                                                     u" already has the key " + OUString::number(key));
-    sal_Int32 key = nextFormatKey++;
+    std::int32_t key = nextFormatKey++;
     formats.emplace(key, FormatEntry{code, std::move(parsed)});
     return key;
 }
 
-const Core::FormatEntry* Core::format(sal_Int32 key) const {
+const Core::FormatEntry* Core::format(std::int32_t key) const {
     auto it = formats.find(key);
     return it == formats.end() ? nullptr : &it->second;
 }

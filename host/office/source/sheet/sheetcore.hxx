@@ -51,7 +51,7 @@ struct FormulaCell {
     bool dirty = true;
     bool visiting = false;  // on the path of the calculation now running
     Sheet* sheet = nullptr;
-    sal_Int32 col = 0, row = 0;
+    std::int32_t col = 0, row = 0;
     std::vector<std::pair<Sheet*, Rect>> deps;  // as registered in the dependency index
 };
 
@@ -74,7 +74,7 @@ struct AttrLayer {
 
 // A row or column that differs from the default.
 struct LineInfo {
-    sal_Int32 size = -1;  // -1: the default size
+    std::int32_t size = -1;  // -1: the default size
     bool optimal = false;
     bool hidden = false;
 };
@@ -84,8 +84,8 @@ struct NameDef {
     OUString name;
     Formula formula;
     Sheet* positionSheet = nullptr;
-    sal_Int32 col = 0, row = 0;
-    sal_Int32 type = 0;
+    std::int32_t col = 0, row = 0;
+    std::int32_t type = 0;
     Sheet* scope = nullptr;  // the sheet of a local name; null for the document's
     Linked* obj = nullptr;
 };
@@ -93,20 +93,20 @@ using NameMap = std::map<OUString, std::unique_ptr<NameDef>>;  // keyed by the u
 
 struct Sheet {
     OUString name;
-    sal_Int32 index = 0;
+    std::int32_t index = 0;
     Linked* obj = nullptr;
-    std::unordered_map<sal_uInt64, Cell> cells;
-    std::unordered_set<sal_uInt64> formulaKeys;
+    std::unordered_map<std::uint64_t, Cell> cells;
+    std::unordered_set<std::uint64_t> formulaKeys;
     std::vector<AttrLayer> layers;
-    std::map<sal_Int32, LineInfo> rows, columns;
+    std::map<std::int32_t, LineInfo> rows, columns;
     NameMap names;
     std::vector<std::unique_ptr<PivotTable>> pivots;  // pivotcore.cxx
     std::vector<std::unique_ptr<ChartNode>> charts;   // in insertion order (source/chart/)
 };
 
-inline sal_uInt64 cellKey(sal_Int32 col, sal_Int32 row) { return sal_uInt64(row) * kMaxColumns + sal_uInt64(col); }
-inline sal_Int32 keyColumn(sal_uInt64 k) { return sal_Int32(k % kMaxColumns); }
-inline sal_Int32 keyRow(sal_uInt64 k) { return sal_Int32(k / kMaxColumns); }
+inline std::uint64_t cellKey(std::int32_t col, std::int32_t row) { return std::uint64_t(row) * kMaxColumns + std::uint64_t(col); }
+inline std::int32_t keyColumn(std::uint64_t k) { return std::int32_t(k % kMaxColumns); }
+inline std::int32_t keyRow(std::uint64_t k) { return std::int32_t(k / kMaxColumns); }
 
 // A block of cells that interface objects present: kept up to date by row and
 // column deletion, invalid once its sheet or all its cells are gone.
@@ -129,16 +129,16 @@ private:
 
 // A data pilot table's settings: its source and one entry per source column.
 struct PivotField {
-    sal_Int32 orientation = 0;  // sheet::DataPilotFieldOrientation
-    sal_Int32 function = 0;     // sheet::GeneralFunction
+    std::int32_t orientation = 0;  // sheet::DataPilotFieldOrientation
+    std::int32_t function = 0;     // sheet::GeneralFunction
     OUString selectedPage;
     bool useSelectedPage = false;
-    sal_Int32 order = 0;        // when it got its orientation: fields of one kind go in that order
+    std::int32_t order = 0;        // when it got its orientation: fields of one kind go in that order
 };
 struct PivotDefinition {
     std::unique_ptr<Anchor> source;
     std::vector<PivotField> fields;
-    sal_Int32 nextOrder = 1;
+    std::int32_t nextOrder = 1;
     // The fields, one per column of the source as it is now.
     std::vector<PivotField>& current();
 };
@@ -162,7 +162,7 @@ struct ChartDiagram {
 };
 struct ChartNode {
     OUString name;
-    sal_Int32 x = 0, y = 0, width = 0, height = 0;
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
     std::vector<std::unique_ptr<Anchor>> ranges;
     bool columnHeaders = false;  // the first row of each block names the columns (series)
     bool rowHeaders = false;     // the first column of each block names the rows
@@ -170,7 +170,7 @@ struct ChartNode {
     bool hasTitle = false;
     OUString title;
     bool hasLegend = true;
-    sal_Int32 legendAlignment = 3;  // chart::ChartLegendPosition, RIGHT
+    std::int32_t legendAlignment = 3;  // chart::ChartLegendPosition, RIGHT
     Linked* obj = nullptr;      // the table chart object
     Linked* docObj = nullptr;   // the chart document object
 };
@@ -187,13 +187,13 @@ void clearPivotOutput(Core& core, PivotTable& table);
 
 // Counters of the calculation, for measurements.
 struct CalcCounters {
-    sal_uInt64 formulasEvaluated = 0;
-    sal_uInt64 cellsRead = 0;
+    std::uint64_t formulasEvaluated = 0;
+    std::uint64_t cellsRead = 0;
 };
 
 // Default sizes, 1/100 mm.
-constexpr sal_Int32 kDefaultRowHeight = 452;
-constexpr sal_Int32 kDefaultColumnWidth = 2258;
+constexpr std::int32_t kDefaultRowHeight = 452;
+constexpr std::int32_t kDefaultColumnWidth = 2258;
 
 struct Core : EvalContext {
     Core();
@@ -207,23 +207,23 @@ struct Core : EvalContext {
     Sheet* findSheet(const OUString& name) const;
     // Checks a sheet name: lang::IllegalArgumentException naming the operation.
     static void checkSheetName(const OUString& name, const OUString& operation);
-    Sheet* insertSheet(const OUString& name, sal_Int32 position);
+    Sheet* insertSheet(const OUString& name, std::int32_t position);
     void removeSheet(Sheet* sheet);
     void renameSheet(Sheet* sheet, const OUString& name, const OUString& operation);
     Linked* sheetsObj = nullptr;
 
     // Cells.
-    const Cell* findCell(const Sheet& s, sal_Int32 col, sal_Int32 row) const;
-    void setValue(Sheet& s, sal_Int32 col, sal_Int32 row, double v);
-    void setText(Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& text);
+    const Cell* findCell(const Sheet& s, std::int32_t col, std::int32_t row) const;
+    void setValue(Sheet& s, std::int32_t col, std::int32_t row, double v);
+    void setText(Sheet& s, std::int32_t col, std::int32_t row, const OUString& text);
     // Input as a user types it: "" empties, "=..." is a formula, text that reads
     // wholly as a number is that number, anything else is text.
-    void setInput(Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& input);
-    void clearCell(Sheet& s, sal_Int32 col, sal_Int32 row);
+    void setInput(Sheet& s, std::int32_t col, std::int32_t row, const OUString& input);
+    void clearCell(Sheet& s, std::int32_t col, std::int32_t row);
     // The cell's value for formulas (a formula's result, calculated first when due).
-    Value cellValue(Sheet& s, sal_Int32 col, sal_Int32 row);
+    Value cellValue(Sheet& s, std::int32_t col, std::int32_t row);
     // The text the cell shows.
-    OUString shownText(Sheet& s, sal_Int32 col, sal_Int32 row);
+    OUString shownText(Sheet& s, std::int32_t col, std::int32_t row);
     // The bounding block of the cells with content; A1 alone for an empty sheet.
     Rect usedArea(const Sheet& s) const;
     // Calls fn(key, cell) for the cells with content in the block.
@@ -231,20 +231,20 @@ struct Core : EvalContext {
     void forEachCellIn(const Sheet& s, const Rect& r, F fn) const;
 
     // Formatting.
-    Any attribute(const Sheet& s, sal_Int32 col, sal_Int32 row, const OUString& name) const;
+    Any attribute(const Sheet& s, std::int32_t col, std::int32_t row, const OUString& name) const;
     void setAttribute(Sheet& s, const Rect& r, const OUString& name, const Any& value);
     void resetAttributes(Sheet& s, const Rect& r);
 
     // Rows and columns.
-    LineInfo line(const Sheet& s, bool rows, sal_Int32 index) const;
-    void setLine(Sheet& s, bool rows, sal_Int32 index, const LineInfo& info);
+    LineInfo line(const Sheet& s, bool rows, std::int32_t index) const;
+    void setLine(Sheet& s, bool rows, std::int32_t index, const LineInfo& info);
     // The size that fits the content of a row (height) or column (width).
-    sal_Int32 optimalSize(Sheet& s, bool rows, sal_Int32 index);
+    std::int32_t optimalSize(Sheet& s, bool rows, std::int32_t index);
     // Removes (count > 0) or inserts (count < 0, -count lines) rows or columns at index.
-    void shiftLines(Sheet& s, bool rows, sal_Int32 index, sal_Int32 count);
+    void shiftLines(Sheet& s, bool rows, std::int32_t index, std::int32_t count);
     // Removes what the CellFlags mask names from the block; OBJECTS on the whole
     // sheet also removes its charts.
-    void clearContents(Sheet& s, const Rect& r, sal_Int32 flags);
+    void clearContents(Sheet& s, const Rect& r, std::int32_t flags);
 
     // Names.
     NameMap names;
@@ -252,7 +252,7 @@ struct Core : EvalContext {
     const Formula* name(const OUString& name, Sheet* own) override;
     NameDef* findName(NameMap& map, const OUString& name) const;
     void addName(NameMap& map, Sheet* scope, const OUString& name, const OUString& content, Sheet* posSheet,
-                 sal_Int32 col, sal_Int32 row, sal_Int32 type, const OUString& operation);
+                 std::int32_t col, std::int32_t row, std::int32_t type, const OUString& operation);
     void removeName(NameMap& map, const OUString& name, const OUString& operation);
     Formula parseIn(const OUString& text, Sheet* own);
 
@@ -261,18 +261,18 @@ struct Core : EvalContext {
         OUString code;
         NumberFormatCode parsed;
     };
-    std::map<sal_Int32, FormatEntry> formats;
-    sal_Int32 nextFormatKey = 100;
-    sal_Int32 queryFormat(const OUString& code) const;
-    sal_Int32 addFormat(const OUString& code, const OUString& operation);
-    const FormatEntry* format(sal_Int32 key) const;
+    std::map<std::int32_t, FormatEntry> formats;
+    std::int32_t nextFormatKey = 100;
+    std::int32_t queryFormat(const OUString& code) const;
+    std::int32_t addFormat(const OUString& code, const OUString& operation);
+    const FormatEntry* format(std::int32_t key) const;
 
     // Calculation.
     bool autoCalc = true;
     CalcCounters counters;
     void calculate();     // the dirty formulas
     void calculateAll();  // every formula
-    Value cell(Sheet* sheet, sal_Int32 col, sal_Int32 row) override;
+    Value cell(Sheet* sheet, std::int32_t col, std::int32_t row) override;
     void forEachCell(Sheet* sheet, const Rect& rect, const std::function<void(const Value&)>& fn) override;
 
     // Anchors.
@@ -286,28 +286,28 @@ struct Core : EvalContext {
 
     // Dependency index (formuladeps.cxx): for each sheet and bucket of 64 columns
     // by 256 rows, the formulas that read a block there.
-    std::unordered_map<sal_uInt64, std::vector<FormulaCell*>> dependents;
+    std::unordered_map<std::uint64_t, std::vector<FormulaCell*>> dependents;
     std::vector<FormulaCell*> wideDependents;  // formulas that read very large blocks
     void registerFormula(FormulaCell& f);
     void unregisterFormula(FormulaCell& f);
     // Marks the formulas that read the cell, and theirs, as due.
-    void touched(Sheet& s, sal_Int32 col, sal_Int32 row);
+    void touched(Sheet& s, std::int32_t col, std::int32_t row);
     // Calculates the formula and, first, the due formulas it reads.
     void bringUpToDate(FormulaCell& f);
     // After structural changes: every formula registered again and due.
     void rebuildDependencies();
 
 private:
-    Cell& cellFor(Sheet& s, sal_Int32 col, sal_Int32 row);
-    void dropFormula(Sheet& s, sal_uInt64 key, Cell& c);
-    void afterWrite(Sheet& s, sal_Int32 col, sal_Int32 row);
+    Cell& cellFor(Sheet& s, std::int32_t col, std::int32_t row);
+    void dropFormula(Sheet& s, std::uint64_t key, Cell& c);
+    void afterWrite(Sheet& s, std::int32_t col, std::int32_t row);
 };
 
 template <class F>
 void Core::forEachCellIn(const Sheet& s, const Rect& r, F fn) const {
-    if (sal_uInt64(r.area()) <= s.cells.size()) {
-        for (sal_Int32 row = r.r0; row <= r.r1; ++row)
-            for (sal_Int32 col = r.c0; col <= r.c1; ++col)
+    if (std::uint64_t(r.area()) <= s.cells.size()) {
+        for (std::int32_t row = r.r0; row <= r.r1; ++row)
+            for (std::int32_t col = r.c0; col <= r.c1; ++col)
                 if (auto it = s.cells.find(cellKey(col, row)); it != s.cells.end()) fn(it->first, it->second);
         return;
     }

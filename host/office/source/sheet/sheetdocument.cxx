@@ -24,20 +24,20 @@
 namespace officehost::sheet {
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using namespace ::officehost::sheetcore;
-using css::lang::IllegalArgumentException;
-using css::lang::IndexOutOfBoundsException;
-using css::table::CellRangeAddress;
+using vx::lang::IllegalArgumentException;
+using vx::lang::IndexOutOfBoundsException;
+using vx::table::CellRangeAddress;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
 using ::zel::uno::Type;
-using ::zel::uno::UNO_QUERY;
+using ::zel::uno::REF_QUERY;
 using ::zel::uno::XInterface;
 
-OUString num(sal_Int64 n) { return OUString::number(static_cast<long long>(n)); }
+OUString num(std::int64_t n) { return OUString::number(static_cast<long long>(n)); }
 
 Sequence<OUString> nameList(std::initializer_list<const char16_t*> list) {
     std::vector<OUString> v;
@@ -49,16 +49,16 @@ Sequence<OUString> nameList(std::initializer_list<const char16_t*> list) {
 
 // The document's sheets in tab order, by name (without regard to case) and by index.
 class SpreadsheetsImpl
-    : public cppu::WeakImplHelper<css::sheet::XSpreadsheets, css::container::XIndexAccess, css::lang::XServiceInfo> {
+    : public cppu::WeakImplHelper<vx::sheet::XSpreadsheets, vx::container::XIndexAccess, vx::lang::XServiceInfo> {
 public:
     explicit SpreadsheetsImpl(CorePtr core) : core_(std::move(core)) {}
 
-    void insertNewByName(const OUString& name, sal_Int16 position) override {
+    void insertNewByName(const OUString& name, std::int16_t position) override {
         static const OUString op(u"insertNewByName");
         checkAlive(*core_, op);
         Core::checkSheetName(name, op);
         if (core_->findSheet(name))
-            throw css::container::ElementExistException(op + u": a sheet named " + name + u" already exists");
+            throw vx::container::ElementExistException(op + u": a sheet named " + name + u" already exists");
         if (position < 0)
             throw IndexOutOfBoundsException(op + u": expected a position of at least 0, got " + num(position));
         if (core_->sheets.size() >= 32768)
@@ -69,7 +69,7 @@ public:
         static const OUString op(u"removeByName");
         checkAlive(*core_, op);
         Sheet* s = core_->findSheet(name);
-        if (!s) throw css::container::NoSuchElementException(op + u": there is no sheet named " + name);
+        if (!s) throw vx::container::NoSuchElementException(op + u": there is no sheet named " + name);
         if (core_->sheets.size() == 1) throw IllegalArgumentException(op + u": the last sheet cannot be removed");
         core_->removeSheet(s);
     }
@@ -77,7 +77,7 @@ public:
     Any getByName(const OUString& name) override {
         checkAlive(*core_, u"getByName");
         Sheet* s = core_->findSheet(name);
-        if (!s) throw css::container::NoSuchElementException(u"getByName: there is no sheet named " + name);
+        if (!s) throw vx::container::NoSuchElementException(u"getByName: there is no sheet named " + name);
         return Any(sheetObject(core_, s));
     }
     Sequence<OUString> getElementNames() override {
@@ -90,16 +90,16 @@ public:
         checkAlive(*core_, u"hasByName");
         return core_->findSheet(name) != nullptr;
     }
-    sal_Int32 getCount() override {
+    std::int32_t getCount() override {
         checkAlive(*core_, u"getCount");
-        return static_cast<sal_Int32>(core_->sheets.size());
+        return static_cast<std::int32_t>(core_->sheets.size());
     }
-    Any getByIndex(sal_Int32 index) override {
+    Any getByIndex(std::int32_t index) override {
         checkAlive(*core_, u"getByIndex");
         if (index < 0 || index >= getCount()) throw IndexOutOfBoundsException(u"getByIndex: there is no sheet " + num(index));
         return Any(sheetObject(core_, core_->sheets[index].get()));
     }
-    Type getElementType() override { return cppu::UnoType<css::sheet::XSpreadsheet>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::sheet::XSpreadsheet>::get(); }
     bool hasElements() override { return !core_->sheets.empty(); }
 
     OUString getImplementationName() override { return u"officehost.sheet.Spreadsheets"; }
@@ -113,7 +113,7 @@ private:
 // ---- names --------------------------------------------------------------------------
 
 class NamedRangeImpl
-    : public cppu::WeakImplHelper<css::sheet::XNamedRange, css::sheet::XCellRangeReferrer, css::lang::XServiceInfo>,
+    : public cppu::WeakImplHelper<vx::sheet::XNamedRange, vx::sheet::XCellRangeReferrer, vx::lang::XServiceInfo>,
       public Linked {
 public:
     NamedRangeImpl(CorePtr core, NameDef* def) : core_(std::move(core)), def_(def) { def_->obj = this; }
@@ -144,13 +144,13 @@ public:
         d.formula = core_->parseIn(content, d.positionSheet);
         core_->rebuildDependencies();
     }
-    css::table::CellAddress getReferencePosition() override {
+    vx::table::CellAddress getReferencePosition() override {
         NameDef& d = def(u"getReferencePosition");
-        return {static_cast<sal_Int16>(d.positionSheet ? d.positionSheet->index : 0), d.col, d.row};
+        return {static_cast<std::int16_t>(d.positionSheet ? d.positionSheet->index : 0), d.col, d.row};
     }
-    sal_Int32 getType() override { return def(u"getType").type; }
+    std::int32_t getType() override { return def(u"getType").type; }
 
-    Reference<css::table::XCellRange> getReferredCells() override {
+    Reference<vx::table::XCellRange> getReferredCells() override {
         NameDef& d = def(u"getReferredCells");
         const Node* root = d.formula.root.get();
         if (!root || root->kind != NodeKind::Ref || root->deleted || !root->sheet) return {};
@@ -172,18 +172,18 @@ private:
 };
 
 // The document's names (no scope) or a sheet's local names.
-class NamedRangesImpl : public cppu::WeakImplHelper<css::sheet::XNamedRanges, css::lang::XServiceInfo> {
+class NamedRangesImpl : public cppu::WeakImplHelper<vx::sheet::XNamedRanges, vx::lang::XServiceInfo> {
 public:
     NamedRangesImpl(const CorePtr& core, Sheet* scope)
         : core_(core), scope_(scope), anchor_(*core, scope, Rect{0, 0, kMaxColumns - 1, kMaxRows - 1}) {
         anchor_.wholeSheet = true;
     }
 
-    void addNewByName(const OUString& name, const OUString& content, const css::table::CellAddress& position,
-                      sal_Int32 type) override {
+    void addNewByName(const OUString& name, const OUString& content, const vx::table::CellAddress& position,
+                      std::int32_t type) override {
         static const OUString op(u"addNewByName");
         NameMap& m = map(op);
-        if (position.Sheet < 0 || position.Sheet >= static_cast<sal_Int32>(core_->sheets.size()))
+        if (position.Sheet < 0 || position.Sheet >= static_cast<std::int32_t>(core_->sheets.size()))
             throw IndexOutOfBoundsException(op + u": there is no sheet " + num(position.Sheet));
         if (position.Column < 0 || position.Column >= kMaxColumns || position.Row < 0 || position.Row >= kMaxRows)
             throw IndexOutOfBoundsException(op + u": the position lies outside the sheet");
@@ -195,9 +195,9 @@ public:
     Any getByName(const OUString& name) override {
         NameMap& m = map(u"getByName");
         NameDef* d = core_->findName(m, name);
-        if (!d) throw css::container::NoSuchElementException(u"getByName: there is no name " + name);
-        if (d->obj) return Any(Reference<css::sheet::XNamedRange>(static_cast<NamedRangeImpl*>(d->obj)));
-        return Any(Reference<css::sheet::XNamedRange>(new NamedRangeImpl(core_, d)));
+        if (!d) throw vx::container::NoSuchElementException(u"getByName: there is no name " + name);
+        if (d->obj) return Any(Reference<vx::sheet::XNamedRange>(static_cast<NamedRangeImpl*>(d->obj)));
+        return Any(Reference<vx::sheet::XNamedRange>(new NamedRangeImpl(core_, d)));
     }
     Sequence<OUString> getElementNames() override {
         std::vector<OUString> names;
@@ -205,7 +205,7 @@ public:
         return Sequence<OUString>(std::move(names));
     }
     bool hasByName(const OUString& name) override { return core_->findName(map(u"hasByName"), name) != nullptr; }
-    Type getElementType() override { return cppu::UnoType<css::sheet::XNamedRange>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::sheet::XNamedRange>::get(); }
     bool hasElements() override { return !map(u"hasElements").empty(); }
 
     OUString getImplementationName() override { return u"officehost.sheet.NamedRanges"; }
@@ -226,18 +226,18 @@ private:
 
 // ---- number formats ---------------------------------------------------------------------
 
-class FormatPropertiesImpl : public cppu::WeakImplHelper<css::beans::XPropertySet> {
+class FormatPropertiesImpl : public cppu::WeakImplHelper<vx::beans::XPropertySet> {
 public:
     explicit FormatPropertiesImpl(OUString code) : code_(std::move(code)) {}
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override { return {}; }
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override { return {}; }
     void setPropertyValue(const OUString& name, const Any&) override {
         if (name == u"FormatString")
-            throw css::beans::PropertyVetoException(u"setPropertyValue: property FormatString is read-only");
-        throw css::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
+            throw vx::beans::PropertyVetoException(u"setPropertyValue: property FormatString is read-only");
+        throw vx::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
     }
     Any getPropertyValue(const OUString& name) override {
         if (name == u"FormatString") return Any(code_);
-        throw css::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
+        throw vx::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
     }
 
 private:
@@ -246,26 +246,26 @@ private:
 
 // The document's format codes.  Locales are accepted and not used: the
 // document has one table of codes.
-class NumberFormatsImpl : public cppu::WeakImplHelper<css::util::XNumberFormats> {
+class NumberFormatsImpl : public cppu::WeakImplHelper<vx::util::XNumberFormats> {
 public:
     explicit NumberFormatsImpl(CorePtr core) : core_(std::move(core)) {}
-    Reference<css::beans::XPropertySet> getByKey(sal_Int32 key) override {
+    Reference<vx::beans::XPropertySet> getByKey(std::int32_t key) override {
         checkAlive(*core_, u"getByKey");
         const Core::FormatEntry* e = core_->format(key);
         if (!e) throw IllegalArgumentException(u"getByKey: there is no number format with the key " + num(key));
         return new FormatPropertiesImpl(e->code);
     }
-    sal_Int32 queryKey(const OUString& code, const css::lang::Locale&, bool scan) override {
+    std::int32_t queryKey(const OUString& code, const vx::lang::Locale&, bool scan) override {
         checkAlive(*core_, u"queryKey");
         if (scan) {
             NumberFormatCode parsed;
             OUString why;
             if (!parseNumberFormat(code, parsed, &why))
-                throw css::util::MalformedNumberFormatException(u"queryKey: malformed format code " + code + u": " + why);
+                throw vx::util::MalformedNumberFormatException(u"queryKey: malformed format code " + code + u": " + why);
         }
         return core_->queryFormat(code);
     }
-    sal_Int32 addNew(const OUString& code, const css::lang::Locale&) override {
+    std::int32_t addNew(const OUString& code, const vx::lang::Locale&) override {
         checkAlive(*core_, u"addNew");
         return core_->addFormat(code, u"addNew");
     }
@@ -277,14 +277,14 @@ private:
 // ---- several blocks ---------------------------------------------------------------------
 
 // "com.qam.vexo.sheet.SheetCellRanges": blocks of cells, possibly on several sheets.
-class SheetCellRangesImpl : public cppu::WeakImplHelper<css::sheet::XSheetCellRangeContainer, css::lang::XServiceInfo> {
+class SheetCellRangesImpl : public cppu::WeakImplHelper<vx::sheet::XSheetCellRangeContainer, vx::lang::XServiceInfo> {
 public:
     explicit SheetCellRangesImpl(CorePtr core) : core_(std::move(core)) {}
 
     void addRangeAddress(const CellRangeAddress& a, bool) override {
         static const OUString op(u"addRangeAddress");
         checkAlive(*core_, op);
-        if (a.Sheet < 0 || a.Sheet >= static_cast<sal_Int32>(core_->sheets.size()))
+        if (a.Sheet < 0 || a.Sheet >= static_cast<std::int32_t>(core_->sheets.size()))
             throw IndexOutOfBoundsException(op + u": there is no sheet " + num(a.Sheet));
         if (a.StartColumn < 0 || a.StartRow < 0 || a.EndColumn < a.StartColumn || a.EndRow < a.StartRow ||
             a.EndColumn >= kMaxColumns || a.EndRow >= kMaxRows)
@@ -293,17 +293,17 @@ public:
     }
     Sequence<CellRangeAddress> getRangeAddresses() override {
         std::vector<CellRangeAddress> out;
-        for (auto& b : live()) out.push_back({static_cast<sal_Int16>(b->sheet->index), b->rect.c0, b->rect.r0, b->rect.c1, b->rect.r1});
+        for (auto& b : live()) out.push_back({static_cast<std::int16_t>(b->sheet->index), b->rect.c0, b->rect.r0, b->rect.c1, b->rect.r1});
         return Sequence<CellRangeAddress>(std::move(out));
     }
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(live().size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(live().size()); }
+    Any getByIndex(std::int32_t index) override {
         auto blocks = live();
-        if (index < 0 || index >= static_cast<sal_Int32>(blocks.size()))
+        if (index < 0 || index >= static_cast<std::int32_t>(blocks.size()))
             throw IndexOutOfBoundsException(u"getByIndex: there is no block " + num(index));
         return Any(rangeObject(core_, blocks[index]->sheet, blocks[index]->rect));
     }
-    Type getElementType() override { return cppu::UnoType<css::table::XCellRange>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::table::XCellRange>::get(); }
     bool hasElements() override { return getCount() > 0; }
 
     OUString getImplementationName() override { return u"officehost.sheet.SheetCellRanges"; }
@@ -327,12 +327,12 @@ private:
 
 // ---- the document -----------------------------------------------------------------------
 
-std::atomic<sal_Int32> untitledCounter{0};
+std::atomic<std::int32_t> untitledCounter{0};
 
 class SpreadsheetDocumentImpl
-    : public cppu::WeakImplHelper<css::sheet::XSpreadsheetDocument, css::frame::XModel, css::sheet::XCalculatable,
-                                  css::frame::XTitle, css::util::XNumberFormatsSupplier, css::beans::XPropertySet,
-                                  css::lang::XMultiServiceFactory, css::lang::XServiceInfo> {
+    : public cppu::WeakImplHelper<vx::sheet::XSpreadsheetDocument, vx::frame::XModel, vx::sheet::XCalculatable,
+                                  vx::frame::XTitle, vx::util::XNumberFormatsSupplier, vx::beans::XPropertySet,
+                                  vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo> {
 public:
     explicit SpreadsheetDocumentImpl(const OUString& location) : core_(std::make_shared<Core>()) {
         core_->insertSheet(u"Sheet1", 0);
@@ -341,26 +341,26 @@ public:
     }
     ~SpreadsheetDocumentImpl() override { core_->dispose(); }
 
-    Reference<css::sheet::XSpreadsheets> getSheets() override {
+    Reference<vx::sheet::XSpreadsheets> getSheets() override {
         checkAlive(*core_, u"getSheets");
         return new SpreadsheetsImpl(core_);
     }
 
     OUString getURL() override { return core_->location; }
-    Sequence<css::beans::PropertyValue> getArgs() override {
+    Sequence<vx::beans::PropertyValue> getArgs() override {
         if (core_->location.isEmpty()) return {};
-        return {css::beans::PropertyValue{u"URL", 0, Any(core_->location), css::beans::PropertyState_DIRECT_VALUE}};
+        return {vx::beans::PropertyValue{u"URL", 0, Any(core_->location), vx::beans::PropertyState_DIRECT_VALUE}};
     }
-    void connectController(const Reference<css::frame::XController>& c) override {
+    void connectController(const Reference<vx::frame::XController>& c) override {
         if (!c.is()) throw IllegalArgumentException(u"connectController: the controller must not be empty");
         if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
             controllers_.push_back(c.get());
     }
-    void disconnectController(const Reference<css::frame::XController>& c) override { forget(c.get()); }
-    Reference<css::frame::XController> getCurrentController() override { return current_; }
-    void setCurrentController(const Reference<css::frame::XController>& c) override {
+    void disconnectController(const Reference<vx::frame::XController>& c) override { forget(c.get()); }
+    Reference<vx::frame::XController> getCurrentController() override { return current_; }
+    void setCurrentController(const Reference<vx::frame::XController>& c) override {
         if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            throw css::container::NoSuchElementException(
+            throw vx::container::NoSuchElementException(
                 u"setCurrentController: the controller is not connected to this document");
         current_ = c.get();
     }
@@ -368,15 +368,15 @@ public:
         if (core_->disposed) return;
         auto listeners = std::move(listeners_);
         listeners_.clear();
-        css::lang::EventObject event{Reference<XInterface>(static_cast<css::frame::XModel*>(this))};
+        vx::lang::EventObject event{Reference<XInterface>(static_cast<vx::frame::XModel*>(this))};
         for (auto& l : listeners) l->disposing(event);
         core_->dispose();
     }
-    void addEventListener(const Reference<css::lang::XEventListener>& l) override {
+    void addEventListener(const Reference<vx::lang::XEventListener>& l) override {
         if (l.is()) listeners_.push_back(l);
     }
-    void removeEventListener(const Reference<css::lang::XEventListener>& l) override {
-        std::erase_if(listeners_, [&](const Reference<css::lang::XEventListener>& x) { return x.get() == l.get(); });
+    void removeEventListener(const Reference<vx::lang::XEventListener>& l) override {
+        std::erase_if(listeners_, [&](const Reference<vx::lang::XEventListener>& x) { return x.get() == l.get(); });
     }
 
     void calculate() override {
@@ -404,28 +404,28 @@ public:
     }
     void setTitle(const OUString& title) override { core_->title = title; }
 
-    Reference<css::beans::XPropertySet> getNumberFormatSettings() override { return {}; }
-    Reference<css::util::XNumberFormats> getNumberFormats() override {
+    Reference<vx::beans::XPropertySet> getNumberFormatSettings() override { return {}; }
+    Reference<vx::util::XNumberFormats> getNumberFormats() override {
         checkAlive(*core_, u"getNumberFormats");
         return new NumberFormatsImpl(core_);
     }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override { return {}; }
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override { return {}; }
     void setPropertyValue(const OUString& name, const Any&) override {
         if (name == u"NamedRanges")
-            throw css::beans::PropertyVetoException(u"setPropertyValue: property NamedRanges is read-only");
-        throw css::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
+            throw vx::beans::PropertyVetoException(u"setPropertyValue: property NamedRanges is read-only");
+        throw vx::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
     }
     Any getPropertyValue(const OUString& name) override {
         checkAlive(*core_, u"getPropertyValue");
         if (name == u"NamedRanges") return Any(namesObject(core_, nullptr));
-        throw css::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
+        throw vx::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
     }
 
     Reference<XInterface> createInstance(const OUString& service) override {
         checkAlive(*core_, u"createInstance");
         if (service == u"com.qam.vexo.sheet.SheetCellRanges")
-            return Reference<XInterface>(static_cast<css::sheet::XSheetCellRangeContainer*>(new SheetCellRangesImpl(core_)));
+            return Reference<XInterface>(static_cast<vx::sheet::XSheetCellRangeContainer*>(new SheetCellRangesImpl(core_)));
         return {};
     }
     Reference<XInterface> createInstanceWithArguments(const OUString& service, const Sequence<Any>&) override {
@@ -442,7 +442,7 @@ public:
     }
 
     const CorePtr& core() const { return core_; }
-    void forget(css::frame::XController* c) {
+    void forget(vx::frame::XController* c) {
         std::erase(controllers_, c);
         if (current_ == c) current_ = controllers_.empty() ? nullptr : controllers_.front();
     }
@@ -450,9 +450,9 @@ public:
 private:
     CorePtr core_;
     OUString untitled_;
-    std::vector<css::frame::XController*> controllers_;
-    css::frame::XController* current_ = nullptr;
-    std::vector<Reference<css::lang::XEventListener>> listeners_;
+    std::vector<vx::frame::XController*> controllers_;
+    vx::frame::XController* current_ = nullptr;
+    std::vector<Reference<vx::lang::XEventListener>> listeners_;
 };
 
 // ---- the view ---------------------------------------------------------------------------
@@ -461,8 +461,8 @@ private:
 // frozen rows and columns.  No window, scrolling or split panes of its own:
 // the split position is the frozen one.
 class SheetViewImpl
-    : public cppu::WeakImplHelper<css::frame::XController, css::sheet::XSpreadsheetView, css::view::XSelectionSupplier,
-                                  css::sheet::XViewFreezable, css::sheet::XViewSplitable, css::lang::XServiceInfo> {
+    : public cppu::WeakImplHelper<vx::frame::XController, vx::sheet::XSpreadsheetView, vx::view::XSelectionSupplier,
+                                  vx::sheet::XViewFreezable, vx::sheet::XViewSplitable, vx::lang::XServiceInfo> {
 public:
     explicit SheetViewImpl(Reference<SpreadsheetDocumentImpl> model)
         : model_(std::move(model)), active_(std::make_unique<Anchor>(*core(), firstSheet(), wholeSheet())) {
@@ -471,20 +471,20 @@ public:
     }
     ~SheetViewImpl() override { model_->forget(this); }
 
-    void attachFrame(const Reference<css::frame::XFrame>& frame) override { frame_ = frame.get(); }
-    bool attachModel(const Reference<css::frame::XModel>& model) override {
-        return Reference<css::frame::XModel>::sameObject(model.get(), static_cast<css::frame::XModel*>(model_.get()));
+    void attachFrame(const Reference<vx::frame::XFrame>& frame) override { frame_ = frame.get(); }
+    bool attachModel(const Reference<vx::frame::XModel>& model) override {
+        return Reference<vx::frame::XModel>::sameObject(model.get(), static_cast<vx::frame::XModel*>(model_.get()));
     }
     bool suspend(bool) override { return true; }
-    Reference<css::frame::XFrame> getFrame() override { return frame_; }
-    Reference<css::frame::XModel> getModel() override { return model_.get(); }
+    Reference<vx::frame::XFrame> getFrame() override { return frame_; }
+    Reference<vx::frame::XModel> getModel() override { return model_.get(); }
 
-    Reference<css::sheet::XSpreadsheet> getActiveSheet() override {
+    Reference<vx::sheet::XSpreadsheet> getActiveSheet() override {
         checkAlive(*core(), u"getActiveSheet");
         Sheet* s = activeSheet();
         return s ? sheetObject(core(), s) : nullptr;
     }
-    void setActiveSheet(const Reference<css::sheet::XSpreadsheet>& sheet) override {
+    void setActiveSheet(const Reference<vx::sheet::XSpreadsheet>& sheet) override {
         checkAlive(*core(), u"setActiveSheet");
         Sheet* s = nullptr;
         Rect r;
@@ -497,7 +497,7 @@ public:
         checkAlive(*core(), u"select");
         if (selection.getValueTypeClass() != ::zel::uno::TypeClass_INTERFACE)
             throw IllegalArgumentException(u"select: expected an object, got " + selection.getValueTypeName());
-        Reference<XInterface> obj(selection, UNO_QUERY);
+        Reference<XInterface> obj(selection, REF_QUERY);
         Sheet* s = nullptr;
         Rect r;
         if (resolveBlock(obj.get(), *core(), s, r)) {
@@ -523,11 +523,11 @@ public:
         if (selected_.size() == 1) return Any(rangeObject(core(), selected_[0]->sheet, selected_[0]->rect));
         Reference<SheetCellRangesImpl> ranges(new SheetCellRangesImpl(core()));
         for (auto& b : selected_) ranges->add(b->sheet, b->rect);
-        return Any(Reference<css::container::XIndexAccess>(ranges.get()));
+        return Any(Reference<vx::container::XIndexAccess>(ranges.get()));
     }
 
     bool hasFrozenPanes() override { return frozenColumns_ > 0 || frozenRows_ > 0; }
-    void freezeAtPosition(sal_Int32 columns, sal_Int32 rows) override {
+    void freezeAtPosition(std::int32_t columns, std::int32_t rows) override {
         if (columns < 0 || rows < 0 || columns >= kMaxColumns || rows >= kMaxRows)
             throw IllegalArgumentException(u"freezeAtPosition: expected columns and rows within the sheet, got " +
                                            num(columns) + u" and " + num(rows));
@@ -535,8 +535,8 @@ public:
         frozenRows_ = rows;
     }
     bool getIsWindowSplit() override { return hasFrozenPanes(); }
-    sal_Int32 getSplitColumn() override { return frozenColumns_; }
-    sal_Int32 getSplitRow() override { return frozenRows_; }
+    std::int32_t getSplitColumn() override { return frozenColumns_; }
+    std::int32_t getSplitRow() override { return frozenRows_; }
 
     OUString getImplementationName() override { return u"officehost.sheet.SpreadsheetView"; }
     bool supportsService(const OUString& n) override { return n == u"com.qam.vexo.sheet.SpreadsheetView"; }
@@ -561,25 +561,25 @@ private:
     Reference<SpreadsheetDocumentImpl> model_;
     std::unique_ptr<Anchor> active_;
     std::vector<std::unique_ptr<Anchor>> selected_;
-    sal_Int32 frozenColumns_ = 0, frozenRows_ = 0;
-    css::frame::XFrame* frame_ = nullptr;
+    std::int32_t frozenColumns_ = 0, frozenRows_ = 0;
+    vx::frame::XFrame* frame_ = nullptr;
 };
 
-SpreadsheetDocumentImpl* documentOf(const Reference<css::frame::XModel>& model) {
+SpreadsheetDocumentImpl* documentOf(const Reference<vx::frame::XModel>& model) {
     return dynamic_cast<SpreadsheetDocumentImpl*>(model.get());
 }
 
 } // namespace
 
-Reference<css::sheet::XNamedRanges> namesObject(const CorePtr& core, Sheet* scope) {
+Reference<vx::sheet::XNamedRanges> namesObject(const CorePtr& core, Sheet* scope) {
     return new NamedRangesImpl(core, scope);
 }
 
-Reference<css::frame::XModel> createSpreadsheetDocument(const OUString& location) {
+Reference<vx::frame::XModel> createSpreadsheetDocument(const OUString& location) {
     return new SpreadsheetDocumentImpl(location);
 }
 
-Reference<css::frame::XController> createSpreadsheetController(const Reference<css::frame::XModel>& model) {
+Reference<vx::frame::XController> createSpreadsheetController(const Reference<vx::frame::XModel>& model) {
     SpreadsheetDocumentImpl* doc = documentOf(model);
     if (!doc)
         throw IllegalArgumentException(u"createSpreadsheetController: the model is not a spreadsheet document of this host");

@@ -17,13 +17,13 @@
 
 namespace officehost::sheet {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using namespace ::officehost::sheetcore;
-using css::lang::IllegalArgumentException;
-using css::lang::IndexOutOfBoundsException;
-using css::table::CellRangeAddress;
-using css::table::XCell;
-using css::table::XCellRange;
+using vx::lang::IllegalArgumentException;
+using vx::lang::IndexOutOfBoundsException;
+using vx::table::CellRangeAddress;
+using vx::table::XCell;
+using vx::table::XCellRange;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
@@ -32,7 +32,7 @@ using ::zel::uno::Type;
 using ::zel::uno::XInterface;
 
 void gone(const OUString& operation) {
-    throw css::lang::DisposedException(operation + u": the object is no longer part of the document");
+    throw vx::lang::DisposedException(operation + u": the object is no longer part of the document");
 }
 
 void checkAlive(const Core& core, const OUString& operation) {
@@ -47,18 +47,18 @@ bool resolveBlock(XInterface* object, const Core& core, Sheet*& sheet, Rect& rec
 
 namespace {
 
-OUString num(sal_Int64 n) { return OUString::number(static_cast<long long>(n)); }
+OUString num(std::int64_t n) { return OUString::number(static_cast<long long>(n)); }
 
 [[noreturn]] void unknownProperty(const OUString& op, const OUString& name) {
-    throw css::beans::UnknownPropertyException(op + u": unknown property " + name);
+    throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
 }
 
 // The names, types and attributes of an object's properties.
-class PropertySetInfoImpl : public cppu::WeakImplHelper<css::beans::XPropertySetInfo> {
+class PropertySetInfoImpl : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
 public:
-    explicit PropertySetInfoImpl(std::vector<css::beans::Property> props) : props_(std::move(props)) {}
-    Sequence<css::beans::Property> getProperties() override { return Sequence<css::beans::Property>(props_); }
-    css::beans::Property getPropertyByName(const OUString& name) override {
+    explicit PropertySetInfoImpl(std::vector<vx::beans::Property> props) : props_(std::move(props)) {}
+    Sequence<vx::beans::Property> getProperties() override { return Sequence<vx::beans::Property>(props_); }
+    vx::beans::Property getPropertyByName(const OUString& name) override {
         for (auto& p : props_)
             if (p.Name == name) return p;
         unknownProperty(u"getPropertyByName", name);
@@ -68,7 +68,7 @@ public:
     }
 
 private:
-    std::vector<css::beans::Property> props_;
+    std::vector<vx::beans::Property> props_;
 };
 
 Any checked(const OUString& op, const OUString& name, const Type& type, const Any& value) {
@@ -76,7 +76,7 @@ Any checked(const OUString& op, const OUString& name, const Type& type, const An
         throw IllegalArgumentException(op + u": property " + name + u" takes a value of type " + type.getTypeName() +
                                        u", got " + (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
     switch (type.getTypeClass()) {
-    case ::zel::uno::TypeClass_LONG: return Any(value.get<sal_Int32>());
+    case ::zel::uno::TypeClass_LONG: return Any(value.get<std::int32_t>());
     case ::zel::uno::TypeClass_FLOAT: return Any(value.get<float>());
     default: return value;
     }
@@ -86,7 +86,7 @@ Any checked(const OUString& op, const OUString& name, const Type& type, const An
 // marks and in either case.  Sets outOfSheet for a well-formed address past
 // the sheet's last row or column.
 bool parseA1(const OUString& name, Rect& r, bool& outOfSheet) {
-    auto corner = [&](std::size_t& i, sal_Int64& col, sal_Int64& row) {
+    auto corner = [&](std::size_t& i, std::int64_t& col, std::int64_t& row) {
         std::u16string_view s = name.view();
         if (i < s.size() && s[i] == u'$') ++i;
         std::size_t letters = 0;
@@ -108,7 +108,7 @@ bool parseA1(const OUString& name, Rect& r, bool& outOfSheet) {
         return digits > 0 && row >= 1;
     };
     std::size_t i = 0;
-    sal_Int64 c0, r0, c1, r1;
+    std::int64_t c0, r0, c1, r1;
     if (!corner(i, c0, r0)) return false;
     c1 = c0;
     r1 = r0;
@@ -120,7 +120,7 @@ bool parseA1(const OUString& name, Rect& r, bool& outOfSheet) {
     if (c0 > c1) std::swap(c0, c1);
     if (r0 > r1) std::swap(r0, r1);
     outOfSheet = c1 > kMaxColumns || r1 > kMaxRows;
-    if (!outOfSheet) r = Rect{sal_Int32(c0 - 1), sal_Int32(r0 - 1), sal_Int32(c1 - 1), sal_Int32(r1 - 1)};
+    if (!outOfSheet) r = Rect{std::int32_t(c0 - 1), std::int32_t(r0 - 1), std::int32_t(c1 - 1), std::int32_t(r1 - 1)};
     return true;
 }
 
@@ -133,10 +133,10 @@ class BlockProperties : public Base, public BlockSource {
 public:
     Core* blockCore() override { return core_.get(); }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        std::vector<css::beans::Property> props;
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        std::vector<vx::beans::Property> props;
         for (const auto& d : cellProperties())
-            props.push_back({d.name, -1, d.type, d.readOnly ? css::beans::PropertyAttribute::READONLY : sal_Int16(0)});
+            props.push_back({d.name, -1, d.type, d.readOnly ? vx::beans::PropertyAttribute::READONLY : std::int16_t(0)});
         extraProperties(props);
         return new PropertySetInfoImpl(std::move(props));
     }
@@ -147,10 +147,10 @@ public:
         if (setExtra(op, name, value)) return;
         const CellPropDesc* d = findCellProperty(name);
         if (!d) unknownProperty(op, name);
-        if (d->readOnly) throw css::beans::PropertyVetoException(op + u": property " + name + u" is read-only");
+        if (d->readOnly) throw vx::beans::PropertyVetoException(op + u": property " + name + u" is read-only");
         Any v = checked(op, name, d->type, value);
         if (name == u"TableBorder2") {
-            setBorders(*sheet, r, v.get<css::table::TableBorder2>());
+            setBorders(*sheet, r, v.get<vx::table::TableBorder2>());
             return;
         }
         core_->setAttribute(*sheet, r, name, v);
@@ -166,16 +166,16 @@ public:
         Core& core = *core_;
         if (name == u"FormulaResultType2") {
             const Cell* c = core.findCell(*sheet, r.c0, r.r0);
-            if (!c) return Any(css::sheet::FormulaResult::VALUE);
-            if (c->kind == CellKind::Text) return Any(css::sheet::FormulaResult::STRING);
-            if (c->kind != CellKind::Formula) return Any(css::sheet::FormulaResult::VALUE);
+            if (!c) return Any(vx::sheet::FormulaResult::VALUE);
+            if (c->kind == CellKind::Text) return Any(vx::sheet::FormulaResult::STRING);
+            if (c->kind != CellKind::Formula) return Any(vx::sheet::FormulaResult::VALUE);
             Value v = core.cellValue(*sheet, r.c0, r.r0);
-            return Any(v.kind == Value::Error    ? css::sheet::FormulaResult::ERROR
-                       : v.kind == Value::String ? css::sheet::FormulaResult::STRING
-                                                 : css::sheet::FormulaResult::VALUE);
+            return Any(v.kind == Value::Error    ? vx::sheet::FormulaResult::ERROR
+                       : v.kind == Value::String ? vx::sheet::FormulaResult::STRING
+                                                 : vx::sheet::FormulaResult::VALUE);
         }
         if (name == u"TableBorder2") {
-            css::table::TableBorder2 b;
+            vx::table::TableBorder2 b;
             core.attribute(*sheet, r.c0, r.r0, u"TopBorder") >>= b.TopLine;
             core.attribute(*sheet, r.c0, r.r1, u"BottomBorder") >>= b.BottomLine;
             core.attribute(*sheet, r.c0, r.r0, u"LeftBorder") >>= b.LeftLine;
@@ -197,11 +197,11 @@ protected:
         return {s, r};
     }
 
-    virtual void extraProperties(std::vector<css::beans::Property>&) {}
+    virtual void extraProperties(std::vector<vx::beans::Property>&) {}
     virtual bool setExtra(const OUString&, const OUString&, const Any&) { return false; }
     virtual bool getExtra(const OUString&, const OUString&, Any&) { return false; }
 
-    void setBorders(Sheet& s, const Rect& r, const css::table::TableBorder2& b) {
+    void setBorders(Sheet& s, const Rect& r, const vx::table::TableBorder2& b) {
         Core& core = *core_;
         if (b.IsTopLineValid) core.setAttribute(s, {r.c0, r.r0, r.c1, r.r0}, u"TopBorder", Any(b.TopLine));
         if (b.IsBottomLineValid) core.setAttribute(s, {r.c0, r.r1, r.c1, r.r1}, u"BottomBorder", Any(b.BottomLine));
@@ -226,9 +226,9 @@ protected:
 // Its text has no cursors and holds no text contents: only the whole string
 // is read and written.
 class CellImpl
-    : public BlockProperties<cppu::WeakImplHelper<XCell, css::text::XText, css::beans::XPropertySet, css::lang::XServiceInfo>> {
+    : public BlockProperties<cppu::WeakImplHelper<XCell, vx::text::XText, vx::beans::XPropertySet, vx::lang::XServiceInfo>> {
 public:
-    CellImpl(const CorePtr& core, Sheet* sheet, sal_Int32 col, sal_Int32 row)
+    CellImpl(const CorePtr& core, Sheet* sheet, std::int32_t col, std::int32_t row)
         : BlockProperties(core), anchor_(*core, sheet, Rect{col, row, col, row}) {}
 
     bool blockNow(Sheet*& s, Rect& r) override {
@@ -269,23 +269,23 @@ public:
             throw IllegalArgumentException(u"setValue: expected a finite number, got " + OUString::number(value));
         core_->setValue(*s, r.c0, r.r0, value);
     }
-    sal_Int32 getType() override {
+    std::int32_t getType() override {
         auto [s, r] = block(u"getType");
         const Cell* c = core_->findCell(*s, r.c0, r.r0);
-        if (!c) return css::table::CellContentType::EMPTY;
+        if (!c) return vx::table::CellContentType::EMPTY;
         switch (c->kind) {
-        case CellKind::Empty: return css::table::CellContentType::EMPTY;
-        case CellKind::Value: return css::table::CellContentType::VALUE;
-        case CellKind::Text: return css::table::CellContentType::TEXT;
-        case CellKind::Formula: return css::table::CellContentType::FORMULA;
+        case CellKind::Empty: return vx::table::CellContentType::EMPTY;
+        case CellKind::Value: return vx::table::CellContentType::VALUE;
+        case CellKind::Text: return vx::table::CellContentType::TEXT;
+        case CellKind::Formula: return vx::table::CellContentType::FORMULA;
         }
-        return css::table::CellContentType::EMPTY;
+        return vx::table::CellContentType::EMPTY;
     }
 
     // XTextRange and XSimpleText over the whole cell.
-    Reference<css::text::XText> getText() override { return this; }
-    Reference<css::text::XTextRange> getStart() override { noPositions(u"getStart"); }
-    Reference<css::text::XTextRange> getEnd() override { noPositions(u"getEnd"); }
+    Reference<vx::text::XText> getText() override { return this; }
+    Reference<vx::text::XTextRange> getStart() override { noPositions(u"getStart"); }
+    Reference<vx::text::XTextRange> getEnd() override { noPositions(u"getEnd"); }
     OUString getString() override {
         auto [s, r] = block(u"getString");
         return core_->shownText(*s, r.c0, r.r0);
@@ -294,11 +294,11 @@ public:
         auto [s, r] = block(u"setString");
         core_->setText(*s, r.c0, r.r0, string);
     }
-    Reference<css::text::XTextCursor> createTextCursor() override { noPositions(u"createTextCursor"); }
-    Reference<css::text::XTextCursor> createTextCursorByRange(const Reference<css::text::XTextRange>&) override {
+    Reference<vx::text::XTextCursor> createTextCursor() override { noPositions(u"createTextCursor"); }
+    Reference<vx::text::XTextCursor> createTextCursorByRange(const Reference<vx::text::XTextRange>&) override {
         noPositions(u"createTextCursorByRange");
     }
-    void insertString(const Reference<css::text::XTextRange>& range, const OUString& string, bool absorb) override {
+    void insertString(const Reference<vx::text::XTextRange>& range, const OUString& string, bool absorb) override {
         auto [s, r] = block(u"insertString");
         if (!Reference<XInterface>::sameObject(range.get(), static_cast<XCell*>(this)))
             throw IllegalArgumentException(u"insertString: the range is not this cell's text");
@@ -306,14 +306,14 @@ public:
         OUString before = absorb || !c || c->kind != CellKind::Text ? OUString() : c->text;
         core_->setText(*s, r.c0, r.r0, before + string);
     }
-    void insertControlCharacter(const Reference<css::text::XTextRange>&, sal_Int16, bool) override {
+    void insertControlCharacter(const Reference<vx::text::XTextRange>&, std::int16_t, bool) override {
         noPositions(u"insertControlCharacter");
     }
-    void insertTextContent(const Reference<css::text::XTextRange>&, const Reference<css::text::XTextContent>&,
+    void insertTextContent(const Reference<vx::text::XTextRange>&, const Reference<vx::text::XTextContent>&,
                            bool) override {
         noPositions(u"insertTextContent");
     }
-    void removeTextContent(const Reference<css::text::XTextContent>&) override { noPositions(u"removeTextContent"); }
+    void removeTextContent(const Reference<vx::text::XTextContent>&) override { noPositions(u"removeTextContent"); }
 
     OUString getImplementationName() override { return u"officehost.sheet.Cell"; }
     bool supportsService(const OUString& n) override { return n == u"com.qam.vexo.sheet.SheetCell"; }
@@ -329,16 +329,16 @@ private:
 // ---- rows and columns -----------------------------------------------------------
 
 // One row or column: its size, whether it fits its content, and whether it shows.
-class LineImpl : public cppu::WeakImplHelper<css::beans::XPropertySet, css::lang::XServiceInfo> {
+class LineImpl : public cppu::WeakImplHelper<vx::beans::XPropertySet, vx::lang::XServiceInfo> {
 public:
-    LineImpl(const CorePtr& core, Sheet* sheet, bool rows, sal_Int32 index)
+    LineImpl(const CorePtr& core, Sheet* sheet, bool rows, std::int32_t index)
         : core_(core), rows_(rows),
           anchor_(*core, sheet, rows ? Rect{0, index, kMaxColumns - 1, index} : Rect{index, 0, index, kMaxRows - 1}) {}
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        std::vector<css::beans::Property> props{{sizeName(), -1, cppu::UnoType<sal_Int32>::get(), 0},
-                                                {optimalName(), -1, cppu::UnoType<bool>::get(), 0},
-                                                {u"IsVisible", -1, cppu::UnoType<bool>::get(), 0}};
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        std::vector<vx::beans::Property> props{{sizeName(), -1, cppu::TypeOf<std::int32_t>::get(), 0},
+                                                {optimalName(), -1, cppu::TypeOf<bool>::get(), 0},
+                                                {u"IsVisible", -1, cppu::TypeOf<bool>::get(), 0}};
         return new PropertySetInfoImpl(std::move(props));
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
@@ -346,16 +346,16 @@ public:
         Sheet* s = sheet(op);
         LineInfo info = core_->line(*s, rows_, index());
         if (name == sizeName()) {
-            sal_Int32 size = checked(op, name, cppu::UnoType<sal_Int32>::get(), value).get<sal_Int32>();
+            std::int32_t size = checked(op, name, cppu::TypeOf<std::int32_t>::get(), value).get<std::int32_t>();
             if (size < 0) throw IllegalArgumentException(op + u": " + name + u" must not be negative, got " + num(size));
             info.size = size;
             info.optimal = false;
         } else if (name == optimalName()) {
-            bool optimal = checked(op, name, cppu::UnoType<bool>::get(), value).get<bool>();
+            bool optimal = checked(op, name, cppu::TypeOf<bool>::get(), value).get<bool>();
             if (!optimal && info.optimal) info.size = core_->optimalSize(*s, rows_, index());
             info.optimal = optimal;
         } else if (name == u"IsVisible") {
-            info.hidden = !checked(op, name, cppu::UnoType<bool>::get(), value).get<bool>();
+            info.hidden = !checked(op, name, cppu::TypeOf<bool>::get(), value).get<bool>();
         } else {
             unknownProperty(op, name);
         }
@@ -387,7 +387,7 @@ private:
         if (!anchor_.sheet) gone(op);
         return anchor_.sheet;
     }
-    sal_Int32 index() const { return rows_ ? anchor_.rect.r0 : anchor_.rect.c0; }
+    std::int32_t index() const { return rows_ ? anchor_.rect.r0 : anchor_.rect.c0; }
 
     CorePtr core_;
     bool rows_;
@@ -402,46 +402,46 @@ public:
     LinesImpl(const CorePtr& core, Sheet* sheet, const Rect& r, bool rows)
         : core_(core), rows_(rows), anchor_(*core, sheet, r) {}
 
-    sal_Int32 getCount() override {
+    std::int32_t getCount() override {
         auto [s, r] = span(u"getCount");
         return rows_ ? r.r1 - r.r0 + 1 : r.c1 - r.c0 + 1;
     }
-    Any getByIndex(sal_Int32 index) override {
+    Any getByIndex(std::int32_t index) override {
         auto [s, r] = span(u"getByIndex");
-        sal_Int32 count = rows_ ? r.r1 - r.r0 + 1 : r.c1 - r.c0 + 1;
+        std::int32_t count = rows_ ? r.r1 - r.r0 + 1 : r.c1 - r.c0 + 1;
         if (index < 0 || index >= count)
             throw IndexOutOfBoundsException(u"getByIndex: there is no " + what() + u" " + num(index) + u" in a range of " +
                                             num(count) + u" " + what() + u"s");
-        return Any(Reference<css::beans::XPropertySet>(new LineImpl(core_, s, rows_, (rows_ ? r.r0 : r.c0) + index)));
+        return Any(Reference<vx::beans::XPropertySet>(new LineImpl(core_, s, rows_, (rows_ ? r.r0 : r.c0) + index)));
     }
-    Type getElementType() override { return cppu::UnoType<css::beans::XPropertySet>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::beans::XPropertySet>::get(); }
     bool hasElements() override { return true; }
 
-    void insertByIndex(sal_Int32 index, sal_Int32 count) override {
+    void insertByIndex(std::int32_t index, std::int32_t count) override {
         static const OUString op(u"insertByIndex");
         auto [s, r] = span(op);
-        sal_Int32 n = rows_ ? r.r1 - r.r0 + 1 : r.c1 - r.c0 + 1;
+        std::int32_t n = rows_ ? r.r1 - r.r0 + 1 : r.c1 - r.c0 + 1;
         if (count < 1) throw IllegalArgumentException(op + u": expected a count of at least 1, got " + num(count));
         if (index < 0 || index > n)
             throw IndexOutOfBoundsException(op + u": expected an index from 0 to " + num(n) + u", got " + num(index));
-        const sal_Int32 limit = rows_ ? kMaxRows : kMaxColumns;
+        const std::int32_t limit = rows_ ? kMaxRows : kMaxColumns;
         if (count > limit) throw IndexOutOfBoundsException(op + u": " + num(count) + u" " + what() + u"s do not fit the sheet");
         Rect tail = rows_ ? Rect{0, limit - count, kMaxColumns - 1, limit - 1}
                           : Rect{limit - count, 0, limit - 1, kMaxRows - 1};
         bool pushedOff = false;
-        core_->forEachCellIn(*s, tail, [&](sal_uInt64, const Cell&) { pushedOff = true; });
+        core_->forEachCellIn(*s, tail, [&](std::uint64_t, const Cell&) { pushedOff = true; });
         if (pushedOff)
             throw IllegalArgumentException(op + u": cells with content would be pushed off the end of the sheet");
         core_->shiftLines(*s, rows_, (rows_ ? r.r0 : r.c0) + index, -count);
     }
-    void removeByIndex(sal_Int32 index, sal_Int32 count) override {
+    void removeByIndex(std::int32_t index, std::int32_t count) override {
         static const OUString op(u"removeByIndex");
         auto [s, r] = span(op);
-        sal_Int32 n = rows_ ? r.r1 - r.r0 + 1 : r.c1 - r.c0 + 1;
+        std::int32_t n = rows_ ? r.r1 - r.r0 + 1 : r.c1 - r.c0 + 1;
         if (count < 1) throw IllegalArgumentException(op + u": expected a count of at least 1, got " + num(count));
-        if (index < 0 || sal_Int64(index) + count > n)
+        if (index < 0 || std::int64_t(index) + count > n)
             throw IndexOutOfBoundsException(op + u": " + what() + u"s " + num(index) + u" to " +
-                                            num(sal_Int64(index) + count - 1) + u" do not all exist in a range of " +
+                                            num(std::int64_t(index) + count - 1) + u" do not all exist in a range of " +
                                             num(n) + u" " + what() + u"s");
         core_->shiftLines(*s, rows_, (rows_ ? r.r0 : r.c0) + index, count);
     }
@@ -464,9 +464,9 @@ private:
 // (table::XCellRange, sheet::XSpreadsheet or sheet::XSheetCellCursor).
 template <class Main, class... Ifc>
 class RangeBase
-    : public BlockProperties<cppu::WeakImplHelper<Main, css::sheet::XCellRangeAddressable, css::table::XColumnRowRange,
-                                                  css::sheet::XSheetOperation, css::beans::XPropertySet,
-                                                  css::lang::XServiceInfo, Ifc...>> {
+    : public BlockProperties<cppu::WeakImplHelper<Main, vx::sheet::XCellRangeAddressable, vx::table::XColumnRowRange,
+                                                  vx::sheet::XSheetOperation, vx::beans::XPropertySet,
+                                                  vx::lang::XServiceInfo, Ifc...>> {
 public:
     bool blockNow(Sheet*& s, Rect& r) override {
         if (this->core_->disposed || !anchor_.sheet) return false;
@@ -475,15 +475,15 @@ public:
         return true;
     }
 
-    Reference<XCell> getCellByPosition(sal_Int32 column, sal_Int32 row) override {
+    Reference<XCell> getCellByPosition(std::int32_t column, std::int32_t row) override {
         auto [s, r] = this->block(u"getCellByPosition");
         if (column < 0 || row < 0 || column > r.c1 - r.c0 || row > r.r1 - r.r0)
             throw IndexOutOfBoundsException(u"getCellByPosition: column " + num(column) + u", row " + num(row) +
                                             u" lies outside the range of " + size(r));
         return new CellImpl(this->core_, s, r.c0 + column, r.r0 + row);
     }
-    Reference<XCellRange> getCellRangeByPosition(sal_Int32 left, sal_Int32 top, sal_Int32 right,
-                                                 sal_Int32 bottom) override {
+    Reference<XCellRange> getCellRangeByPosition(std::int32_t left, std::int32_t top, std::int32_t right,
+                                                 std::int32_t bottom) override {
         auto [s, r] = this->block(u"getCellRangeByPosition");
         if (left < 0 || top < 0 || right < left || bottom < top || right > r.c1 - r.c0 || bottom > r.r1 - r.r0)
             throw IndexOutOfBoundsException(u"getCellRangeByPosition: columns " + num(left) + u" to " + num(right) +
@@ -505,28 +505,28 @@ public:
 
     CellRangeAddress getRangeAddress() override {
         auto [s, r] = this->block(u"getRangeAddress");
-        return CellRangeAddress{static_cast<sal_Int16>(s->index), r.c0, r.r0, r.c1, r.r1};
+        return CellRangeAddress{static_cast<std::int16_t>(s->index), r.c0, r.r0, r.c1, r.r1};
     }
 
-    Reference<css::table::XTableColumns> getColumns() override {
+    Reference<vx::table::XTableColumns> getColumns() override {
         auto [s, r] = this->block(u"getColumns");
-        return new LinesImpl<css::table::XTableColumns>(this->core_, s, r, false);
+        return new LinesImpl<vx::table::XTableColumns>(this->core_, s, r, false);
     }
-    Reference<css::table::XTableRows> getRows() override {
+    Reference<vx::table::XTableRows> getRows() override {
         auto [s, r] = this->block(u"getRows");
-        return new LinesImpl<css::table::XTableRows>(this->core_, s, r, true);
+        return new LinesImpl<vx::table::XTableRows>(this->core_, s, r, true);
     }
 
-    void clearContents(sal_Int32 flags) override {
+    void clearContents(std::int32_t flags) override {
         auto [s, r] = this->block(u"clearContents");
         this->core_->clearContents(*s, r, flags);
     }
 
 protected:
     RangeBase(const CorePtr& core, Sheet* sheet, const Rect& r)
-        : BlockProperties<cppu::WeakImplHelper<Main, css::sheet::XCellRangeAddressable, css::table::XColumnRowRange,
-                                               css::sheet::XSheetOperation, css::beans::XPropertySet,
-                                               css::lang::XServiceInfo, Ifc...>>(core),
+        : BlockProperties<cppu::WeakImplHelper<Main, vx::sheet::XCellRangeAddressable, vx::table::XColumnRowRange,
+                                               vx::sheet::XSheetOperation, vx::beans::XPropertySet,
+                                               vx::lang::XServiceInfo, Ifc...>>(core),
           anchor_(*core, sheet, r) {}
 
     static OUString size(const Rect& r) { return num(r.c1 - r.c0 + 1) + u" columns and " + num(r.r1 - r.r0 + 1) + u" rows"; }
@@ -543,13 +543,13 @@ public:
 };
 
 // A cell cursor: a block that moves.
-class CursorImpl : public RangeBase<css::sheet::XSheetCellCursor, css::sheet::XUsedAreaCursor> {
+class CursorImpl : public RangeBase<vx::sheet::XSheetCellCursor, vx::sheet::XUsedAreaCursor> {
 public:
     CursorImpl(const CorePtr& core, Sheet* sheet, const Rect& r) : RangeBase(core, sheet, r) {}
 
-    void collapseToSize(sal_Int32 columns, sal_Int32 rows) override {
+    void collapseToSize(std::int32_t columns, std::int32_t rows) override {
         auto [s, r] = block(u"collapseToSize");
-        if (columns < 1 || rows < 1 || sal_Int64(r.c0) + columns > kMaxColumns || sal_Int64(r.r0) + rows > kMaxRows)
+        if (columns < 1 || rows < 1 || std::int64_t(r.c0) + columns > kMaxColumns || std::int64_t(r.r0) + rows > kMaxRows)
             throw IllegalArgumentException(u"collapseToSize: " + num(columns) + u" columns and " + num(rows) +
                                            u" rows do not fit the sheet from the cursor's start");
         anchor_.rect = Rect{r.c0, r.r0, r.c0 + columns - 1, r.r0 + rows - 1};
@@ -579,8 +579,8 @@ public:
 };
 
 // A sheet: the block of all its cells, its name and its local names.
-class SheetImpl : public RangeBase<css::sheet::XSpreadsheet, css::container::XNamed, css::sheet::XDataPilotTablesSupplier,
-                                   css::table::XTableChartsSupplier>,
+class SheetImpl : public RangeBase<vx::sheet::XSpreadsheet, vx::container::XNamed, vx::sheet::XDataPilotTablesSupplier,
+                                   vx::table::XTableChartsSupplier>,
                   public Linked {
 public:
     SheetImpl(const CorePtr& core, Sheet* sheet)
@@ -593,11 +593,11 @@ public:
     }
     void nodeGone() override { sheet_ = nullptr; }
 
-    Reference<css::sheet::XSheetCellCursor> createCursor() override {
+    Reference<vx::sheet::XSheetCellCursor> createCursor() override {
         auto [s, r] = block(u"createCursor");
         return new CursorImpl(core_, s, r);
     }
-    Reference<css::sheet::XSheetCellCursor> createCursorByRange(const Reference<css::sheet::XSheetCellRange>& range) override {
+    Reference<vx::sheet::XSheetCellCursor> createCursorByRange(const Reference<vx::sheet::XSheetCellRange>& range) override {
         auto [s, r] = block(u"createCursorByRange");
         Sheet* other = nullptr;
         Rect block;
@@ -615,11 +615,11 @@ public:
         core_->renameSheet(sheet_, name, u"setName");
     }
 
-    Reference<css::sheet::XDataPilotTables> getDataPilotTables() override {
+    Reference<vx::sheet::XDataPilotTables> getDataPilotTables() override {
         block(u"getDataPilotTables");
         return dataPilotTablesObject(core_, sheet_);
     }
-    Reference<css::table::XTableCharts> getCharts() override {
+    Reference<vx::table::XTableCharts> getCharts() override {
         block(u"getCharts");
         return tableChartsObject(core_, sheet_);
     }
@@ -633,13 +633,13 @@ public:
     }
 
 protected:
-    void extraProperties(std::vector<css::beans::Property>& props) override {
-        props.push_back({u"NamedRanges", -1, cppu::UnoType<css::sheet::XNamedRanges>::get(),
-                         css::beans::PropertyAttribute::READONLY});
+    void extraProperties(std::vector<vx::beans::Property>& props) override {
+        props.push_back({u"NamedRanges", -1, cppu::TypeOf<vx::sheet::XNamedRanges>::get(),
+                         vx::beans::PropertyAttribute::READONLY});
     }
     bool setExtra(const OUString& op, const OUString& name, const Any&) override {
         if (name != u"NamedRanges") return false;
-        throw css::beans::PropertyVetoException(op + u": property NamedRanges is read-only");
+        throw vx::beans::PropertyVetoException(op + u": property NamedRanges is read-only");
     }
     bool getExtra(const OUString&, const OUString& name, Any& out) override {
         if (name != u"NamedRanges") return false;
@@ -653,7 +653,7 @@ private:
 
 } // namespace
 
-Reference<css::sheet::XSpreadsheet> sheetObject(const CorePtr& core, Sheet* sheet) {
+Reference<vx::sheet::XSpreadsheet> sheetObject(const CorePtr& core, Sheet* sheet) {
     if (sheet->obj) return static_cast<SheetImpl*>(sheet->obj);
     return new SheetImpl(core, sheet);
 }

@@ -37,15 +37,15 @@ public:
     ::zel::uno::Reference<::com::qam::vexo::text::XTextCursor> createTextCursor() override;
     ::zel::uno::Reference<::com::qam::vexo::text::XTextCursor> createTextCursorByRange(const XTextRangeRef& range) override;
     void insertString(const XTextRangeRef& range, const OUString& text, bool absorb) override;
-    void insertControlCharacter(const XTextRangeRef& range, sal_Int16 character, bool absorb) override;
+    void insertControlCharacter(const XTextRangeRef& range, std::int16_t character, bool absorb) override;
     // IllegalArgumentException: a shape's text takes no text contents.
     void insertTextContent(const XTextRangeRef& range,
                            const ::zel::uno::Reference<::com::qam::vexo::text::XTextContent>& content,
                            bool absorb) override;
     // NoSuchElementException: there are none.
     void removeTextContent(const ::zel::uno::Reference<::com::qam::vexo::text::XTextContent>& content) override;
-    sal_Int16 compareRegionStarts(const XTextRangeRef& first, const XTextRangeRef& second) override;
-    sal_Int16 compareRegionEnds(const XTextRangeRef& first, const XTextRangeRef& second) override;
+    std::int16_t compareRegionStarts(const XTextRangeRef& first, const XTextRangeRef& second) override;
+    std::int16_t compareRegionEnds(const XTextRangeRef& first, const XTextRangeRef& second) override;
     ::zel::uno::Type getElementType() override;
     bool hasElements() override;
     ::zel::uno::Reference<::com::qam::vexo::container::XEnumeration> createEnumeration() override;

@@ -38,9 +38,9 @@ RowNode::~RowNode() {
     if (obj) obj->nodeGone();
 }
 
-TableNode::TableNode(Core& c, TextNode* t, sal_Int32 rowCount, sal_Int32 columnCount)
+TableNode::TableNode(Core& c, TextNode* t, std::int32_t rowCount, std::int32_t columnCount)
     : Block(t), core(c), columns(columnCount) {
-    for (sal_Int32 r = 0; r < rowCount; ++r) rows.push_back(makeRow());
+    for (std::int32_t r = 0; r < rowCount; ++r) rows.push_back(makeRow());
 }
 
 TableNode::~TableNode() {
@@ -49,7 +49,7 @@ TableNode::~TableNode() {
 
 std::unique_ptr<RowNode> TableNode::makeRow() {
     auto row = std::make_unique<RowNode>();
-    for (sal_Int32 c = 0; c < columns; ++c) {
+    for (std::int32_t c = 0; c < columns; ++c) {
         auto cell = std::make_unique<TextNode>(core, TextKind::Cell);
         cell->table = this;
         row->cells.push_back(std::move(cell));
@@ -79,12 +79,12 @@ ParaNode* TextNode::lastPara() const {
     return nullptr;
 }
 
-sal_Int32 TextNode::indexOf(const Block* b) const {
-    const sal_Int32 hint = b->indexHint;
+std::int32_t TextNode::indexOf(const Block* b) const {
+    const std::int32_t hint = b->indexHint;
     if (hint >= 0 && static_cast<std::size_t>(hint) < blocks.size() && blocks[hint].get() == b) return hint;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].get() == b) {
-            b->indexHint = static_cast<sal_Int32>(i);
+            b->indexHint = static_cast<std::int32_t>(i);
             return b->indexHint;
         }
     return -1;
@@ -101,8 +101,8 @@ TextNode* textOf(const Pos& p) { return p.para ? p.para->text : nullptr; }
 int compare(const Pos& a, const Pos& b) {
     assert(a.valid() && b.valid() && a.para->text == b.para->text && "positions of one text");
     if (a.para == b.para) return a.off < b.off ? -1 : (a.off > b.off ? 1 : 0);
-    sal_Int32 ia = a.para->text->indexOf(a.para);
-    sal_Int32 ib = b.para->text->indexOf(b.para);
+    std::int32_t ia = a.para->text->indexOf(a.para);
+    std::int32_t ib = b.para->text->indexOf(b.para);
     return ia < ib ? -1 : 1;
 }
 
@@ -121,7 +121,7 @@ ParaNode* nextPara(const ParaNode* p) {
 
 ParaNode* prevPara(const ParaNode* p) {
     auto& blocks = p->text->blocks;
-    for (sal_Int32 i = p->text->indexOf(p) - 1; i >= 0; --i)
+    for (std::int32_t i = p->text->indexOf(p) - 1; i >= 0; --i)
         if (!blocks[i]->isTable()) return static_cast<ParaNode*>(blocks[i].get());
     return nullptr;
 }
@@ -183,7 +183,7 @@ bool findIn(const TextNode& t, const InlineNode& node, Pos& out, bool& atParagra
             const auto& obj = para.units[i].object;
             if (!obj) continue;
             if (obj.get() == &node) {
-                out = Pos{&para, static_cast<sal_Int32>(i)};
+                out = Pos{&para, static_cast<std::int32_t>(i)};
                 return true;
             }
             if (obj->text && findIn(*obj->text, node, out, atParagraph)) return true;
@@ -224,7 +224,7 @@ Pos locate(const InlineNode& node, bool* atParagraph) {
 
 OUString footnoteLabel(const InlineNode& footnote) {
     if (!footnote.label.isEmpty()) return footnote.label;
-    sal_Int32 number = 0;
+    std::int32_t number = 0;
     for (InlineNode* f : footnotes(footnote.core)) {
         if (f->label.isEmpty()) ++number;
         if (f == &footnote) return OUString::number(number);
@@ -232,9 +232,9 @@ OUString footnoteLabel(const InlineNode& footnote) {
     return OUString();  // not in the document
 }
 
-OUString renderUnits(const ParaNode& p, sal_Int32 from, sal_Int32 to) {
+OUString renderUnits(const ParaNode& p, std::int32_t from, std::int32_t to) {
     OUStringBuffer buf;
-    for (sal_Int32 i = from; i < to; ++i) {
+    for (std::int32_t i = from; i < to; ++i) {
         const Unit& u = p.units[i];
         if (!u.object) {
             buf.append(u.ch);
@@ -268,7 +268,7 @@ OUString rangeString(const Pos& a0, const Pos& b0) {
     std::vector<OUString> items;
     items.push_back(renderUnits(*a.para, a.off, a.para->length()));
     TextNode& t = *a.para->text;
-    for (sal_Int32 i = t.indexOf(a.para) + 1, e = t.indexOf(b.para); i < e; ++i) {
+    for (std::int32_t i = t.indexOf(a.para) + 1, e = t.indexOf(b.para); i < e; ++i) {
         Block& blk = *t.blocks[i];
         if (blk.isTable()) {
             tableItems(static_cast<TableNode&>(blk), items);
@@ -299,7 +299,7 @@ void Core::relocate(ParaNode* from, Pos to) {
 
 void Core::insertUnits(Pos at, std::vector<Unit> units) {
     assert(at.valid() && at.off <= at.para->length() && "insertion inside the paragraph");
-    auto n = static_cast<sal_Int32>(units.size());
+    auto n = static_cast<std::int32_t>(units.size());
     if (n == 0) return;
     auto& v = at.para->units;
     v.insert(v.begin() + at.off, std::make_move_iterator(units.begin()), std::make_move_iterator(units.end()));
@@ -345,8 +345,8 @@ Pos Core::insertString(Pos at, const OUString& s) {
         insertUnits(cur.get(), std::move(pending));
         pending.clear();
     };
-    for (sal_Int32 i = 0; i < s.getLength(); ++i) {
-        sal_Unicode c = s[i];
+    for (std::int32_t i = 0; i < s.getLength(); ++i) {
+        char16_t c = s[i];
         if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < s.getLength() && s[i + 1] == u'\n') ++i;
             flush();
@@ -366,7 +366,7 @@ void Core::erase(Pos a, Pos b) {
     std::vector<std::unique_ptr<Block>> trashBlocks;
     ParaNode* A = a.para;
     if (A == b.para) {
-        sal_Int32 n = b.off - a.off;
+        std::int32_t n = b.off - a.off;
         for (Position* p : positions) {
             Pos& q = p->ref();
             if (q.para != A || q.off <= a.off) continue;
@@ -380,8 +380,8 @@ void Core::erase(Pos a, Pos b) {
     }
     ParaNode* B = b.para;
     TextNode& t = *A->text;
-    sal_Int32 ia = t.indexOf(A), ib = t.indexOf(B);
-    for (sal_Int32 i = ia + 1; i < ib; ++i)
+    std::int32_t ia = t.indexOf(A), ib = t.indexOf(B);
+    for (std::int32_t i = ia + 1; i < ib; ++i)
         if (!t.blocks[i]->isTable()) relocate(static_cast<ParaNode*>(t.blocks[i].get()), a);
     for (Position* p : positions) {
         Pos& q = p->ref();
@@ -399,7 +399,7 @@ void Core::erase(Pos a, Pos b) {
     // What was anchored at the merged paragraph stays, now at the first one.
     for (auto& a : B->anchored) A->anchored.push_back(std::move(a));
     B->anchored.clear();
-    for (sal_Int32 i = ia + 1; i <= ib; ++i) trashBlocks.push_back(std::move(t.blocks[i]));
+    for (std::int32_t i = ia + 1; i <= ib; ++i) trashBlocks.push_back(std::move(t.blocks[i]));
     t.blocks.erase(t.blocks.begin() + ia + 1, t.blocks.begin() + ib + 1);
     changed();
 }
@@ -422,7 +422,7 @@ void Core::clearText(TextNode& t) {
 
 void Core::removeBlock(Block& b) {
     TextNode& t = *b.text;
-    sal_Int32 i = t.indexOf(&b);
+    std::int32_t i = t.indexOf(&b);
     assert(i >= 0 && "the block is in its text");
     if (!b.isTable()) {
         auto& p = static_cast<ParaNode&>(b);
@@ -449,7 +449,7 @@ void Core::insertTable(Pos at, std::unique_ptr<TableNode> table) {
         return;
     }
     if (at.off == p->length()) {
-        sal_Int32 i = t.indexOf(p);
+        std::int32_t i = t.indexOf(p);
         bool last = static_cast<std::size_t>(i) + 1 == t.blocks.size();
         t.blocks.insert(t.blocks.begin() + i + 1, std::move(table));
         if (last) {
@@ -470,56 +470,56 @@ void Core::insertTable(Pos at, std::unique_ptr<TableNode> table) {
 std::shared_ptr<NumberingData> NumberingData::create(Core& core) {
     auto d = std::make_shared<NumberingData>();
     d->listId = u"list" + OUString::number(core.nextListId++);
-    for (sal_Int32 level = 0; level < levelCount; ++level) {
+    for (std::int32_t level = 0; level < levelCount; ++level) {
         d->levels.push_back({
-            PropertyValue{OUString(u"NumberingType"), 0, Any(sal_Int16(6)), {}},
+            PropertyValue{OUString(u"NumberingType"), 0, Any(std::int16_t(6)), {}},
             PropertyValue{OUString(u"BulletChar"), 0, Any(OUString(u"\u2022")), {}},
             PropertyValue{OUString(u"Prefix"), 0, Any(OUString()), {}},
             PropertyValue{OUString(u"Suffix"), 0, Any(OUString()), {}},
-            PropertyValue{OUString(u"StartWith"), 0, Any(sal_Int16(1)), {}},
-            PropertyValue{OUString(u"LeftMargin"), 0, Any(sal_Int32(635 * (level + 1))), {}},
+            PropertyValue{OUString(u"StartWith"), 0, Any(std::int16_t(1)), {}},
+            PropertyValue{OUString(u"LeftMargin"), 0, Any(std::int32_t(635 * (level + 1))), {}},
         });
     }
     return d;
 }
 
 const std::vector<PropDesc>& propertyTable() {
-    using cppu::UnoType;
+    using cppu::TypeOf;
     static const std::vector<PropDesc> table = {
-        {OUString(u"CharWeight"), UnoType<float>::get(), PropScope::Character, Any(100.0f)},
-        {OUString(u"CharPosture"), UnoType<::com::qam::vexo::awt::FontSlant>::get(), PropScope::Character,
+        {OUString(u"CharWeight"), TypeOf<float>::get(), PropScope::Character, Any(100.0f)},
+        {OUString(u"CharPosture"), TypeOf<::com::qam::vexo::awt::FontSlant>::get(), PropScope::Character,
          Any(::com::qam::vexo::awt::FontSlant_NONE)},
-        {OUString(u"CharUnderline"), UnoType<sal_Int16>::get(), PropScope::Character, Any(sal_Int16(0))},
-        {OUString(u"CharStrikeout"), UnoType<sal_Int16>::get(), PropScope::Character, Any(sal_Int16(0))},
-        {OUString(u"CharFontName"), UnoType<OUString>::get(), PropScope::Character, Any(OUString(u"Liberation Serif"))},
-        {OUString(u"HyperLinkURL"), UnoType<OUString>::get(), PropScope::Character, Any(OUString())},
-        {OUString(u"CharEscapement"), UnoType<sal_Int16>::get(), PropScope::Character, Any(sal_Int16(0))},
-        {OUString(u"CharEscapementHeight"), UnoType<sal_Int8>::get(), PropScope::Character, Any(sal_Int8(100))},
-        {OUString(u"CharHeight"), UnoType<float>::get(), PropScope::Character, Any(12.0f)},
-        {OUString(u"CharColor"), UnoType<sal_Int32>::get(), PropScope::Character, Any(sal_Int32(-1))},
+        {OUString(u"CharUnderline"), TypeOf<std::int16_t>::get(), PropScope::Character, Any(std::int16_t(0))},
+        {OUString(u"CharStrikeout"), TypeOf<std::int16_t>::get(), PropScope::Character, Any(std::int16_t(0))},
+        {OUString(u"CharFontName"), TypeOf<OUString>::get(), PropScope::Character, Any(OUString(u"Liberation Serif"))},
+        {OUString(u"HyperLinkURL"), TypeOf<OUString>::get(), PropScope::Character, Any(OUString())},
+        {OUString(u"CharEscapement"), TypeOf<std::int16_t>::get(), PropScope::Character, Any(std::int16_t(0))},
+        {OUString(u"CharEscapementHeight"), TypeOf<std::int8_t>::get(), PropScope::Character, Any(std::int8_t(100))},
+        {OUString(u"CharHeight"), TypeOf<float>::get(), PropScope::Character, Any(12.0f)},
+        {OUString(u"CharColor"), TypeOf<std::int32_t>::get(), PropScope::Character, Any(std::int32_t(-1))},
         // The Asian and complex-script variants of weight, posture and height.
-        {OUString(u"CharWeightAsian"), UnoType<float>::get(), PropScope::Character, Any(100.0f)},
-        {OUString(u"CharWeightComplex"), UnoType<float>::get(), PropScope::Character, Any(100.0f)},
-        {OUString(u"CharPostureAsian"), UnoType<::com::qam::vexo::awt::FontSlant>::get(), PropScope::Character,
+        {OUString(u"CharWeightAsian"), TypeOf<float>::get(), PropScope::Character, Any(100.0f)},
+        {OUString(u"CharWeightComplex"), TypeOf<float>::get(), PropScope::Character, Any(100.0f)},
+        {OUString(u"CharPostureAsian"), TypeOf<::com::qam::vexo::awt::FontSlant>::get(), PropScope::Character,
          Any(::com::qam::vexo::awt::FontSlant_NONE)},
-        {OUString(u"CharPostureComplex"), UnoType<::com::qam::vexo::awt::FontSlant>::get(), PropScope::Character,
+        {OUString(u"CharPostureComplex"), TypeOf<::com::qam::vexo::awt::FontSlant>::get(), PropScope::Character,
          Any(::com::qam::vexo::awt::FontSlant_NONE)},
-        {OUString(u"CharHeightAsian"), UnoType<float>::get(), PropScope::Character, Any(12.0f)},
-        {OUString(u"CharHeightComplex"), UnoType<float>::get(), PropScope::Character, Any(12.0f)},
-        {OUString(u"ParaStyleName"), UnoType<OUString>::get(), PropScope::Paragraph, Any(OUString(u"Standard"))},
-        {OUString(u"ParaAdjust"), UnoType<sal_Int16>::get(), PropScope::Paragraph, Any(sal_Int16(0))},
-        {OUString(u"ParaLeftMargin"), UnoType<sal_Int32>::get(), PropScope::Paragraph, Any(sal_Int32(0))},
-        {OUString(u"ParaRightMargin"), UnoType<sal_Int32>::get(), PropScope::Paragraph, Any(sal_Int32(0))},
-        {OUString(u"ParaFirstLineIndent"), UnoType<sal_Int32>::get(), PropScope::Paragraph, Any(sal_Int32(0))},
-        {OUString(u"WritingMode"), UnoType<sal_Int16>::get(), PropScope::Paragraph, Any(sal_Int16(4))},
-        {OUString(u"NumberingRules"), UnoType<::com::qam::vexo::container::XIndexReplace>::get(), PropScope::Paragraph,
+        {OUString(u"CharHeightAsian"), TypeOf<float>::get(), PropScope::Character, Any(12.0f)},
+        {OUString(u"CharHeightComplex"), TypeOf<float>::get(), PropScope::Character, Any(12.0f)},
+        {OUString(u"ParaStyleName"), TypeOf<OUString>::get(), PropScope::Paragraph, Any(OUString(u"Standard"))},
+        {OUString(u"ParaAdjust"), TypeOf<std::int16_t>::get(), PropScope::Paragraph, Any(std::int16_t(0))},
+        {OUString(u"ParaLeftMargin"), TypeOf<std::int32_t>::get(), PropScope::Paragraph, Any(std::int32_t(0))},
+        {OUString(u"ParaRightMargin"), TypeOf<std::int32_t>::get(), PropScope::Paragraph, Any(std::int32_t(0))},
+        {OUString(u"ParaFirstLineIndent"), TypeOf<std::int32_t>::get(), PropScope::Paragraph, Any(std::int32_t(0))},
+        {OUString(u"WritingMode"), TypeOf<std::int16_t>::get(), PropScope::Paragraph, Any(std::int16_t(4))},
+        {OUString(u"NumberingRules"), TypeOf<::com::qam::vexo::container::XIndexReplace>::get(), PropScope::Paragraph,
          Any(), true},
-        {OUString(u"NumberingLevel"), UnoType<sal_Int16>::get(), PropScope::Paragraph, Any(sal_Int16(0))},
-        {OUString(u"NumberingIsNumber"), UnoType<bool>::get(), PropScope::Paragraph, Any(), true},
-        {OUString(u"ListId"), UnoType<OUString>::get(), PropScope::Paragraph, Any(OUString())},
-        {OUString(u"TextPortionType"), UnoType<OUString>::get(), PropScope::Portion, Any(OUString(u"Text")), false,
+        {OUString(u"NumberingLevel"), TypeOf<std::int16_t>::get(), PropScope::Paragraph, Any(std::int16_t(0))},
+        {OUString(u"NumberingIsNumber"), TypeOf<bool>::get(), PropScope::Paragraph, Any(), true},
+        {OUString(u"ListId"), TypeOf<OUString>::get(), PropScope::Paragraph, Any(OUString())},
+        {OUString(u"TextPortionType"), TypeOf<OUString>::get(), PropScope::Portion, Any(OUString(u"Text")), false,
          true},
-        {OUString(u"Footnote"), UnoType<::com::qam::vexo::text::XFootnote>::get(), PropScope::Portion, Any(), true, true},
+        {OUString(u"Footnote"), TypeOf<::com::qam::vexo::text::XFootnote>::get(), PropScope::Portion, Any(), true, true},
     };
     return table;
 }
@@ -540,9 +540,9 @@ Any coerce(const PropDesc& d, const Any& value, const OUString& operation) {
     if (!value.hasValue()) return d.maybeVoid ? Any() : fail();
     if (!value.isExtractableTo(d.type)) return fail();
     switch (d.type.getTypeClass()) {
-    case TypeClass_BYTE: return Any(value.get<sal_Int8>());
-    case TypeClass_SHORT: return Any(value.get<sal_Int16>());
-    case TypeClass_LONG: return Any(value.get<sal_Int32>());
+    case TypeClass_BYTE: return Any(value.get<std::int8_t>());
+    case TypeClass_SHORT: return Any(value.get<std::int16_t>());
+    case TypeClass_LONG: return Any(value.get<std::int32_t>());
     case TypeClass_FLOAT: return Any(value.get<float>());
     case TypeClass_DOUBLE: return Any(value.get<double>());
     default: return value;
@@ -587,7 +587,7 @@ NumberingPtr Core::effectiveNumbering(const ParaNode& p) const {
     return nullptr;
 }
 
-Any Core::unitValue(const ParaNode& p, sal_Int32 off, const OUString& name) const {
+Any Core::unitValue(const ParaNode& p, std::int32_t off, const OUString& name) const {
     if (off >= 0 && off < p.length() && p.units[off].attrs) {
         auto it = p.units[off].attrs->find(name);
         if (it != p.units[off].attrs->end()) return it->second;

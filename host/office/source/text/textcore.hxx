@@ -56,7 +56,7 @@ using AttrsPtr = std::shared_ptr<const Attrs>;
 
 // Numbering rules as a value: ten levels of property values and the list they start.
 struct NumberingData {
-    static constexpr sal_Int32 levelCount = 10;
+    static constexpr std::int32_t levelCount = 10;
     OUString listId;
     std::vector<std::vector<::com::qam::vexo::beans::PropertyValue>> levels;
     // Ten default levels (bullets) of a new list.
@@ -94,7 +94,7 @@ struct InlineNode {
 };
 
 struct Unit {
-    sal_Unicode ch = 0;  // 0 for an inline object
+    char16_t ch = 0;  // 0 for an inline object
     AttrsPtr attrs;      // may be null: no direct character properties
     std::unique_ptr<InlineNode> object;
 };
@@ -108,7 +108,7 @@ struct Block {
     TextNode* text;  // the text that holds the block
     // Where the block stood when last looked up (TextNode::indexOf checks it
     // first), so that walks over long texts do not search for every block.
-    mutable sal_Int32 indexHint = -1;
+    mutable std::int32_t indexHint = -1;
 };
 
 struct ParaNode final : Block {
@@ -124,7 +124,7 @@ struct ParaNode final : Block {
     NumberingPtr numbering; // direct numbering rules
     bool numberingCleared = false;  // numbering explicitly switched off (overrides the style's)
     Linked* obj = nullptr;
-    sal_Int32 length() const { return static_cast<sal_Int32>(units.size()); }
+    std::int32_t length() const { return static_cast<std::int32_t>(units.size()); }
 };
 
 struct RowNode {
@@ -134,13 +134,13 @@ struct RowNode {
 };
 
 struct TableNode final : Block {
-    TableNode(Core& core, TextNode* t, sal_Int32 rows, sal_Int32 columns);
+    TableNode(Core& core, TextNode* t, std::int32_t rows, std::int32_t columns);
     ~TableNode() override;
     bool isTable() const override { return true; }
 
     Core& core;
     std::vector<std::unique_ptr<RowNode>> rows;
-    sal_Int32 columns;
+    std::int32_t columns;
     Linked* obj = nullptr;
     std::unique_ptr<RowNode> makeRow();
 };
@@ -173,12 +173,12 @@ struct TextNode {
 
     ParaNode* firstPara() const;
     ParaNode* lastPara() const;
-    sal_Int32 indexOf(const Block* b) const;
+    std::int32_t indexOf(const Block* b) const;
 };
 
 struct Pos {
     ParaNode* para = nullptr;
-    sal_Int32 off = 0;
+    std::int32_t off = 0;
     bool valid() const { return para != nullptr; }
     friend bool operator==(const Pos&, const Pos&) = default;
 };
@@ -215,7 +215,7 @@ bool stepLeft(Pos& p);
 
 // The plain text: a footnote anchor shows its label, a frame nothing; paragraphs
 // and table cells are separated by "\n".
-OUString renderUnits(const ParaNode& p, sal_Int32 from, sal_Int32 to);
+OUString renderUnits(const ParaNode& p, std::int32_t from, std::int32_t to);
 OUString textString(const TextNode& t);
 OUString rangeString(const Pos& a, const Pos& b);
 OUString footnoteLabel(const InlineNode& footnote);
@@ -248,8 +248,8 @@ struct Core {
     std::unordered_set<Position*> positions;  // declared first: destroyed last
     std::map<OUString, Style> styles;
     Linked* stylesObj = nullptr;
-    sal_Int32 nextListId = 1;
-    sal_Int32 nextTableName = 1;
+    std::int32_t nextListId = 1;
+    std::int32_t nextTableName = 1;
     std::unique_ptr<TextNode> body;
     // Told after every edit of the content (set by the document that shows the core).
     std::function<void()> onEdit;
@@ -286,7 +286,7 @@ struct Core {
     Any paraValue(const ParaNode& p, const OUString& name) const;
     Any styleValue(const OUString& styleName, const OUString& name) const;
     NumberingPtr effectiveNumbering(const ParaNode& p) const;
-    Any unitValue(const ParaNode& p, sal_Int32 off, const OUString& name) const;
+    Any unitValue(const ParaNode& p, std::int32_t off, const OUString& name) const;
 };
 
 // Validates and converts a value for a property (IllegalArgumentException when the

@@ -22,18 +22,18 @@
 namespace officehost::text {
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using namespace ::officehost::textcore;
-using css::beans::PropertyValue;
-using css::container::XIndexAccess;
-using css::lang::IllegalArgumentException;
-using css::lang::IndexOutOfBoundsException;
+using vx::beans::PropertyValue;
+using vx::container::XIndexAccess;
+using vx::lang::IllegalArgumentException;
+using vx::lang::IndexOutOfBoundsException;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
 using ::zel::uno::Type;
-using ::zel::uno::UNO_QUERY;
+using ::zel::uno::REF_QUERY;
 using ::zel::uno::XInterface;
 using objects::CorePtr;
 
@@ -48,7 +48,7 @@ bool contains(const Sequence<OUString>& list, const OUString& name) {
 // A paragraph style: a name, a parent, paragraph and character properties and
 // maybe numbering.  Made by the document's service factory, it belongs to no
 // document until it is inserted into the family.
-class StyleImpl : public cppu::WeakImplHelper<css::style::XStyle, css::beans::XPropertySet, css::lang::XServiceInfo>,
+class StyleImpl : public cppu::WeakImplHelper<vx::style::XStyle, vx::beans::XPropertySet, vx::lang::XServiceInfo>,
                   public Linked {
 public:
     explicit StyleImpl(CorePtr core) : core_(std::move(core)), pending_(std::make_unique<Style>()), style_(pending_.get()) {
@@ -60,7 +60,7 @@ public:
         if (style_ && !pending_) style_->obj = nullptr;
     }
     void nodeGone() override { style_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::style::XStyle*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::style::XStyle*>(this); }
 
     OUString getName() override { return style(u"getName").name; }
     void setName(const OUString& name) override {
@@ -95,7 +95,7 @@ public:
     void setParentStyle(const OUString& parent) override {
         Style& s = style(u"setParentStyle");
         if (!parent.isEmpty() && !core_->findStyle(parent))
-            throw css::container::NoSuchElementException(u"setParentStyle: there is no paragraph style named " + parent);
+            throw vx::container::NoSuchElementException(u"setParentStyle: there is no paragraph style named " + parent);
         for (OUString p = parent; !p.isEmpty();) {
             if (p == s.name) throw IllegalArgumentException(u"setParentStyle: a style cannot inherit from itself");
             const Style* ps = core_->findStyle(p);
@@ -104,7 +104,7 @@ public:
         s.parent = parent;
     }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
         return objects::styleInfo();
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
@@ -157,20 +157,20 @@ private:
     Style* style_;
 };
 
-Reference<css::style::XStyle> styleObject(const CorePtr& core, Style* s) {
+Reference<vx::style::XStyle> styleObject(const CorePtr& core, Style* s) {
     if (s->obj) return dynamic_cast<StyleImpl*>(s->obj);
     return new StyleImpl(core, s);
 }
 
 // The paragraph styles of a document by name.  Removing one gives its paragraphs
 // (and the styles that inherit from it) the style "Standard"; "Standard" stays.
-class ParagraphStylesImpl : public cppu::WeakImplHelper<css::container::XNameContainer> {
+class ParagraphStylesImpl : public cppu::WeakImplHelper<vx::container::XNameContainer> {
 public:
     explicit ParagraphStylesImpl(CorePtr core) : core_(std::move(core)) {}
     Any getByName(const OUString& name) override {
         auto it = core_->styles.find(name);
         if (it == core_->styles.end())
-            throw css::container::NoSuchElementException(u"getByName: there is no paragraph style named " + name);
+            throw vx::container::NoSuchElementException(u"getByName: there is no paragraph style named " + name);
         return Any(styleObject(core_, &it->second));
     }
     Sequence<OUString> getElementNames() override {
@@ -179,25 +179,25 @@ public:
         return Sequence<OUString>(out);
     }
     bool hasByName(const OUString& name) override { return core_->styles.count(name) != 0; }
-    Type getElementType() override { return cppu::UnoType<css::style::XStyle>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::style::XStyle>::get(); }
     bool hasElements() override { return !core_->styles.empty(); }
     void replaceByName(const OUString& name, const Any& element) override {
         if (!hasByName(name))
-            throw css::container::NoSuchElementException(u"replaceByName: there is no paragraph style named " + name);
+            throw vx::container::NoSuchElementException(u"replaceByName: there is no paragraph style named " + name);
         StyleImpl* s = pendingStyle(u"replaceByName", element);
         removeByName(name);
         adopt(name, s);
     }
     void insertByName(const OUString& name, const Any& element) override {
         if (hasByName(name))
-            throw css::container::ElementExistException(u"insertByName: there is already a paragraph style named " +
+            throw vx::container::ElementExistException(u"insertByName: there is already a paragraph style named " +
                                                         name);
         adopt(name, pendingStyle(u"insertByName", element));
     }
     void removeByName(const OUString& name) override {
         auto it = core_->styles.find(name);
         if (it == core_->styles.end())
-            throw css::container::NoSuchElementException(u"removeByName: there is no paragraph style named " + name);
+            throw vx::container::NoSuchElementException(u"removeByName: there is no paragraph style named " + name);
         if (name == u"Standard") throw IllegalArgumentException(u"removeByName: the style Standard cannot be removed");
         // Paragraphs and styles that used it fall back to the standard style.
         std::vector<TextNode*> texts{core_->body.get()};
@@ -224,7 +224,7 @@ public:
 
 private:
     StyleImpl* pendingStyle(const OUString& op, const Any& element) {
-        Reference<css::style::XStyle> style(element, UNO_QUERY);
+        Reference<vx::style::XStyle> style(element, REF_QUERY);
         auto* impl = dynamic_cast<StyleImpl*>(style.get());
         if (!impl || !impl->isPending() || impl->core() != core_)
             throw IllegalArgumentException(op + u": expected a new paragraph style of this document");
@@ -241,17 +241,17 @@ private:
 };
 
 // The style families of a document: only "ParagraphStyles" in this model.
-class StyleFamiliesImpl : public cppu::WeakImplHelper<css::container::XNameAccess> {
+class StyleFamiliesImpl : public cppu::WeakImplHelper<vx::container::XNameAccess> {
 public:
     explicit StyleFamiliesImpl(CorePtr core) : core_(std::move(core)) {}
     Any getByName(const OUString& name) override {
         if (name != u"ParagraphStyles")
-            throw css::container::NoSuchElementException(u"getByName: there is no style family named " + name);
-        return Any(Reference<css::container::XNameContainer>(new ParagraphStylesImpl(core_)));
+            throw vx::container::NoSuchElementException(u"getByName: there is no style family named " + name);
+        return Any(Reference<vx::container::XNameContainer>(new ParagraphStylesImpl(core_)));
     }
     Sequence<OUString> getElementNames() override { return names({u"ParagraphStyles"}); }
     bool hasByName(const OUString& name) override { return name == u"ParagraphStyles"; }
-    Type getElementType() override { return cppu::UnoType<css::container::XNameContainer>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::container::XNameContainer>::get(); }
     bool hasElements() override { return true; }
 
 private:
@@ -267,21 +267,21 @@ void addStandardStyles(Core& core) {
         return s;
     };
     add(u"Standard", OUString(), {});
-    add(u"Text body", u"Standard", {{u"ParaLeftMargin", Any(sal_Int32(0))}});
+    add(u"Text body", u"Standard", {{u"ParaLeftMargin", Any(std::int32_t(0))}});
     add(u"Heading", u"Standard", {{u"CharHeight", Any(14.0f)}});
     for (int level = 1; level <= 6; ++level)
         add(u"Heading " + OUString::number(level), u"Heading",
-            {{u"CharWeight", Any(css::awt::FontWeight::BOLD)}, {u"CharHeight", Any(float(20 - 2 * level))}});
+            {{u"CharWeight", Any(vx::awt::FontWeight::BOLD)}, {u"CharHeight", Any(float(20 - 2 * level))}});
     add(u"Title", u"Heading",
-        {{u"CharWeight", Any(css::awt::FontWeight::BOLD)}, {u"ParaAdjust", Any(css::style::ParagraphAdjust::CENTER)}});
-    add(u"Subtitle", u"Heading", {{u"ParaAdjust", Any(css::style::ParagraphAdjust::CENTER)}});
+        {{u"CharWeight", Any(vx::awt::FontWeight::BOLD)}, {u"ParaAdjust", Any(vx::style::ParagraphAdjust::CENTER)}});
+    add(u"Subtitle", u"Heading", {{u"ParaAdjust", Any(vx::style::ParagraphAdjust::CENTER)}});
     Style& bullets = add(u"List Bullet", u"Text body", {});
     bullets.numbering = NumberingData::create(core);
     Style& numbers = add(u"List Number", u"Text body", {});
     auto arabic = NumberingData::create(core);
     for (auto& level : arabic->levels)
         for (auto& v : level)
-            if (v.Name == u"NumberingType") v.Value = Any(css::style::NumberingType::ARABIC);
+            if (v.Name == u"NumberingType") v.Value = Any(vx::style::NumberingType::ARABIC);
     numbers.numbering = arabic;
 }
 
@@ -296,9 +296,9 @@ class TextControllerImpl;
 // Modify listeners hear of every edit of the content (texts, tables, anchored
 // objects), not of property changes.
 class TextDocumentImpl
-    : public cppu::WeakImplHelper<css::text::XTextDocument, css::lang::XMultiServiceFactory, css::lang::XServiceInfo,
-                                  css::text::XFootnotesSupplier, css::style::XStyleFamiliesSupplier,
-                                  css::util::XModifyBroadcaster> {
+    : public cppu::WeakImplHelper<vx::text::XTextDocument, vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo,
+                                  vx::text::XFootnotesSupplier, vx::style::XStyleFamiliesSupplier,
+                                  vx::util::XModifyBroadcaster> {
 public:
     TextDocumentImpl() : core_(std::make_shared<Core>()) {
         addStandardStyles(*core_);
@@ -306,29 +306,29 @@ public:
     }
     ~TextDocumentImpl() override { core_->onEdit = nullptr; }
 
-    void addModifyListener(const Reference<css::util::XModifyListener>& l) override {
+    void addModifyListener(const Reference<vx::util::XModifyListener>& l) override {
         if (l.is()) modifyListeners_.push_back(l);
     }
-    void removeModifyListener(const Reference<css::util::XModifyListener>& l) override {
+    void removeModifyListener(const Reference<vx::util::XModifyListener>& l) override {
         std::erase_if(modifyListeners_,
-                      [&](const Reference<css::util::XModifyListener>& x) { return x.get() == l.get(); });
+                      [&](const Reference<vx::util::XModifyListener>& x) { return x.get() == l.get(); });
     }
 
-    Reference<css::text::XText> getText() override { return objects::textObjectOf(core_, core_->body.get()); }
+    Reference<vx::text::XText> getText() override { return objects::textObjectOf(core_, core_->body.get()); }
     void reformat() override {}
 
     OUString getURL() override { return OUString(); }
     Sequence<PropertyValue> getArgs() override { return {}; }
-    void connectController(const Reference<css::frame::XController>& c) override {
+    void connectController(const Reference<vx::frame::XController>& c) override {
         if (!c.is()) throw IllegalArgumentException(u"connectController: the controller must not be empty");
         if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
             controllers_.push_back(c.get());
     }
-    void disconnectController(const Reference<css::frame::XController>& c) override { forget(c.get()); }
-    Reference<css::frame::XController> getCurrentController() override { return current_; }
-    void setCurrentController(const Reference<css::frame::XController>& c) override {
+    void disconnectController(const Reference<vx::frame::XController>& c) override { forget(c.get()); }
+    Reference<vx::frame::XController> getCurrentController() override { return current_; }
+    void setCurrentController(const Reference<vx::frame::XController>& c) override {
         if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            throw css::container::NoSuchElementException(
+            throw vx::container::NoSuchElementException(
                 u"setCurrentController: the controller is not connected to this document");
         current_ = c.get();
     }
@@ -336,21 +336,21 @@ public:
     void dispose() override {
         auto listeners = std::move(listeners_);
         listeners_.clear();
-        css::lang::EventObject event{Reference<XInterface>(static_cast<css::text::XTextDocument*>(this))};
+        vx::lang::EventObject event{Reference<XInterface>(static_cast<vx::text::XTextDocument*>(this))};
         for (auto& l : listeners) l->disposing(event);
     }
-    void addEventListener(const Reference<css::lang::XEventListener>& l) override {
+    void addEventListener(const Reference<vx::lang::XEventListener>& l) override {
         if (l.is()) listeners_.push_back(l);
     }
-    void removeEventListener(const Reference<css::lang::XEventListener>& l) override {
-        std::erase_if(listeners_, [&](const Reference<css::lang::XEventListener>& x) { return x.get() == l.get(); });
+    void removeEventListener(const Reference<vx::lang::XEventListener>& l) override {
+        std::erase_if(listeners_, [&](const Reference<vx::lang::XEventListener>& x) { return x.get() == l.get(); });
     }
 
     Reference<XInterface> createInstance(const OUString& service) override {
         if (service == u"com.qam.vexo.text.NumberingRules")
-            return Reference<XInterface>(objects::rulesOf(*NumberingData::create(*core_)), UNO_QUERY);
+            return Reference<XInterface>(objects::rulesOf(*NumberingData::create(*core_)), REF_QUERY);
         if (service == u"com.qam.vexo.style.ParagraphStyle")
-            return Reference<XInterface>(static_cast<css::style::XStyle*>(new StyleImpl(core_)));
+            return Reference<XInterface>(static_cast<vx::style::XStyle*>(new StyleImpl(core_)));
         return objects::newContent(core_, service);
     }
     Reference<XInterface> createInstanceWithArguments(const OUString& service, const Sequence<Any>&) override {
@@ -368,27 +368,27 @@ public:
     }
 
     Reference<XIndexAccess> getFootnotes() override { return objects::footnoteList(core_); }
-    Reference<css::beans::XPropertySet> getFootnoteSettings() override { return {}; }
+    Reference<vx::beans::XPropertySet> getFootnoteSettings() override { return {}; }
 
-    Reference<css::container::XNameAccess> getStyleFamilies() override { return new StyleFamiliesImpl(core_); }
+    Reference<vx::container::XNameAccess> getStyleFamilies() override { return new StyleFamiliesImpl(core_); }
 
     const CorePtr& core() const { return core_; }
-    void forget(css::frame::XController* c) {
+    void forget(vx::frame::XController* c) {
         std::erase(controllers_, c);
         if (current_ == c) current_ = controllers_.empty() ? nullptr : controllers_.front();
     }
 
 private:
     CorePtr core_;
-    std::vector<css::frame::XController*> controllers_;
-    css::frame::XController* current_ = nullptr;
-    std::vector<Reference<css::lang::XEventListener>> listeners_;
-    std::vector<Reference<css::util::XModifyListener>> modifyListeners_;
+    std::vector<vx::frame::XController*> controllers_;
+    vx::frame::XController* current_ = nullptr;
+    std::vector<Reference<vx::lang::XEventListener>> listeners_;
+    std::vector<Reference<vx::util::XModifyListener>> modifyListeners_;
 
     void modified() {
         if (modifyListeners_.empty()) return;
         const auto listeners = modifyListeners_;
-        const css::lang::EventObject event{Reference<XInterface>(static_cast<css::text::XTextDocument*>(this))};
+        const vx::lang::EventObject event{Reference<XInterface>(static_cast<vx::text::XTextDocument*>(this))};
         for (const auto& l : listeners) l->modified(event);
     }
 };
@@ -396,18 +396,18 @@ private:
 // The ranges of a view's selection, copied when the selection was asked for.
 class SelectionRangesImpl : public cppu::WeakImplHelper<XIndexAccess> {
 public:
-    explicit SelectionRangesImpl(std::vector<Reference<css::text::XTextRange>> ranges) : ranges_(std::move(ranges)) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(ranges_.size()); }
-    Any getByIndex(sal_Int32 index) override {
+    explicit SelectionRangesImpl(std::vector<Reference<vx::text::XTextRange>> ranges) : ranges_(std::move(ranges)) {}
+    std::int32_t getCount() override { return static_cast<std::int32_t>(ranges_.size()); }
+    Any getByIndex(std::int32_t index) override {
         if (index < 0 || index >= getCount())
             throw IndexOutOfBoundsException(u"getByIndex: there is no selected range " + OUString::number(index));
         return Any(ranges_[index]);
     }
-    Type getElementType() override { return cppu::UnoType<css::text::XTextRange>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::text::XTextRange>::get(); }
     bool hasElements() override { return !ranges_.empty(); }
 
 private:
-    std::vector<Reference<css::text::XTextRange>> ranges_;
+    std::vector<Reference<vx::text::XTextRange>> ranges_;
 };
 
 // The view of a text document: its view cursor and its selection.  The selection
@@ -416,28 +416,28 @@ private:
 // last two last until the view cursor moves or something else is selected.  The
 // ranges of a multiple selection follow edits.  It has no window, layout or
 // scrolling.
-class TextControllerImpl : public cppu::WeakImplHelper<css::frame::XController, css::text::XTextViewCursorSupplier,
-                                                       css::view::XSelectionSupplier, css::lang::XServiceInfo> {
+class TextControllerImpl : public cppu::WeakImplHelper<vx::frame::XController, vx::text::XTextViewCursorSupplier,
+                                                       vx::view::XSelectionSupplier, vx::lang::XServiceInfo> {
 public:
     explicit TextControllerImpl(Reference<TextDocumentImpl> model)
         : model_(std::move(model)),
           cursor_(objects::newViewCursor(model_->core(), startOf(*model_->core()->body))) {}
     ~TextControllerImpl() override { model_->forget(this); }
 
-    void attachFrame(const Reference<css::frame::XFrame>& frame) override { frame_ = frame.get(); }
-    bool attachModel(const Reference<css::frame::XModel>& model) override {
-        return Reference<css::frame::XModel>::sameObject(model.get(), static_cast<css::text::XTextDocument*>(model_.get()));
+    void attachFrame(const Reference<vx::frame::XFrame>& frame) override { frame_ = frame.get(); }
+    bool attachModel(const Reference<vx::frame::XModel>& model) override {
+        return Reference<vx::frame::XModel>::sameObject(model.get(), static_cast<vx::text::XTextDocument*>(model_.get()));
     }
     bool suspend(bool) override { return true; }
-    Reference<css::frame::XFrame> getFrame() override { return frame_; }
-    Reference<css::frame::XModel> getModel() override { return model_.get(); }
+    Reference<vx::frame::XFrame> getFrame() override { return frame_; }
+    Reference<vx::frame::XModel> getModel() override { return model_.get(); }
 
-    Reference<css::text::XTextViewCursor> getViewCursor() override { return cursor_.get(); }
+    Reference<vx::text::XTextViewCursor> getViewCursor() override { return cursor_.get(); }
 
     bool select(const Any& selection) override {
         if (selection.getValueTypeClass() != ::zel::uno::TypeClass_INTERFACE)
             throw IllegalArgumentException(u"select: expected an object, got " + selection.getValueTypeName());
-        Reference<XInterface> obj(selection, UNO_QUERY);
+        Reference<XInterface> obj(selection, REF_QUERY);
         if (objects::isGraphic(obj.get())) {
             if (!objects::isInsertedGraphic(obj.get(), model_->core().get())) return false;
             selected_ = obj;
@@ -447,12 +447,12 @@ public:
         }
         Pos a, b;
         if (objects::rangeOf(obj.get(), *model_->core(), a, b)) {
-            cursor_->gotoRange(Reference<css::text::XTextRange>(obj, UNO_QUERY), false);
+            cursor_->gotoRange(Reference<vx::text::XTextRange>(obj, REF_QUERY), false);
             selected_.clear();
             ranges_.clear();
             return true;
         }
-        Reference<XIndexAccess> list(obj, UNO_QUERY);
+        Reference<XIndexAccess> list(obj, REF_QUERY);
         return list.is() && selectRanges(*list);
     }
     Any getSelection() override {
@@ -463,7 +463,7 @@ public:
         if (objects::isInsertedGraphic(selected_.get(), nullptr))
             return Any(selected_);
         selected_.clear();
-        std::vector<Reference<css::text::XTextRange>> ranges;
+        std::vector<Reference<vx::text::XTextRange>> ranges;
         Pos a, b;
         for (const auto& [start, end] : ranges_) {
             a = start.get();
@@ -484,12 +484,12 @@ private:
     // Several ranges at once: all must be ranges of this document, else nothing
     // changes.  The view cursor goes to the last of them.
     bool selectRanges(XIndexAccess& list) {
-        const sal_Int32 count = list.getCount();
+        const std::int32_t count = list.getCount();
         if (count == 0) return false;
         std::vector<std::pair<Pos, Pos>> found;
-        Reference<css::text::XTextRange> last;
-        for (sal_Int32 i = 0; i < count; ++i) {
-            Reference<css::text::XTextRange> range(list.getByIndex(i), UNO_QUERY);
+        Reference<vx::text::XTextRange> last;
+        for (std::int32_t i = 0; i < count; ++i) {
+            Reference<vx::text::XTextRange> range(list.getByIndex(i), REF_QUERY);
             Pos a, b;
             if (!range.is() || !objects::rangeOf(range.get(), *model_->core(), a, b)) return false;
             found.emplace_back(a, b);
@@ -505,18 +505,18 @@ private:
     }
 
     Reference<TextDocumentImpl> model_;
-    Reference<css::text::XTextViewCursor> cursor_;
+    Reference<vx::text::XTextViewCursor> cursor_;
     Reference<XInterface> selected_;  // a selected graphic object, if any
     std::vector<std::pair<Position, Position>> ranges_;  // a multiple selection, if any
-    sal_uInt64 movesAtSelection_ = 0;
-    css::frame::XFrame* frame_ = nullptr;  // the frame that shows this view; it outlives the attachment
+    std::uint64_t movesAtSelection_ = 0;
+    vx::frame::XFrame* frame_ = nullptr;  // the frame that shows this view; it outlives the attachment
 };
 
 } // namespace
 
-Reference<css::frame::XModel> createTextDocument() { return new TextDocumentImpl(); }
+Reference<vx::frame::XModel> createTextDocument() { return new TextDocumentImpl(); }
 
-Reference<css::frame::XController> createTextController(const Reference<css::frame::XModel>& model) {
+Reference<vx::frame::XController> createTextController(const Reference<vx::frame::XModel>& model) {
     auto* doc = dynamic_cast<TextDocumentImpl*>(model.get());
     if (!doc) throw IllegalArgumentException(u"createTextController: the model is not a text document of this host");
     return new TextControllerImpl(doc);

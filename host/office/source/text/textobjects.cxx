@@ -34,31 +34,31 @@
 namespace officehost::text {
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using namespace ::officehost::textcore;
-using css::beans::Property;
-using css::beans::PropertyState;
-using css::beans::PropertyValue;
-using css::container::XEnumeration;
-using css::container::XIndexAccess;
-using css::container::XIndexReplace;
-using css::lang::IllegalArgumentException;
-using css::lang::IndexOutOfBoundsException;
+using vx::beans::Property;
+using vx::beans::PropertyState;
+using vx::beans::PropertyValue;
+using vx::container::XEnumeration;
+using vx::container::XIndexAccess;
+using vx::container::XIndexReplace;
+using vx::lang::IllegalArgumentException;
+using vx::lang::IndexOutOfBoundsException;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::RuntimeException;
 using ::zel::uno::Sequence;
 using ::zel::uno::Type;
-using ::zel::uno::UNO_QUERY;
+using ::zel::uno::REF_QUERY;
 using ::zel::uno::XInterface;
 using CorePtr = std::shared_ptr<Core>;
 
 [[noreturn]] void gone(const OUString& operation) {
-    throw css::lang::DisposedException(operation + u": the object is no longer part of the document");
+    throw vx::lang::DisposedException(operation + u": the object is no longer part of the document");
 }
 
 [[noreturn]] void unknownProperty(const OUString& operation, const OUString& name) {
-    throw css::beans::UnknownPropertyException(operation + u": unknown property " + name);
+    throw vx::beans::UnknownPropertyException(operation + u": unknown property " + name);
 }
 
 Sequence<OUString> names(std::initializer_list<OUString> list) { return Sequence<OUString>(list); }
@@ -95,21 +95,21 @@ void ordered(Pos& a, Pos& b) {
 template <class F>
 void forEachUnitRange(const Pos& a, const Pos& b, F fn) {
     TextNode& t = *a.para->text;
-    for (sal_Int32 i = t.indexOf(a.para), e = t.indexOf(b.para); i <= e; ++i) {
+    for (std::int32_t i = t.indexOf(a.para), e = t.indexOf(b.para); i <= e; ++i) {
         if (t.blocks[i]->isTable()) continue;
         auto& p = static_cast<ParaNode&>(*t.blocks[i]);
         fn(p, &p == a.para ? a.off : 0, &p == b.para ? b.off : p.length());
     }
 }
 
-Reference<css::text::XText> textObject(const CorePtr& core, TextNode* node);
-Reference<css::text::XTextContent> paragraphObject(const CorePtr& core, ParaNode* node);
-Reference<css::text::XTextContent> clippedParagraph(const CorePtr& core, Pos a, Pos b);
-Reference<css::text::XTextContent> tableObject(const CorePtr& core, TableNode* node);
-Reference<css::text::XFootnote> footnoteObject(const CorePtr& core, InlineNode* node);
-Reference<css::text::XTextContent> graphicObject(const CorePtr& core, InlineNode* node);
-Reference<css::text::XTextRange> makeRange(const CorePtr& core, Pos a, Pos b);
-Reference<css::text::XTextRange> makePortion(const CorePtr& core, Pos a, Pos b);
+Reference<vx::text::XText> textObject(const CorePtr& core, TextNode* node);
+Reference<vx::text::XTextContent> paragraphObject(const CorePtr& core, ParaNode* node);
+Reference<vx::text::XTextContent> clippedParagraph(const CorePtr& core, Pos a, Pos b);
+Reference<vx::text::XTextContent> tableObject(const CorePtr& core, TableNode* node);
+Reference<vx::text::XFootnote> footnoteObject(const CorePtr& core, InlineNode* node);
+Reference<vx::text::XTextContent> graphicObject(const CorePtr& core, InlineNode* node);
+Reference<vx::text::XTextRange> makeRange(const CorePtr& core, Pos a, Pos b);
+Reference<vx::text::XTextRange> makePortion(const CorePtr& core, Pos a, Pos b);
 Reference<XIndexReplace> makeRules(const NumberingData& data);
 NumberingPtr toNumbering(Core& core, const Any& value, const OUString& operation);
 
@@ -122,7 +122,7 @@ public:
     bool hasMoreElements() override { return next_ < items_.size(); }
     Any nextElement() override {
         if (next_ >= items_.size())
-            throw css::container::NoSuchElementException(u"nextElement: the enumeration has no more elements");
+            throw vx::container::NoSuchElementException(u"nextElement: the enumeration has no more elements");
         return items_[next_++];
     }
 
@@ -132,7 +132,7 @@ private:
 };
 
 // The names, types and attributes of an object's properties (no handles).
-class PropertySetInfoImpl : public cppu::WeakImplHelper<css::beans::XPropertySetInfo> {
+class PropertySetInfoImpl : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
 public:
     explicit PropertySetInfoImpl(std::vector<Property> props) : props_(std::move(props)) {}
     Sequence<Property> getProperties() override { return Sequence<Property>(props_); }
@@ -149,13 +149,13 @@ private:
     std::vector<Property> props_;
 };
 
-Reference<css::beans::XPropertySetInfo> infoFor(std::initializer_list<PropScope> scopes) {
+Reference<vx::beans::XPropertySetInfo> infoFor(std::initializer_list<PropScope> scopes) {
     std::vector<Property> props;
     for (const PropDesc& d : propertyTable()) {
         if (std::find(scopes.begin(), scopes.end(), d.scope) == scopes.end()) continue;
-        sal_Int16 attrs = 0;
-        if (d.maybeVoid) attrs |= css::beans::PropertyAttribute::MAYBEVOID;
-        if (d.readOnly) attrs |= css::beans::PropertyAttribute::READONLY;
+        std::int16_t attrs = 0;
+        if (d.maybeVoid) attrs |= vx::beans::PropertyAttribute::MAYBEVOID;
+        if (d.readOnly) attrs |= vx::beans::PropertyAttribute::READONLY;
         props.push_back(Property{d.name, -1, d.type, attrs});
     }
     return new PropertySetInfoImpl(std::move(props));
@@ -183,11 +183,11 @@ Any paraProperty(Core& core, const ParaNode& p, const OUString& name) {
 }
 
 PropertyState paraState(const ParaNode& p, const OUString& name) {
-    if (name == u"ParaStyleName") return css::beans::PropertyState_DIRECT_VALUE;
+    if (name == u"ParaStyleName") return vx::beans::PropertyState_DIRECT_VALUE;
     if (name == u"NumberingRules")
-        return p.numbering || p.numberingCleared ? css::beans::PropertyState_DIRECT_VALUE
-                                                 : css::beans::PropertyState_DEFAULT_VALUE;
-    return p.props.count(name) ? css::beans::PropertyState_DIRECT_VALUE : css::beans::PropertyState_DEFAULT_VALUE;
+        return p.numbering || p.numberingCleared ? vx::beans::PropertyState_DIRECT_VALUE
+                                                 : vx::beans::PropertyState_DEFAULT_VALUE;
+    return p.props.count(name) ? vx::beans::PropertyState_DIRECT_VALUE : vx::beans::PropertyState_DEFAULT_VALUE;
 }
 
 void stripUnitAttr(ParaNode& p, const OUString& name) {
@@ -202,7 +202,7 @@ void stripUnitAttr(ParaNode& p, const OUString& name) {
 // Sets a property on the paragraph itself: a character property then applies to
 // the whole paragraph, replacing the values of its characters.
 void setParaProperty(Core& core, ParaNode& p, const PropDesc& d, const Any& value, const OUString& op) {
-    if (d.readOnly) throw css::beans::PropertyVetoException(op + u": property " + d.name + u" is read-only");
+    if (d.readOnly) throw vx::beans::PropertyVetoException(op + u": property " + d.name + u" is read-only");
     if (d.name == u"ParaStyleName") {
         OUString style;
         if (!(value >>= style)) coerce(d, value, op);
@@ -224,9 +224,9 @@ void setParaProperty(Core& core, ParaNode& p, const PropDesc& d, const Any& valu
     }
     Any v = coerce(d, value, op);
     if (d.name == u"NumberingLevel") {
-        sal_Int16 level = v.get<sal_Int16>();
+        std::int16_t level = v.get<std::int16_t>();
         // A shape's paragraph takes -1 for "no bullet"; a document's lists start at level 0.
-        const sal_Int16 lowest = p.text->kind == TextKind::Shape ? -1 : 0;
+        const std::int16_t lowest = p.text->kind == TextKind::Shape ? -1 : 0;
         if (level < lowest || level >= NumberingData::levelCount)
             throw IllegalArgumentException(op + u": NumberingLevel must lie between " + OUString::number(lowest) +
                                            u" and 9, got " + OUString::number(level));
@@ -255,16 +255,16 @@ void resetParaProperty(ParaNode& p, const PropDesc& d) {
 
 // The unit whose character properties a range shows: its first, or for an
 // empty range the one before it (at a paragraph start, the one after).
-std::pair<ParaNode*, sal_Int32> sampleUnit(const Pos& a, const Pos& b) {
-    std::pair<ParaNode*, sal_Int32> found{nullptr, -1};
-    forEachUnitRange(a, b, [&](ParaNode& p, sal_Int32 lo, sal_Int32 hi) {
+std::pair<ParaNode*, std::int32_t> sampleUnit(const Pos& a, const Pos& b) {
+    std::pair<ParaNode*, std::int32_t> found{nullptr, -1};
+    forEachUnitRange(a, b, [&](ParaNode& p, std::int32_t lo, std::int32_t hi) {
         if (!found.first && lo < hi) found = {&p, lo};
     });
     if (found.first) return found;
     return {a.para, a.off > 0 ? a.off - 1 : a.off};
 }
 
-bool unitHas(const ParaNode& p, sal_Int32 i, const OUString& name) {
+bool unitHas(const ParaNode& p, std::int32_t i, const OUString& name) {
     return i >= 0 && i < p.length() && p.units[i].attrs && p.units[i].attrs->count(name);
 }
 
@@ -273,7 +273,7 @@ bool unitHas(const ParaNode& p, sal_Int32 i, const OUString& name) {
 template <class Base>
 class RangeProperties : public Base {
 public:
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
         if (portion()) return infoFor({PropScope::Character, PropScope::Paragraph, PropScope::Portion});
         return infoFor({PropScope::Character, PropScope::Paragraph});
     }
@@ -284,17 +284,17 @@ public:
         Pos a, b;
         span(op, a, b);
         Core& core = *this->core_;
-        if (d.readOnly) throw css::beans::PropertyVetoException(op + u": property " + name + u" is read-only");
+        if (d.readOnly) throw vx::beans::PropertyVetoException(op + u": property " + name + u" is read-only");
         if (!isChar(d) || paragraph()) {
             // Validate once before touching anything, so a bad value changes nothing.
             if (isChar(d) || d.name == u"NumberingLevel") coerce(d, value, op);
-            forEachUnitRange(a, b, [&](ParaNode& p, sal_Int32, sal_Int32) { setParaProperty(core, p, d, value, op); });
+            forEachUnitRange(a, b, [&](ParaNode& p, std::int32_t, std::int32_t) { setParaProperty(core, p, d, value, op); });
             return;
         }
         Any v = coerce(d, value, op);
-        forEachUnitRange(a, b, [&](ParaNode& p, sal_Int32 lo, sal_Int32 hi) {
+        forEachUnitRange(a, b, [&](ParaNode& p, std::int32_t lo, std::int32_t hi) {
             AttrsPtr lastOld, lastNew;
-            for (sal_Int32 i = lo; i < hi; ++i) {
+            for (std::int32_t i = lo; i < hi; ++i) {
                 Unit& u = p.units[i];
                 if (!lastNew || u.attrs != lastOld) {
                     lastOld = u.attrs;
@@ -327,17 +327,17 @@ public:
         const PropDesc& d = describe(op, name);
         Pos a, b;
         span(op, a, b);
-        if (d.scope == PropScope::Portion) return css::beans::PropertyState_DIRECT_VALUE;
+        if (d.scope == PropScope::Portion) return vx::beans::PropertyState_DIRECT_VALUE;
         if (!isChar(d) || paragraph()) return paraState(*a.para, name);
-        sal_Int32 with = 0, without = 0;
-        forEachUnitRange(a, b, [&](ParaNode& p, sal_Int32 lo, sal_Int32 hi) {
-            for (sal_Int32 i = lo; i < hi; ++i) (unitHas(p, i, name) ? with : without) += 1;
+        std::int32_t with = 0, without = 0;
+        forEachUnitRange(a, b, [&](ParaNode& p, std::int32_t lo, std::int32_t hi) {
+            for (std::int32_t i = lo; i < hi; ++i) (unitHas(p, i, name) ? with : without) += 1;
         });
-        if (with && without) return css::beans::PropertyState_AMBIGUOUS_VALUE;
-        if (with) return css::beans::PropertyState_DIRECT_VALUE;
-        if (without) return css::beans::PropertyState_DEFAULT_VALUE;
+        if (with && without) return vx::beans::PropertyState_AMBIGUOUS_VALUE;
+        if (with) return vx::beans::PropertyState_DIRECT_VALUE;
+        if (without) return vx::beans::PropertyState_DEFAULT_VALUE;
         auto [p, i] = sampleUnit(a, b);
-        return unitHas(*p, i, name) ? css::beans::PropertyState_DIRECT_VALUE : css::beans::PropertyState_DEFAULT_VALUE;
+        return unitHas(*p, i, name) ? vx::beans::PropertyState_DIRECT_VALUE : vx::beans::PropertyState_DEFAULT_VALUE;
     }
 
     Sequence<PropertyState> getPropertyStates(const Sequence<OUString>& names) override {
@@ -351,13 +351,13 @@ public:
         const PropDesc& d = describe(op, name);
         Pos a, b;
         span(op, a, b);
-        if (d.readOnly) throw css::beans::PropertyVetoException(op + u": property " + name + u" is read-only");
+        if (d.readOnly) throw vx::beans::PropertyVetoException(op + u": property " + name + u" is read-only");
         if (!isChar(d) || paragraph()) {
-            forEachUnitRange(a, b, [&](ParaNode& p, sal_Int32, sal_Int32) { resetParaProperty(p, d); });
+            forEachUnitRange(a, b, [&](ParaNode& p, std::int32_t, std::int32_t) { resetParaProperty(p, d); });
             return;
         }
-        forEachUnitRange(a, b, [&](ParaNode& p, sal_Int32 lo, sal_Int32 hi) {
-            for (sal_Int32 i = lo; i < hi; ++i) {
+        forEachUnitRange(a, b, [&](ParaNode& p, std::int32_t lo, std::int32_t hi) {
+            for (std::int32_t i = lo; i < hi; ++i) {
                 Unit& u = p.units[i];
                 if (!u.attrs || !u.attrs->count(name)) continue;
                 auto copy = std::make_shared<Attrs>(*u.attrs);
@@ -400,17 +400,17 @@ protected:
 template <class Base>
 class RangeReads : public RangeProperties<Base> {
 public:
-    Reference<css::text::XText> getText() override {
+    Reference<vx::text::XText> getText() override {
         Pos a, b;
         this->span(u"getText", a, b);
         return textObject(this->core_, a.para->text);
     }
-    Reference<css::text::XTextRange> getStart() override {
+    Reference<vx::text::XTextRange> getStart() override {
         Pos a, b;
         this->span(u"getStart", a, b);
         return makeRange(this->core_, a, a);
     }
-    Reference<css::text::XTextRange> getEnd() override {
+    Reference<vx::text::XTextRange> getEnd() override {
         Pos a, b;
         this->span(u"getEnd", a, b);
         return makeRange(this->core_, b, b);
@@ -429,18 +429,18 @@ protected:
 
 // Numbering rules as a value object: ten levels of property values.  Setting them
 // on a paragraph copies them; changing them afterwards changes nothing else.
-class NumberingRulesImpl : public cppu::WeakImplHelper<XIndexReplace, css::lang::XServiceInfo> {
+class NumberingRulesImpl : public cppu::WeakImplHelper<XIndexReplace, vx::lang::XServiceInfo> {
 public:
     explicit NumberingRulesImpl(const NumberingData& data) : data_(data) {}
 
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(data_.levels.size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(data_.levels.size()); }
+    Any getByIndex(std::int32_t index) override {
         check(u"getByIndex", index);
         return Any(Sequence<PropertyValue>(data_.levels[index]));
     }
-    Type getElementType() override { return cppu::UnoType<Sequence<PropertyValue>>::get(); }
+    Type getElementType() override { return cppu::TypeOf<Sequence<PropertyValue>>::get(); }
     bool hasElements() override { return !data_.levels.empty(); }
-    void replaceByIndex(sal_Int32 index, const Any& element) override {
+    void replaceByIndex(std::int32_t index, const Any& element) override {
         check(u"replaceByIndex", index);
         Sequence<PropertyValue> values;
         if (!(element >>= values))
@@ -463,7 +463,7 @@ public:
     const NumberingData& data() const { return data_; }
 
 private:
-    void check(const OUString& op, sal_Int32 index) {
+    void check(const OUString& op, std::int32_t index) {
         if (index < 0 || index >= getCount())
             throw IndexOutOfBoundsException(op + u": there is no numbering level " + OUString::number(index));
     }
@@ -473,15 +473,15 @@ private:
 Reference<XIndexReplace> makeRules(const NumberingData& data) { return new NumberingRulesImpl(data); }
 
 NumberingPtr toNumbering(Core& core, const Any& value, const OUString& operation) {
-    Reference<XIndexAccess> access(value, UNO_QUERY);
+    Reference<XIndexAccess> access(value, REF_QUERY);
     if (!access.is())
         throw IllegalArgumentException(operation + u": NumberingRules takes numbering rules, got " +
                                        value.getValueTypeName());
     if (auto* ours = dynamic_cast<NumberingRulesImpl*>(access.get()))
         return std::make_shared<NumberingData>(ours->data());
     auto data = NumberingData::create(core);
-    sal_Int32 n = std::min(access->getCount(), NumberingData::levelCount);
-    for (sal_Int32 i = 0; i < n; ++i) {
+    std::int32_t n = std::min(access->getCount(), NumberingData::levelCount);
+    for (std::int32_t i = 0; i < n; ++i) {
         Sequence<PropertyValue> level;
         if (access->getByIndex(i) >>= level) data->levels[i].assign(level.begin(), level.end());
     }
@@ -493,9 +493,9 @@ NumberingPtr toNumbering(Core& core, const Any& value, const OUString& operation
 // A range between two positions of one text (also the collapsed ranges that
 // getStart and getEnd give).  Both ends move with edits.
 class RangeImpl
-    : public RangeReads<cppu::WeakImplHelper<css::text::XTextRange, css::beans::XPropertySet,
-                                             css::beans::XPropertyState, css::container::XEnumerationAccess,
-                                             css::lang::XServiceInfo>>,
+    : public RangeReads<cppu::WeakImplHelper<vx::text::XTextRange, vx::beans::XPropertySet,
+                                             vx::beans::XPropertyState, vx::container::XEnumerationAccess,
+                                             vx::lang::XServiceInfo>>,
       public RangeSource {
 public:
     RangeImpl(CorePtr core, Pos a, Pos b)
@@ -511,7 +511,7 @@ public:
         end_.set(end);
     }
 
-    Type getElementType() override { return cppu::UnoType<css::text::XTextContent>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::text::XTextContent>::get(); }
     bool hasElements() override { return true; }
     Reference<XEnumeration> createEnumeration() override;
 
@@ -541,7 +541,7 @@ protected:
 std::vector<Any> rangeContents(const CorePtr& core, const Pos& a, const Pos& b) {
     std::vector<Any> items;
     TextNode& t = *a.para->text;
-    for (sal_Int32 i = t.indexOf(a.para), e = t.indexOf(b.para); i <= e; ++i) {
+    for (std::int32_t i = t.indexOf(a.para), e = t.indexOf(b.para); i <= e; ++i) {
         Block* blk = t.blocks[i].get();
         if (blk->isTable()) {
             items.push_back(Any(tableObject(core, static_cast<TableNode*>(blk))));
@@ -563,7 +563,7 @@ Reference<XEnumeration> RangeImpl::createEnumeration() {
 
 // A text portion: a run of characters with the same properties, or one footnote
 // anchor ("Footnote"), or one character-anchored frame ("Frame").
-class PortionImpl : public RangeImpl, public css::container::XContentEnumerationAccess {
+class PortionImpl : public RangeImpl, public vx::container::XContentEnumerationAccess {
 public:
     using RangeImpl::RangeImpl;
 
@@ -605,8 +605,8 @@ protected:
     }
 };
 
-Reference<css::text::XTextRange> makeRange(const CorePtr& core, Pos a, Pos b) { return new RangeImpl(core, a, b); }
-Reference<css::text::XTextRange> makePortion(const CorePtr& core, Pos a, Pos b) {
+Reference<vx::text::XTextRange> makeRange(const CorePtr& core, Pos a, Pos b) { return new RangeImpl(core, a, b); }
+Reference<vx::text::XTextRange> makePortion(const CorePtr& core, Pos a, Pos b) {
     return static_cast<RangeImpl*>(new PortionImpl(core, a, b));
 }
 
@@ -616,20 +616,20 @@ bool sameAttrs(const AttrsPtr& x, const AttrsPtr& y) {
     return *x == *y;
 }
 
-std::vector<Any> portionsOf(const CorePtr& core, ParaNode* p, sal_Int32 lo, sal_Int32 hi) {
+std::vector<Any> portionsOf(const CorePtr& core, ParaNode* p, std::int32_t lo, std::int32_t hi) {
     std::vector<Any> items;
-    auto add = [&](sal_Int32 s, sal_Int32 e) { items.push_back(Any(makePortion(core, Pos{p, s}, Pos{p, e}))); };
+    auto add = [&](std::int32_t s, std::int32_t e) { items.push_back(Any(makePortion(core, Pos{p, s}, Pos{p, e}))); };
     if (lo == hi) {
         add(lo, hi);
         return items;
     }
-    for (sal_Int32 i = lo; i < hi;) {
+    for (std::int32_t i = lo; i < hi;) {
         if (p->units[i].object) {
             add(i, i + 1);
             ++i;
             continue;
         }
-        sal_Int32 j = i + 1;
+        std::int32_t j = i + 1;
         while (j < hi && !p->units[j].object && sameAttrs(p->units[j].attrs, p->units[i].attrs)) ++j;
         add(i, j);
         i = j;
@@ -644,11 +644,11 @@ std::vector<Any> portionsOf(const CorePtr& core, ParaNode* p, sal_Int32 lo, sal_
 // follows gotoRange into any text of the document.
 template <class... Ifc>
 class CursorBase
-    : public RangeReads<cppu::WeakImplHelper<css::beans::XPropertySet, css::beans::XPropertyState,
-                                             css::container::XEnumerationAccess, css::lang::XServiceInfo, Ifc...>>,
+    : public RangeReads<cppu::WeakImplHelper<vx::beans::XPropertySet, vx::beans::XPropertyState,
+                                             vx::container::XEnumerationAccess, vx::lang::XServiceInfo, Ifc...>>,
       public RangeSource {
-    using Props = RangeReads<cppu::WeakImplHelper<css::beans::XPropertySet, css::beans::XPropertyState,
-                                                  css::container::XEnumerationAccess, css::lang::XServiceInfo, Ifc...>>;
+    using Props = RangeReads<cppu::WeakImplHelper<vx::beans::XPropertySet, vx::beans::XPropertyState,
+                                                  vx::container::XEnumerationAccess, vx::lang::XServiceInfo, Ifc...>>;
 
 public:
     CursorBase(CorePtr core, Pos mark, Pos point, bool roams)
@@ -683,8 +683,8 @@ public:
         span(u"isCollapsed", a, b);
         return a == b;
     }
-    bool goLeft(sal_Int16 count, bool expand) override { return move(u"goLeft", count, expand, &stepLeft); }
-    bool goRight(sal_Int16 count, bool expand) override { return move(u"goRight", count, expand, &stepRight); }
+    bool goLeft(std::int16_t count, bool expand) override { return move(u"goLeft", count, expand, &stepLeft); }
+    bool goRight(std::int16_t count, bool expand) override { return move(u"goRight", count, expand, &stepRight); }
     void gotoStart(bool expand) override {
         Pos a, b;
         span(u"gotoStart", a, b);
@@ -695,7 +695,7 @@ public:
         span(u"gotoEnd", a, b);
         place(endOf(*a.para->text), expand);
     }
-    void gotoRange(const Reference<css::text::XTextRange>& range, bool expand) override {
+    void gotoRange(const Reference<vx::text::XTextRange>& range, bool expand) override {
         Pos a, b;
         span(u"gotoRange", a, b);
         Pos ra, rb;
@@ -718,7 +718,7 @@ public:
         moved();
     }
 
-    Type getElementType() override { return cppu::UnoType<css::text::XTextContent>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::text::XTextContent>::get(); }
     bool hasElements() override { return true; }
     Reference<XEnumeration> createEnumeration() override {
         Pos a, b;
@@ -745,12 +745,12 @@ protected:
     virtual void moved() {}
 
 private:
-    bool move(const OUString& op, sal_Int16 count, bool expand, bool (*step)(Pos&)) {
+    bool move(const OUString& op, std::int16_t count, bool expand, bool (*step)(Pos&)) {
         Pos a, b;
         span(op, a, b);
         if (count < 0) return false;
         Pos p = point_.get();
-        sal_Int16 moved = 0;
+        std::int16_t moved = 0;
         while (moved < count && step(p)) ++moved;
         place(p, expand);
         return moved == count;
@@ -767,7 +767,7 @@ private:
 };
 
 // A text cursor made by a text; it stays within that text.
-class TextCursorImpl : public CursorBase<css::text::XTextCursor> {
+class TextCursorImpl : public CursorBase<vx::text::XTextCursor> {
 public:
     TextCursorImpl(CorePtr core, Pos mark, Pos point) : CursorBase(std::move(core), mark, point, false) {}
     OUString getImplementationName() override { return u"officehost.text.TextCursor"; }
@@ -779,10 +779,10 @@ public:
 // The cursor of a document view.  It is visible or not, and may go to any text.
 // It counts its moves, so that the view can tell whether it moved since a
 // selection was made.
-class ViewCursorImpl : public CursorBase<css::text::XTextViewCursor> {
+class ViewCursorImpl : public CursorBase<vx::text::XTextViewCursor> {
 public:
     ViewCursorImpl(CorePtr core, Pos at) : CursorBase(std::move(core), at, at, true) {}
-    sal_uInt64 moves() const { return moves_; }
+    std::uint64_t moves() const { return moves_; }
     bool isVisible() override { return visible_; }
     void setVisible(bool visible) override { visible_ = visible; }
     OUString getImplementationName() override { return u"officehost.text.ViewCursor"; }
@@ -795,10 +795,10 @@ protected:
 
 private:
     bool visible_ = true;
-    sal_uInt64 moves_ = 0;
+    std::uint64_t moves_ = 0;
 };
 
-Reference<css::text::XTextCursor> makeCursor(const CorePtr& core, Pos a, Pos b) {
+Reference<vx::text::XTextCursor> makeCursor(const CorePtr& core, Pos a, Pos b) {
     return new TextCursorImpl(core, a, b);
 }
 
@@ -808,10 +808,10 @@ Reference<css::text::XTextCursor> makeCursor(const CorePtr& core, Pos a, Pos b) 
 // paragraph (and is the same object as long as anyone holds it); the paragraphs
 // of a range's enumeration are cut to the range and are new objects each time.
 class ParagraphImpl
-    : public RangeReads<cppu::WeakImplHelper<css::text::XTextContent, css::text::XTextRange,
-                                             css::beans::XPropertySet, css::beans::XPropertyState,
-                                             css::container::XEnumerationAccess,
-                                             css::container::XContentEnumerationAccess, css::lang::XServiceInfo>>,
+    : public RangeReads<cppu::WeakImplHelper<vx::text::XTextContent, vx::text::XTextRange,
+                                             vx::beans::XPropertySet, vx::beans::XPropertyState,
+                                             vx::container::XEnumerationAccess,
+                                             vx::container::XContentEnumerationAccess, vx::lang::XServiceInfo>>,
       public RangeSource,
       public Linked {
 public:
@@ -823,12 +823,12 @@ public:
     }
 
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::text::XTextContent*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::text::XTextContent*>(this); }
 
-    void attach(const Reference<css::text::XTextRange>&) override {
+    void attach(const Reference<vx::text::XTextRange>&) override {
         throw RuntimeException(u"attach: a paragraph is made by the text that holds it");
     }
-    Reference<css::text::XTextRange> getAnchor() override {
+    Reference<vx::text::XTextRange> getAnchor() override {
         Pos a, b;
         span(u"getAnchor", a, b);
         return this;
@@ -847,7 +847,7 @@ public:
         core_->insertString(a, s);
     }
 
-    Type getElementType() override { return cppu::UnoType<css::text::XTextRange>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::text::XTextRange>::get(); }
     bool hasElements() override { return true; }
     Reference<XEnumeration> createEnumeration() override {
         Pos a, b;
@@ -900,12 +900,12 @@ private:
     std::optional<Position> clipEnd_;
 };
 
-Reference<css::text::XTextContent> paragraphObject(const CorePtr& core, ParaNode* node) {
+Reference<vx::text::XTextContent> paragraphObject(const CorePtr& core, ParaNode* node) {
     if (node->obj) return dynamic_cast<ParagraphImpl*>(node->obj);
     return new ParagraphImpl(core, node);
 }
 
-Reference<css::text::XTextContent> clippedParagraph(const CorePtr& core, Pos a, Pos b) {
+Reference<vx::text::XTextContent> clippedParagraph(const CorePtr& core, Pos a, Pos b) {
     return new ParagraphImpl(core, a, b);
 }
 
@@ -923,20 +923,20 @@ void removeContent(const CorePtr& core, TextNode& text, XInterface* content);
 // tables, with cursors, comparison, enumeration and appending.
 template <class... Ifc>
 class TextBase
-    : public cppu::WeakImplHelper<css::text::XText, css::text::XTextRangeCompare, css::container::XEnumerationAccess,
-                                  css::text::XParagraphAppend, css::text::XTextPortionAppend, css::lang::XServiceInfo,
+    : public cppu::WeakImplHelper<vx::text::XText, vx::text::XTextRangeCompare, vx::container::XEnumerationAccess,
+                                  vx::text::XParagraphAppend, vx::text::XTextPortionAppend, vx::lang::XServiceInfo,
                                   Ifc...>,
       public RangeSource {
 public:
-    Reference<css::text::XText> getText() override {
+    Reference<vx::text::XText> getText() override {
         node(u"getText");
         return this;
     }
-    Reference<css::text::XTextRange> getStart() override {
+    Reference<vx::text::XTextRange> getStart() override {
         TextNode& t = node(u"getStart");
         return makeRange(core_, startOf(t), startOf(t));
     }
-    Reference<css::text::XTextRange> getEnd() override {
+    Reference<vx::text::XTextRange> getEnd() override {
         TextNode& t = node(u"getEnd");
         return makeRange(core_, endOf(t), endOf(t));
     }
@@ -947,56 +947,56 @@ public:
         core_->insertString(startOf(t), s);
     }
 
-    Reference<css::text::XTextCursor> createTextCursor() override {
+    Reference<vx::text::XTextCursor> createTextCursor() override {
         TextNode& t = node(u"createTextCursor");
         return makeCursor(core_, startOf(t), startOf(t));
     }
-    Reference<css::text::XTextCursor> createTextCursorByRange(const Reference<css::text::XTextRange>& range) override {
+    Reference<vx::text::XTextCursor> createTextCursorByRange(const Reference<vx::text::XTextRange>& range) override {
         auto [a, b] = inThis(u"createTextCursorByRange", range);
         return makeCursor(core_, a, b);
     }
-    void insertString(const Reference<css::text::XTextRange>& range, const OUString& s, bool absorb) override {
+    void insertString(const Reference<vx::text::XTextRange>& range, const OUString& s, bool absorb) override {
         auto [a, b] = inThis(u"insertString", range);
         if (absorb) core_->erase(a, b);
         core_->insertString(absorb ? a : b, s);
     }
-    void insertControlCharacter(const Reference<css::text::XTextRange>& range, sal_Int16 ch, bool absorb) override {
+    void insertControlCharacter(const Reference<vx::text::XTextRange>& range, std::int16_t ch, bool absorb) override {
         auto [a, b] = inThis(u"insertControlCharacter", range);
-        if (ch != css::text::ControlCharacter::PARAGRAPH_BREAK && ch != css::text::ControlCharacter::LINE_BREAK)
+        if (ch != vx::text::ControlCharacter::PARAGRAPH_BREAK && ch != vx::text::ControlCharacter::LINE_BREAK)
             throw IllegalArgumentException(u"insertControlCharacter: unknown control character " +
                                            OUString::number(ch));
         if (absorb) core_->erase(a, b);
         Pos at = absorb ? a : b;
-        if (ch == css::text::ControlCharacter::PARAGRAPH_BREAK)
+        if (ch == vx::text::ControlCharacter::PARAGRAPH_BREAK)
             core_->splitParagraph(at);
         else
             core_->insertString(at, OUString(u"\u2028"));
     }
-    void insertTextContent(const Reference<css::text::XTextRange>& range,
-                           const Reference<css::text::XTextContent>& content, bool absorb) override {
+    void insertTextContent(const Reference<vx::text::XTextRange>& range,
+                           const Reference<vx::text::XTextContent>& content, bool absorb) override {
         auto [a, b] = inThis(u"insertTextContent", range);
         if (!content.is()) throw IllegalArgumentException(u"insertTextContent: the content must not be empty");
         if (absorb) core_->erase(a, b);
         insertContent(core_, node(u"insertTextContent"), absorb ? a : b, content.get(), u"insertTextContent");
     }
-    void removeTextContent(const Reference<css::text::XTextContent>& content) override {
+    void removeTextContent(const Reference<vx::text::XTextContent>& content) override {
         removeContent(core_, node(u"removeTextContent"), content.get());
     }
 
-    sal_Int16 compareRegionStarts(const Reference<css::text::XTextRange>& r1,
-                                  const Reference<css::text::XTextRange>& r2) override {
+    std::int16_t compareRegionStarts(const Reference<vx::text::XTextRange>& r1,
+                                  const Reference<vx::text::XTextRange>& r2) override {
         auto [a1, b1] = inThis(u"compareRegionStarts", r1);
         auto [a2, b2] = inThis(u"compareRegionStarts", r2);
-        return static_cast<sal_Int16>(-compare(a1, a2));
+        return static_cast<std::int16_t>(-compare(a1, a2));
     }
-    sal_Int16 compareRegionEnds(const Reference<css::text::XTextRange>& r1,
-                                const Reference<css::text::XTextRange>& r2) override {
+    std::int16_t compareRegionEnds(const Reference<vx::text::XTextRange>& r1,
+                                const Reference<vx::text::XTextRange>& r2) override {
         auto [a1, b1] = inThis(u"compareRegionEnds", r1);
         auto [a2, b2] = inThis(u"compareRegionEnds", r2);
-        return static_cast<sal_Int16>(-compare(b1, b2));
+        return static_cast<std::int16_t>(-compare(b1, b2));
     }
 
-    Type getElementType() override { return cppu::UnoType<css::text::XTextContent>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::text::XTextContent>::get(); }
     bool hasElements() override { return true; }
     Reference<XEnumeration> createEnumeration() override {
         TextNode& t = node(u"createEnumeration");
@@ -1010,27 +1010,27 @@ public:
         return new EnumerationImpl(std::move(items));
     }
 
-    Reference<css::text::XTextRange> finishParagraph(const Sequence<PropertyValue>& properties) override {
+    Reference<vx::text::XTextRange> finishParagraph(const Sequence<PropertyValue>& properties) override {
         TextNode& t = node(u"finishParagraph");
         ParaNode* last = t.lastPara();
-        Reference<css::text::XTextContent> para = paragraphObject(core_, last);
-        Reference<css::beans::XPropertySet> props(para, UNO_QUERY);
+        Reference<vx::text::XTextContent> para = paragraphObject(core_, last);
+        Reference<vx::beans::XPropertySet> props(para, REF_QUERY);
         for (const PropertyValue& v : properties) props->setPropertyValue(v.Name, v.Value);
         core_->splitParagraph(Pos{last, last->length()});
-        return Reference<css::text::XTextRange>(para, UNO_QUERY);
+        return Reference<vx::text::XTextRange>(para, REF_QUERY);
     }
-    Reference<css::text::XTextRange> appendTextPortion(const OUString& s,
+    Reference<vx::text::XTextRange> appendTextPortion(const OUString& s,
                                                        const Sequence<PropertyValue>& properties) override {
         TextNode& t = node(u"appendTextPortion");
         Pos start = endOf(t);
         Pos end = core_->insertString(start, s);
         // Insertion leaves everything before the insertion point where it was.  The
         // new portion has the given properties alone, none taken from its neighbour.
-        forEachUnitRange(start, end, [](ParaNode& p, sal_Int32 lo, sal_Int32 hi) {
-            for (sal_Int32 i = lo; i < hi; ++i) p.units[i].attrs = nullptr;
+        forEachUnitRange(start, end, [](ParaNode& p, std::int32_t lo, std::int32_t hi) {
+            for (std::int32_t i = lo; i < hi; ++i) p.units[i].attrs = nullptr;
         });
-        Reference<css::text::XTextRange> range = makeRange(core_, start, end);
-        Reference<css::beans::XPropertySet> props(range, UNO_QUERY);
+        Reference<vx::text::XTextRange> range = makeRange(core_, start, end);
+        Reference<vx::beans::XPropertySet> props(range, REF_QUERY);
         for (const PropertyValue& v : properties) props->setPropertyValue(v.Name, v.Value);
         return range;
     }
@@ -1055,7 +1055,7 @@ protected:
         if (!t) gone(op);
         return *t;
     }
-    std::pair<Pos, Pos> inThis(const OUString& op, const Reference<css::text::XTextRange>& range) {
+    std::pair<Pos, Pos> inThis(const OUString& op, const Reference<vx::text::XTextRange>& range) {
         TextNode& t = node(op);
         Pos a, b;
         if (!resolve(range.get(), *core_, a, b) || textOf(a) != &t)
@@ -1074,7 +1074,7 @@ public:
         if (node_) node_->obj = nullptr;
     }
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::text::XText*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::text::XText*>(this); }
     OUString getImplementationName() override { return u"officehost.text.BodyText"; }
     Sequence<OUString> getSupportedServiceNames() override { return names({u"com.qam.vexo.text.Text"}); }
 
@@ -1086,37 +1086,37 @@ private:
 };
 
 // A table cell: a text of its own, with the cell's value interface and properties.
-class CellImpl : public TextBase<css::table::XCell, css::beans::XPropertySet>, public Linked {
+class CellImpl : public TextBase<vx::table::XCell, vx::beans::XPropertySet>, public Linked {
 public:
     CellImpl(CorePtr core, TextNode* node) : TextBase(std::move(core)), node_(node) { node_->obj = this; }
     ~CellImpl() override {
         if (node_) node_->obj = nullptr;
     }
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::text::XText*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::text::XText*>(this); }
 
     OUString getFormula() override { return getString(); }
     void setFormula(const OUString& formula) override { setString(formula); }
     double getValue() override { return getString().toDouble(); }
     void setValue(double value) override { setString(OUString::number(value)); }
-    sal_Int32 getType() override {
-        return getString().isEmpty() ? css::table::CellContentType::EMPTY : css::table::CellContentType::TEXT;
+    std::int32_t getType() override {
+        return getString().isEmpty() ? vx::table::CellContentType::EMPTY : vx::table::CellContentType::TEXT;
     }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new PropertySetInfoImpl({Property{u"RowSpan", -1, cppu::UnoType<sal_Int32>::get(),
-                                                 css::beans::PropertyAttribute::READONLY}});
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        return new PropertySetInfoImpl({Property{u"RowSpan", -1, cppu::TypeOf<std::int32_t>::get(),
+                                                 vx::beans::PropertyAttribute::READONLY}});
     }
     void setPropertyValue(const OUString& name, const Any&) override {
         node(u"setPropertyValue");
         if (name == u"RowSpan")
-            throw css::beans::PropertyVetoException(u"setPropertyValue: property RowSpan is read-only");
+            throw vx::beans::PropertyVetoException(u"setPropertyValue: property RowSpan is read-only");
         unknownProperty(u"setPropertyValue", name);
     }
     Any getPropertyValue(const OUString& name) override {
         node(u"getPropertyValue");
         // Cells are never merged in this model.
-        if (name == u"RowSpan") return Any(sal_Int32(1));
+        if (name == u"RowSpan") return Any(std::int32_t(1));
         unknownProperty(u"getPropertyValue", name);
     }
 
@@ -1134,7 +1134,7 @@ private:
 
 // attach() of the contents the service factory makes (footnotes, tables, graphic
 // objects): the text of the range inserts them there.
-void attachAt(const Reference<css::text::XTextRange>& range, const Reference<css::text::XTextContent>& content) {
+void attachAt(const Reference<vx::text::XTextRange>& range, const Reference<vx::text::XTextContent>& content) {
     if (!range.is()) throw IllegalArgumentException(u"attach: the range must not be empty");
     range->getText()->insertTextContent(range, content, false);
 }
@@ -1142,7 +1142,7 @@ void attachAt(const Reference<css::text::XTextRange>& range, const Reference<css
 // A footnote: a text content that stands in a paragraph as one character showing
 // its label, and a text of its own.  Made by the document's service factory, it
 // holds its contents until it is inserted.
-class FootnoteImpl : public TextBase<css::text::XFootnote>, public Linked {
+class FootnoteImpl : public TextBase<vx::text::XFootnote>, public Linked {
 public:
     explicit FootnoteImpl(CorePtr core)
         : TextBase(core), pending_(std::make_unique<InlineNode>(*core, InlineKind::Footnote)), node_(pending_.get()) {
@@ -1153,10 +1153,10 @@ public:
         if (node_) node_->obj = nullptr;
     }
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::text::XText*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::text::XText*>(this); }
 
-    void attach(const Reference<css::text::XTextRange>& range) override { attachAt(range, this); }
-    Reference<css::text::XTextRange> getAnchor() override {
+    void attach(const Reference<vx::text::XTextRange>& range) override { attachAt(range, this); }
+    Reference<vx::text::XTextRange> getAnchor() override {
         if (!node_) gone(u"getAnchor");
         if (pending_) return {};
         Pos p = locate(*node_);
@@ -1189,7 +1189,7 @@ private:
     InlineNode* node_;
 };
 
-Reference<css::text::XText> textObject(const CorePtr& core, TextNode* node) {
+Reference<vx::text::XText> textObject(const CorePtr& core, TextNode* node) {
     switch (node->kind) {
     case TextKind::Body:
         if (node->obj) return dynamic_cast<BodyTextImpl*>(node->obj);
@@ -1197,10 +1197,10 @@ Reference<css::text::XText> textObject(const CorePtr& core, TextNode* node) {
     case TextKind::Cell:
         if (node->obj) return dynamic_cast<CellImpl*>(node->obj);
         return new CellImpl(core, node);
-    case TextKind::Footnote: return Reference<css::text::XText>(footnoteObject(core, node->footnote), UNO_QUERY);
+    case TextKind::Footnote: return Reference<vx::text::XText>(footnoteObject(core, node->footnote), REF_QUERY);
     case TextKind::Shape:
         if (!node->owner) return {};
-        return Reference<css::text::XText>(node->owner->textPresenter(), UNO_QUERY);
+        return Reference<vx::text::XText>(node->owner->textPresenter(), REF_QUERY);
     }
     return {};
 }
@@ -1211,20 +1211,20 @@ class ShapeTextImpl : public TextBase<> {
 public:
     ShapeTextImpl(CorePtr core, TextNode& node, ShapeText& shape)
         : TextBase(std::move(core)), node_(node), shape_(shape) {}
-    Reference<css::text::XText> getText() override { return &shape_; }
-    void insertTextContent(const Reference<css::text::XTextRange>&, const Reference<css::text::XTextContent>&,
+    Reference<vx::text::XText> getText() override { return &shape_; }
+    void insertTextContent(const Reference<vx::text::XTextRange>&, const Reference<vx::text::XTextContent>&,
                            bool) override {
         throw IllegalArgumentException(u"insertTextContent: the text of a shape takes no text contents");
     }
-    void removeTextContent(const Reference<css::text::XTextContent>&) override {
-        throw css::container::NoSuchElementException(u"removeTextContent: the content is not in this text");
+    void removeTextContent(const Reference<vx::text::XTextContent>&) override {
+        throw vx::container::NoSuchElementException(u"removeTextContent: the content is not in this text");
     }
     // Appended text goes behind every range that exists: a range that ends at the
     // end of the text keeps its end, as the ranges of a drawing program's text do.
-    Reference<css::text::XTextRange> finishParagraph(const Sequence<PropertyValue>& properties) override {
+    Reference<vx::text::XTextRange> finishParagraph(const Sequence<PropertyValue>& properties) override {
         return keepingEnds([&] { return TextBase::finishParagraph(properties); });
     }
-    Reference<css::text::XTextRange> appendTextPortion(const OUString& s,
+    Reference<vx::text::XTextRange> appendTextPortion(const OUString& s,
                                                        const Sequence<PropertyValue>& properties) override {
         return keepingEnds([&] { return TextBase::appendTextPortion(s, properties); });
     }
@@ -1236,12 +1236,12 @@ protected:
 
 private:
     template <class F>
-    Reference<css::text::XTextRange> keepingEnds(F append) {
+    Reference<vx::text::XTextRange> keepingEnds(F append) {
         const Pos end = endOf(node_);
         std::vector<Position*> atEnd;
         for (Position* p : core_->positions)
             if (p->get() == end) atEnd.push_back(p);
-        Reference<css::text::XTextRange> result = append();
+        Reference<vx::text::XTextRange> result = append();
         for (Position* p : atEnd)
             if (core_->positions.count(p)) p->set(end);
         return result;
@@ -1251,7 +1251,7 @@ private:
     ShapeText& shape_;  // the caller, alive for the call
 };
 
-Reference<css::text::XFootnote> footnoteObject(const CorePtr& core, InlineNode* node) {
+Reference<vx::text::XFootnote> footnoteObject(const CorePtr& core, InlineNode* node) {
     if (node->obj) return dynamic_cast<FootnoteImpl*>(node->obj);
     return new FootnoteImpl(core, node);
 }
@@ -1264,7 +1264,7 @@ FootnoteImpl* asFootnote(XInterface* x) { return dynamic_cast<FootnoteImpl*>(x);
 // service factory (two rows, two columns until initialize), it holds its cells
 // until it is inserted.  It has no position of its own: its anchor is the start
 // of the paragraph that follows it.
-class TableImpl : public cppu::WeakImplHelper<css::text::XTextTable, css::table::XCellRange, css::lang::XServiceInfo>,
+class TableImpl : public cppu::WeakImplHelper<vx::text::XTextTable, vx::table::XCellRange, vx::lang::XServiceInfo>,
                   public Linked {
 public:
     explicit TableImpl(CorePtr core)
@@ -1276,10 +1276,10 @@ public:
         if (node_) node_->obj = nullptr;
     }
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::text::XTextTable*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::text::XTextTable*>(this); }
 
-    void attach(const Reference<css::text::XTextRange>& range) override { attachAt(range, this); }
-    Reference<css::text::XTextRange> getAnchor() override {
+    void attach(const Reference<vx::text::XTextRange>& range) override { attachAt(range, this); }
+    Reference<vx::text::XTextRange> getAnchor() override {
         TableNode& t = table(u"getAnchor");
         if (pending_) return {};
         TextNode& text = *t.text;
@@ -1291,7 +1291,7 @@ public:
         return {};
     }
 
-    void initialize(sal_Int32 rows, sal_Int32 columns) override {
+    void initialize(std::int32_t rows, std::int32_t columns) override {
         if (!pending_) throw RuntimeException(u"initialize: the table is already part of a text");
         if (rows < 1 || columns < 1)
             throw IllegalArgumentException(u"initialize: a table needs at least one row and one column, got " +
@@ -1300,36 +1300,36 @@ public:
         node_ = pending_.get();
         node_->obj = this;
     }
-    Reference<css::table::XTableRows> getRows() override;
-    Reference<css::table::XTableColumns> getColumns() override;
-    Reference<css::table::XCell> getCellByName(const OUString& name) override {
-        sal_Int32 column, row;
+    Reference<vx::table::XTableRows> getRows() override;
+    Reference<vx::table::XTableColumns> getColumns() override;
+    Reference<vx::table::XCell> getCellByName(const OUString& name) override {
+        std::int32_t column, row;
         if (!parseCellName(name, column, row)) return {};
         TableNode& t = table(u"getCellByName");
-        if (row >= static_cast<sal_Int32>(t.rows.size()) || column >= t.columns) return {};
+        if (row >= static_cast<std::int32_t>(t.rows.size()) || column >= t.columns) return {};
         return getCellByPosition(column, row);
     }
     Sequence<OUString> getCellNames() override {
         TableNode& t = table(u"getCellNames");
         std::vector<OUString> out;
         for (std::size_t r = 0; r < t.rows.size(); ++r)
-            for (sal_Int32 c = 0; c < t.columns; ++c) out.push_back(cellName(c, static_cast<sal_Int32>(r)));
+            for (std::int32_t c = 0; c < t.columns; ++c) out.push_back(cellName(c, static_cast<std::int32_t>(r)));
         return Sequence<OUString>(out);
     }
 
-    Reference<css::table::XCell> getCellByPosition(sal_Int32 column, sal_Int32 row) override {
+    Reference<vx::table::XCell> getCellByPosition(std::int32_t column, std::int32_t row) override {
         TableNode& t = table(u"getCellByPosition");
-        if (column < 0 || row < 0 || column >= t.columns || row >= static_cast<sal_Int32>(t.rows.size()))
+        if (column < 0 || row < 0 || column >= t.columns || row >= static_cast<std::int32_t>(t.rows.size()))
             throw IndexOutOfBoundsException(u"getCellByPosition: there is no cell at column " +
                                             OUString::number(column) + u", row " + OUString::number(row));
         TextNode* cell = t.rows[row]->cells[column].get();
-        return Reference<css::table::XCell>(textObject(core_, cell), UNO_QUERY);
+        return Reference<vx::table::XCell>(textObject(core_, cell), REF_QUERY);
     }
-    Reference<css::table::XCellRange> getCellRangeByPosition(sal_Int32 left, sal_Int32 top, sal_Int32 right,
-                                                             sal_Int32 bottom) override;
-    Reference<css::table::XCellRange> getCellRangeByName(const OUString& name) override {
-        sal_Int32 sep = name.indexOf(u':');
-        sal_Int32 c1, r1, c2, r2;
+    Reference<vx::table::XCellRange> getCellRangeByPosition(std::int32_t left, std::int32_t top, std::int32_t right,
+                                                             std::int32_t bottom) override;
+    Reference<vx::table::XCellRange> getCellRangeByName(const OUString& name) override {
+        std::int32_t sep = name.indexOf(u':');
+        std::int32_t c1, r1, c2, r2;
         if (sep < 0 || !parseCellName(name.copy(0, sep), c1, r1) || !parseCellName(name.copy(sep + 1), c2, r2))
             throw IllegalArgumentException(u"getCellRangeByName: expected a range like A1:B2, got " + name);
         return getCellRangeByPosition(c1, r1, c2, r2);
@@ -1349,18 +1349,18 @@ public:
     std::unique_ptr<TableNode> takePending() { return std::move(pending_); }
     const CorePtr& core() const { return core_; }
 
-    static OUString cellName(sal_Int32 column, sal_Int32 row) {
+    static OUString cellName(std::int32_t column, std::int32_t row) {
         OUString letters;
-        for (sal_Int32 c = column + 1; c > 0; c = (c - 1) / 26)
-            letters = OUString(static_cast<sal_Unicode>(u'A' + (c - 1) % 26)) + letters;
+        for (std::int32_t c = column + 1; c > 0; c = (c - 1) / 26)
+            letters = OUString(static_cast<char16_t>(u'A' + (c - 1) % 26)) + letters;
         return letters + OUString::number(row + 1);
     }
-    static bool parseCellName(const OUString& name, sal_Int32& column, sal_Int32& row) {
-        sal_Int32 i = 0, c = 0;
+    static bool parseCellName(const OUString& name, std::int32_t& column, std::int32_t& row) {
+        std::int32_t i = 0, c = 0;
         while (i < name.getLength() && name[i] >= u'A' && name[i] <= u'Z' && c < 100000) c = c * 26 + (name[i++] - u'A' + 1);
         if (i == 0 || i == name.getLength() || i > 4) return false;
-        sal_Int32 r = 0;
-        for (sal_Int32 j = i; j < name.getLength(); ++j) {
+        std::int32_t r = 0;
+        for (std::int32_t j = i; j < name.getLength(); ++j) {
             if (name[j] < u'0' || name[j] > u'9' || r > 1000000) return false;
             r = r * 10 + (name[j] - u'0');
         }
@@ -1378,59 +1378,59 @@ private:
 
 TableImpl* asTable(XInterface* x) { return dynamic_cast<TableImpl*>(x); }
 
-Reference<css::text::XTextContent> tableObject(const CorePtr& core, TableNode* node) {
+Reference<vx::text::XTextContent> tableObject(const CorePtr& core, TableNode* node) {
     if (node->obj) return dynamic_cast<TableImpl*>(node->obj);
     return new TableImpl(core, node);
 }
 
 // A rectangle of a table's cells, positions counted from its top left cell.
-class CellRangeImpl : public cppu::WeakImplHelper<css::table::XCellRange> {
+class CellRangeImpl : public cppu::WeakImplHelper<vx::table::XCellRange> {
 public:
-    CellRangeImpl(Reference<TableImpl> table, sal_Int32 left, sal_Int32 top, sal_Int32 right, sal_Int32 bottom)
+    CellRangeImpl(Reference<TableImpl> table, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
         : table_(std::move(table)), left_(left), top_(top), right_(right), bottom_(bottom) {}
-    Reference<css::table::XCell> getCellByPosition(sal_Int32 column, sal_Int32 row) override {
+    Reference<vx::table::XCell> getCellByPosition(std::int32_t column, std::int32_t row) override {
         if (column < 0 || row < 0 || column > right_ - left_ || row > bottom_ - top_)
             throw IndexOutOfBoundsException(u"getCellByPosition: there is no cell at column " +
                                             OUString::number(column) + u", row " + OUString::number(row));
         return table_->getCellByPosition(left_ + column, top_ + row);
     }
-    Reference<css::table::XCellRange> getCellRangeByPosition(sal_Int32 l, sal_Int32 t, sal_Int32 r,
-                                                             sal_Int32 b) override {
+    Reference<vx::table::XCellRange> getCellRangeByPosition(std::int32_t l, std::int32_t t, std::int32_t r,
+                                                             std::int32_t b) override {
         if (l < 0 || t < 0 || r < l || b < t || r > right_ - left_ || b > bottom_ - top_)
             throw IndexOutOfBoundsException(u"getCellRangeByPosition: the range lies outside the cells");
         return new CellRangeImpl(table_, left_ + l, top_ + t, left_ + r, top_ + b);
     }
-    Reference<css::table::XCellRange> getCellRangeByName(const OUString& name) override {
+    Reference<vx::table::XCellRange> getCellRangeByName(const OUString& name) override {
         throw IllegalArgumentException(u"getCellRangeByName: name ranges of the whole table, got " + name);
     }
 
 private:
     Reference<TableImpl> table_;
-    sal_Int32 left_, top_, right_, bottom_;
+    std::int32_t left_, top_, right_, bottom_;
 };
 
-Reference<css::table::XCellRange> TableImpl::getCellRangeByPosition(sal_Int32 left, sal_Int32 top, sal_Int32 right,
-                                                                    sal_Int32 bottom) {
+Reference<vx::table::XCellRange> TableImpl::getCellRangeByPosition(std::int32_t left, std::int32_t top, std::int32_t right,
+                                                                    std::int32_t bottom) {
     TableNode& t = table(u"getCellRangeByPosition");
     if (left < 0 || top < 0 || right < left || bottom < top || right >= t.columns ||
-        bottom >= static_cast<sal_Int32>(t.rows.size()))
+        bottom >= static_cast<std::int32_t>(t.rows.size()))
         throw IndexOutOfBoundsException(u"getCellRangeByPosition: the range lies outside the table");
     return new CellRangeImpl(this, left, top, right, bottom);
 }
 
 // A row of a table as the rows collection gives it.
-class RowImpl : public cppu::WeakImplHelper<css::beans::XPropertySet, css::lang::XServiceInfo>, public Linked {
+class RowImpl : public cppu::WeakImplHelper<vx::beans::XPropertySet, vx::lang::XServiceInfo>, public Linked {
 public:
     RowImpl(Reference<TableImpl> table, RowNode* node) : table_(std::move(table)), node_(node) { node_->obj = this; }
     ~RowImpl() override {
         if (node_) node_->obj = nullptr;
     }
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::beans::XPropertySet*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::beans::XPropertySet*>(this); }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new PropertySetInfoImpl({Property{u"Height", -1, cppu::UnoType<sal_Int32>::get(), 0},
-                                        Property{u"IsAutoHeight", -1, cppu::UnoType<bool>::get(), 0}});
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
+        return new PropertySetInfoImpl({Property{u"Height", -1, cppu::TypeOf<std::int32_t>::get(), 0},
+                                        Property{u"IsAutoHeight", -1, cppu::TypeOf<bool>::get(), 0}});
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         if (!node_) gone(u"setPropertyValue");
@@ -1458,41 +1458,41 @@ public:
 private:
     Reference<TableImpl> table_;
     RowNode* node_;
-    sal_Int32 height_ = 0;
+    std::int32_t height_ = 0;
     bool autoHeight_ = true;
 };
 
 // Rows (or columns) of a table: inserting and removing rebuilds cells, and
 // removes the paragraphs, cursors' places and footnotes inside removed cells.
-class TableRowsImpl : public cppu::WeakImplHelper<css::table::XTableRows> {
+class TableRowsImpl : public cppu::WeakImplHelper<vx::table::XTableRows> {
 public:
     explicit TableRowsImpl(Reference<TableImpl> table) : table_(std::move(table)) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(table_->table(u"getCount").rows.size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(table_->table(u"getCount").rows.size()); }
+    Any getByIndex(std::int32_t index) override {
         TableNode& t = table_->table(u"getByIndex");
-        if (index < 0 || index >= static_cast<sal_Int32>(t.rows.size()))
+        if (index < 0 || index >= static_cast<std::int32_t>(t.rows.size()))
             throw IndexOutOfBoundsException(u"getByIndex: there is no row " + OUString::number(index));
         RowNode* row = t.rows[index].get();
-        Reference<css::beans::XPropertySet> obj;
+        Reference<vx::beans::XPropertySet> obj;
         if (row->obj)
             obj = dynamic_cast<RowImpl*>(row->obj);
         else
             obj = new RowImpl(table_, row);
         return Any(obj);
     }
-    Type getElementType() override { return cppu::UnoType<css::beans::XPropertySet>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::beans::XPropertySet>::get(); }
     bool hasElements() override { return getCount() > 0; }
-    void insertByIndex(sal_Int32 index, sal_Int32 count) override {
+    void insertByIndex(std::int32_t index, std::int32_t count) override {
         TableNode& t = table_->table(u"insertByIndex");
-        if (index < 0 || index > static_cast<sal_Int32>(t.rows.size()) || count < 1)
+        if (index < 0 || index > static_cast<std::int32_t>(t.rows.size()) || count < 1)
             throw IndexOutOfBoundsException(u"insertByIndex: cannot insert " + OUString::number(count) +
                                             u" rows at " + OUString::number(index));
-        for (sal_Int32 i = 0; i < count; ++i) t.rows.insert(t.rows.begin() + index, t.makeRow());
+        for (std::int32_t i = 0; i < count; ++i) t.rows.insert(t.rows.begin() + index, t.makeRow());
         t.core.changed();
     }
-    void removeByIndex(sal_Int32 index, sal_Int32 count) override {
+    void removeByIndex(std::int32_t index, std::int32_t count) override {
         TableNode& t = table_->table(u"removeByIndex");
-        if (index < 0 || count < 1 || index + count > static_cast<sal_Int32>(t.rows.size()))
+        if (index < 0 || count < 1 || index + count > static_cast<std::int32_t>(t.rows.size()))
             throw IndexOutOfBoundsException(u"removeByIndex: cannot remove " + OUString::number(count) +
                                             u" rows at " + OUString::number(index));
         std::vector<std::unique_ptr<RowNode>> trash(std::make_move_iterator(t.rows.begin() + index),
@@ -1506,25 +1506,25 @@ private:
 };
 
 // The columns of a table.  A column has no object of its own here: its element is its index.
-class TableColumnsImpl : public cppu::WeakImplHelper<css::table::XTableColumns> {
+class TableColumnsImpl : public cppu::WeakImplHelper<vx::table::XTableColumns> {
 public:
     explicit TableColumnsImpl(Reference<TableImpl> table) : table_(std::move(table)) {}
-    sal_Int32 getCount() override { return table_->table(u"getCount").columns; }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return table_->table(u"getCount").columns; }
+    Any getByIndex(std::int32_t index) override {
         if (index < 0 || index >= getCount())
             throw IndexOutOfBoundsException(u"getByIndex: there is no column " + OUString::number(index));
         // Columns have no properties in this model; the column is its index.
         return Any(index);
     }
-    Type getElementType() override { return cppu::UnoType<sal_Int32>::get(); }
+    Type getElementType() override { return cppu::TypeOf<std::int32_t>::get(); }
     bool hasElements() override { return getCount() > 0; }
-    void insertByIndex(sal_Int32 index, sal_Int32 count) override {
+    void insertByIndex(std::int32_t index, std::int32_t count) override {
         TableNode& t = table_->table(u"insertByIndex");
         if (index < 0 || index > t.columns || count < 1)
             throw IndexOutOfBoundsException(u"insertByIndex: cannot insert " + OUString::number(count) +
                                             u" columns at " + OUString::number(index));
         for (auto& row : t.rows)
-            for (sal_Int32 i = 0; i < count; ++i) {
+            for (std::int32_t i = 0; i < count; ++i) {
                 auto cell = std::make_unique<TextNode>(t.core, TextKind::Cell);
                 cell->table = &t;
                 row->cells.insert(row->cells.begin() + index, std::move(cell));
@@ -1532,7 +1532,7 @@ public:
         t.columns += count;
         t.core.changed();
     }
-    void removeByIndex(sal_Int32 index, sal_Int32 count) override {
+    void removeByIndex(std::int32_t index, std::int32_t count) override {
         TableNode& t = table_->table(u"removeByIndex");
         if (index < 0 || count < 1 || index + count > t.columns)
             throw IndexOutOfBoundsException(u"removeByIndex: cannot remove " + OUString::number(count) +
@@ -1552,11 +1552,11 @@ private:
     Reference<TableImpl> table_;
 };
 
-Reference<css::table::XTableRows> TableImpl::getRows() {
+Reference<vx::table::XTableRows> TableImpl::getRows() {
     table(u"getRows");
     return new TableRowsImpl(this);
 }
-Reference<css::table::XTableColumns> TableImpl::getColumns() {
+Reference<vx::table::XTableColumns> TableImpl::getColumns() {
     table(u"getColumns");
     return new TableColumnsImpl(this);
 }
@@ -1570,15 +1570,15 @@ Reference<css::table::XTableColumns> TableImpl::getColumns() {
 // is fixed once it is inserted.  A graphic gives the object its natural size
 // unless a size was set; the object does not draw or crop it.
 class GraphicObjectImpl
-    : public cppu::WeakImplHelper<css::text::XTextContent, css::beans::XPropertySet, css::lang::XServiceInfo>,
+    : public cppu::WeakImplHelper<vx::text::XTextContent, vx::beans::XPropertySet, vx::lang::XServiceInfo>,
       public Linked {
 public:
     explicit GraphicObjectImpl(CorePtr core)
         : core_(core), pending_(std::make_unique<InlineNode>(*core, InlineKind::Frame)), node_(pending_.get()) {
         node_->obj = this;
-        node_->props = {{u"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
-                        {u"Width", Any(sal_Int32(0))},
-                        {u"Height", Any(sal_Int32(0))},
+        node_->props = {{u"AnchorType", Any(vx::text::TextContentAnchorType_AT_PARAGRAPH)},
+                        {u"Width", Any(std::int32_t(0))},
+                        {u"Height", Any(std::int32_t(0))},
                         {u"Title", Any(OUString())},
                         {u"Description", Any(OUString())},
                         {u"Graphic", Any()}};
@@ -1588,10 +1588,10 @@ public:
         if (node_) node_->obj = nullptr;
     }
     void nodeGone() override { node_ = nullptr; }
-    XInterface* linkedInterface() override { return static_cast<css::text::XTextContent*>(this); }
+    XInterface* linkedInterface() override { return static_cast<vx::text::XTextContent*>(this); }
 
-    void attach(const Reference<css::text::XTextRange>& range) override { attachAt(range, this); }
-    Reference<css::text::XTextRange> getAnchor() override {
+    void attach(const Reference<vx::text::XTextRange>& range) override { attachAt(range, this); }
+    Reference<vx::text::XTextRange> getAnchor() override {
         InlineNode& n = node(u"getAnchor");
         if (pending_) return {};
         bool atParagraph = false;
@@ -1600,7 +1600,7 @@ public:
         return makeRange(core_, p, atParagraph ? p : Pos{p.para, p.off + 1});
     }
 
-    Reference<css::beans::XPropertySetInfo> getPropertySetInfo() override {
+    Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
         std::vector<Property> list;
         for (const auto& [name, type] : types()) list.push_back(Property{name, -1, type, 0});
         return new PropertySetInfoImpl(std::move(list));
@@ -1611,14 +1611,14 @@ public:
         const Type* type = typeOf(name);
         if (!type) unknownProperty(op, name);
         if (name == u"Graphic") {
-            Reference<css::graphic::XGraphic> graphic(value, UNO_QUERY);
+            Reference<vx::graphic::XGraphic> graphic(value, REF_QUERY);
             if (value.hasValue() && !graphic.is())
                 throw IllegalArgumentException(op + u": property Graphic takes a com.qam.vexo.graphic.XGraphic, got " +
                                                value.getValueTypeName());
             n.props[name] = graphic.is() ? Any(graphic) : Any();
             // An object whose size was never set takes the graphic's natural size.
             if (graphic.is()) {
-                const css::awt::Size natural = graphic->getSize100thMM();
+                const vx::awt::Size natural = graphic->getSize100thMM();
                 if (!n.widthSet) n.props[u"Width"] = Any(natural.Width);
                 if (!n.heightSet) n.props[u"Height"] = Any(natural.Height);
             }
@@ -1630,7 +1630,7 @@ public:
                                            (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
         if (name == u"AnchorType" && !pending_ && !(value == n.props[name]))
             throw IllegalArgumentException(op + u": the anchor type of an inserted object cannot change");
-        n.props[name] = type->getTypeClass() == ::zel::uno::TypeClass_LONG ? Any(value.get<sal_Int32>()) : value;
+        n.props[name] = type->getTypeClass() == ::zel::uno::TypeClass_LONG ? Any(value.get<std::int32_t>()) : value;
         if (name == u"Width") n.widthSet = true;
         if (name == u"Height") n.heightSet = true;
     }
@@ -1651,20 +1651,20 @@ public:
     InlineNode* inlineNode() const { return node_; }
     const CorePtr& core() const { return core_; }
     bool asCharacter() {
-        css::text::TextContentAnchorType t = css::text::TextContentAnchorType_AT_PARAGRAPH;
+        vx::text::TextContentAnchorType t = vx::text::TextContentAnchorType_AT_PARAGRAPH;
         node(u"insertTextContent").props[u"AnchorType"] >>= t;
-        return t == css::text::TextContentAnchorType_AS_CHARACTER;
+        return t == vx::text::TextContentAnchorType_AS_CHARACTER;
     }
 
 private:
     static const std::vector<std::pair<OUString, Type>>& types() {
         static const std::vector<std::pair<OUString, Type>> list = {
-            {u"AnchorType", cppu::UnoType<css::text::TextContentAnchorType>::get()},
-            {u"Width", cppu::UnoType<sal_Int32>::get()},
-            {u"Height", cppu::UnoType<sal_Int32>::get()},
-            {u"Title", cppu::UnoType<OUString>::get()},
-            {u"Description", cppu::UnoType<OUString>::get()},
-            {u"Graphic", cppu::UnoType<css::graphic::XGraphic>::get()},
+            {u"AnchorType", cppu::TypeOf<vx::text::TextContentAnchorType>::get()},
+            {u"Width", cppu::TypeOf<std::int32_t>::get()},
+            {u"Height", cppu::TypeOf<std::int32_t>::get()},
+            {u"Title", cppu::TypeOf<OUString>::get()},
+            {u"Description", cppu::TypeOf<OUString>::get()},
+            {u"Graphic", cppu::TypeOf<vx::graphic::XGraphic>::get()},
         };
         return list;
     }
@@ -1684,7 +1684,7 @@ private:
 
 GraphicObjectImpl* asGraphic(XInterface* x) { return dynamic_cast<GraphicObjectImpl*>(x); }
 
-Reference<css::text::XTextContent> graphicObject(const CorePtr& core, InlineNode* node) {
+Reference<vx::text::XTextContent> graphicObject(const CorePtr& core, InlineNode* node) {
     if (node->obj) return dynamic_cast<GraphicObjectImpl*>(node->obj);
     return new GraphicObjectImpl(core, node);
 }
@@ -1728,21 +1728,21 @@ void removeContent(const CorePtr& core, TextNode& text, XInterface* content) {
     static const OUString notHere(u"removeTextContent: the content is not in this text");
     if (auto* para = dynamic_cast<ParagraphImpl*>(content)) {
         ParaNode* node = para->node();
-        if (!node || node->text != &text) throw css::container::NoSuchElementException(notHere);
+        if (!node || node->text != &text) throw vx::container::NoSuchElementException(notHere);
         core->removeBlock(*node);
         return;
     }
     if (TableImpl* table = asTable(content)) {
-        if (table->isPending()) throw css::container::NoSuchElementException(notHere);
+        if (table->isPending()) throw vx::container::NoSuchElementException(notHere);
         TableNode& node = table->table(u"removeTextContent");
-        if (node.text != &text) throw css::container::NoSuchElementException(notHere);
+        if (node.text != &text) throw vx::container::NoSuchElementException(notHere);
         core->removeBlock(node);
         return;
     }
     if (FootnoteImpl* footnote = asFootnote(content)) {
         InlineNode* node = footnote->inlineNode();
         Pos p = node && !footnote->isPending() ? locate(*node) : Pos{};
-        if (!p.valid() || p.para->text != &text) throw css::container::NoSuchElementException(notHere);
+        if (!p.valid() || p.para->text != &text) throw vx::container::NoSuchElementException(notHere);
         core->erase(p, Pos{p.para, p.off + 1});
         return;
     }
@@ -1750,7 +1750,7 @@ void removeContent(const CorePtr& core, TextNode& text, XInterface* content) {
         InlineNode* node = graphic->inlineNode();
         bool atParagraph = false;
         Pos p = node && !graphic->isPending() ? locate(*node, &atParagraph) : Pos{};
-        if (!p.valid() || p.para->text != &text) throw css::container::NoSuchElementException(notHere);
+        if (!p.valid() || p.para->text != &text) throw vx::container::NoSuchElementException(notHere);
         if (!atParagraph) {
             core->erase(p, Pos{p.para, p.off + 1});
             return;
@@ -1762,7 +1762,7 @@ void removeContent(const CorePtr& core, TextNode& text, XInterface* content) {
         core->changed();
         return;
     }
-    throw css::container::NoSuchElementException(notHere);
+    throw vx::container::NoSuchElementException(notHere);
 }
 
 // ---- footnote list -------------------------------------------------------------
@@ -1771,14 +1771,14 @@ void removeContent(const CorePtr& core, TextNode& text, XInterface* content) {
 class FootnotesImpl : public cppu::WeakImplHelper<XIndexAccess> {
 public:
     explicit FootnotesImpl(CorePtr core) : core_(std::move(core)) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(footnotes(*core_).size()); }
-    Any getByIndex(sal_Int32 index) override {
+    std::int32_t getCount() override { return static_cast<std::int32_t>(footnotes(*core_).size()); }
+    Any getByIndex(std::int32_t index) override {
         auto list = footnotes(*core_);
-        if (index < 0 || index >= static_cast<sal_Int32>(list.size()))
+        if (index < 0 || index >= static_cast<std::int32_t>(list.size()))
             throw IndexOutOfBoundsException(u"getByIndex: there is no footnote " + OUString::number(index));
         return Any(footnoteObject(core_, list[index]));
     }
-    Type getElementType() override { return cppu::UnoType<css::text::XFootnote>::get(); }
+    Type getElementType() override { return cppu::TypeOf<vx::text::XFootnote>::get(); }
     bool hasElements() override { return getCount() > 0; }
 
 private:
@@ -1789,49 +1789,49 @@ private:
 
 // ---- shape texts ---------------------------------------------------------------
 
-Reference<css::text::XText> ShapeText::model() { return new ShapeTextImpl(textCore(), textNode(), *this); }
-Reference<css::text::XText> ShapeText::getText() { return this; }
-Reference<css::text::XTextRange> ShapeText::getStart() { return model()->getStart(); }
-Reference<css::text::XTextRange> ShapeText::getEnd() { return model()->getEnd(); }
+Reference<vx::text::XText> ShapeText::model() { return new ShapeTextImpl(textCore(), textNode(), *this); }
+Reference<vx::text::XText> ShapeText::getText() { return this; }
+Reference<vx::text::XTextRange> ShapeText::getStart() { return model()->getStart(); }
+Reference<vx::text::XTextRange> ShapeText::getEnd() { return model()->getEnd(); }
 OUString ShapeText::getString() { return model()->getString(); }
 void ShapeText::setString(const OUString& text) { model()->setString(text); }
-Reference<css::text::XTextCursor> ShapeText::createTextCursor() { return model()->createTextCursor(); }
-Reference<css::text::XTextCursor> ShapeText::createTextCursorByRange(const Reference<css::text::XTextRange>& range) {
+Reference<vx::text::XTextCursor> ShapeText::createTextCursor() { return model()->createTextCursor(); }
+Reference<vx::text::XTextCursor> ShapeText::createTextCursorByRange(const Reference<vx::text::XTextRange>& range) {
     return model()->createTextCursorByRange(range);
 }
-void ShapeText::insertString(const Reference<css::text::XTextRange>& range, const OUString& text, bool absorb) {
+void ShapeText::insertString(const Reference<vx::text::XTextRange>& range, const OUString& text, bool absorb) {
     model()->insertString(range, text, absorb);
 }
-void ShapeText::insertControlCharacter(const Reference<css::text::XTextRange>& range, sal_Int16 character,
+void ShapeText::insertControlCharacter(const Reference<vx::text::XTextRange>& range, std::int16_t character,
                                        bool absorb) {
     model()->insertControlCharacter(range, character, absorb);
 }
-void ShapeText::insertTextContent(const Reference<css::text::XTextRange>& range,
-                                  const Reference<css::text::XTextContent>& content, bool absorb) {
+void ShapeText::insertTextContent(const Reference<vx::text::XTextRange>& range,
+                                  const Reference<vx::text::XTextContent>& content, bool absorb) {
     model()->insertTextContent(range, content, absorb);
 }
-void ShapeText::removeTextContent(const Reference<css::text::XTextContent>& content) {
+void ShapeText::removeTextContent(const Reference<vx::text::XTextContent>& content) {
     model()->removeTextContent(content);
 }
-sal_Int16 ShapeText::compareRegionStarts(const Reference<css::text::XTextRange>& first,
-                                         const Reference<css::text::XTextRange>& second) {
-    return Reference<css::text::XTextRangeCompare>(model(), ::zel::uno::UNO_QUERY_THROW)->compareRegionStarts(first, second);
+std::int16_t ShapeText::compareRegionStarts(const Reference<vx::text::XTextRange>& first,
+                                         const Reference<vx::text::XTextRange>& second) {
+    return Reference<vx::text::XTextRangeCompare>(model(), ::zel::uno::REF_QUERY_THROW)->compareRegionStarts(first, second);
 }
-sal_Int16 ShapeText::compareRegionEnds(const Reference<css::text::XTextRange>& first,
-                                       const Reference<css::text::XTextRange>& second) {
-    return Reference<css::text::XTextRangeCompare>(model(), ::zel::uno::UNO_QUERY_THROW)->compareRegionEnds(first, second);
+std::int16_t ShapeText::compareRegionEnds(const Reference<vx::text::XTextRange>& first,
+                                       const Reference<vx::text::XTextRange>& second) {
+    return Reference<vx::text::XTextRangeCompare>(model(), ::zel::uno::REF_QUERY_THROW)->compareRegionEnds(first, second);
 }
-Type ShapeText::getElementType() { return cppu::UnoType<css::text::XTextContent>::get(); }
+Type ShapeText::getElementType() { return cppu::TypeOf<vx::text::XTextContent>::get(); }
 bool ShapeText::hasElements() { return true; }
 Reference<XEnumeration> ShapeText::createEnumeration() {
-    return Reference<css::container::XEnumerationAccess>(model(), ::zel::uno::UNO_QUERY_THROW)->createEnumeration();
+    return Reference<vx::container::XEnumerationAccess>(model(), ::zel::uno::REF_QUERY_THROW)->createEnumeration();
 }
-Reference<css::text::XTextRange> ShapeText::finishParagraph(const Sequence<PropertyValue>& properties) {
-    return Reference<css::text::XParagraphAppend>(model(), ::zel::uno::UNO_QUERY_THROW)->finishParagraph(properties);
+Reference<vx::text::XTextRange> ShapeText::finishParagraph(const Sequence<PropertyValue>& properties) {
+    return Reference<vx::text::XParagraphAppend>(model(), ::zel::uno::REF_QUERY_THROW)->finishParagraph(properties);
 }
-Reference<css::text::XTextRange> ShapeText::appendTextPortion(const OUString& text,
+Reference<vx::text::XTextRange> ShapeText::appendTextPortion(const OUString& text,
                                                               const Sequence<PropertyValue>& properties) {
-    return Reference<css::text::XTextPortionAppend>(model(), ::zel::uno::UNO_QUERY_THROW)->appendTextPortion(text, properties);
+    return Reference<vx::text::XTextPortionAppend>(model(), ::zel::uno::REF_QUERY_THROW)->appendTextPortion(text, properties);
 }
 bool ShapeText::wholeText(const Core& core, Pos& start, Pos& end) {
     if (textCore().get() != &core) return false;
@@ -1846,7 +1846,7 @@ void gone(const OUString& operation) { ::officehost::text::gone(operation); }
 void unknownProperty(const OUString& operation, const OUString& name) {
     ::officehost::text::unknownProperty(operation, name);
 }
-Reference<css::beans::XPropertySetInfo> styleInfo() { return infoFor({PropScope::Character, PropScope::Paragraph}); }
+Reference<vx::beans::XPropertySetInfo> styleInfo() { return infoFor({PropScope::Character, PropScope::Paragraph}); }
 Reference<XIndexReplace> rulesOf(const NumberingData& data) { return makeRules(data); }
 NumberingPtr numberingOf(Core& core, const Any& value, const OUString& operation) {
     return toNumbering(core, value, operation);
@@ -1854,25 +1854,25 @@ NumberingPtr numberingOf(Core& core, const Any& value, const OUString& operation
 
 Reference<XInterface> newContent(const CorePtr& core, const OUString& service) {
     if (service == u"com.qam.vexo.text.TextTable")
-        return Reference<XInterface>(static_cast<css::text::XTextTable*>(new TableImpl(core)));
+        return Reference<XInterface>(static_cast<vx::text::XTextTable*>(new TableImpl(core)));
     if (service == u"com.qam.vexo.text.Footnote")
-        return Reference<XInterface>(static_cast<css::text::XText*>(new FootnoteImpl(core)));
+        return Reference<XInterface>(static_cast<vx::text::XText*>(new FootnoteImpl(core)));
     if (service == u"com.qam.vexo.text.TextGraphicObject")
-        return Reference<XInterface>(static_cast<css::text::XTextContent*>(new GraphicObjectImpl(core)));
+        return Reference<XInterface>(static_cast<vx::text::XTextContent*>(new GraphicObjectImpl(core)));
     return {};
 }
 
-Reference<css::text::XText> textObjectOf(const CorePtr& core, TextNode* text) { return textObject(core, text); }
+Reference<vx::text::XText> textObjectOf(const CorePtr& core, TextNode* text) { return textObject(core, text); }
 Reference<XIndexAccess> footnoteList(const CorePtr& core) { return new FootnotesImpl(core); }
 
-Reference<css::text::XTextViewCursor> newViewCursor(const CorePtr& core, Pos at) { return new ViewCursorImpl(core, at); }
-sal_uInt64 movesOf(css::text::XTextViewCursor& cursor) {
+Reference<vx::text::XTextViewCursor> newViewCursor(const CorePtr& core, Pos at) { return new ViewCursorImpl(core, at); }
+std::uint64_t movesOf(vx::text::XTextViewCursor& cursor) {
     auto* impl = dynamic_cast<ViewCursorImpl*>(&cursor);
     assert(impl && "a view cursor of this model");
     return impl->moves();
 }
 bool rangeOf(XInterface* range, const Core& core, Pos& start, Pos& end) { return resolve(range, core, start, end); }
-Reference<css::text::XTextRange> rangeBetween(const CorePtr& core, Pos start, Pos end) {
+Reference<vx::text::XTextRange> rangeBetween(const CorePtr& core, Pos start, Pos end) {
     ordered(start, end);
     return makeRange(core, start, end);
 }

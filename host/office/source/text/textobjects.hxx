@@ -36,7 +36,7 @@ textcore::NumberingPtr numberingOf(textcore::Core& core, const ::zel::uno::Any& 
 
 // The cursor of a view, and how often it has moved.
 ::zel::uno::Reference<::com::qam::vexo::text::XTextViewCursor> newViewCursor(const CorePtr& core, textcore::Pos at);
-sal_uInt64 movesOf(::com::qam::vexo::text::XTextViewCursor& cursor);
+std::uint64_t movesOf(::com::qam::vexo::text::XTextViewCursor& cursor);
 // The positions of a range of this document, start first; false for foreign or removed ranges.
 bool rangeOf(::zel::uno::XInterface* range, const textcore::Core& core, textcore::Pos& start, textcore::Pos& end);
 // A new range between two positions of one text, in either order.

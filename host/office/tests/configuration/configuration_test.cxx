@@ -34,8 +34,8 @@ using ::com::qam::vexo::util::XChangesNotifier;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 
 constexpr char16_t kAccess[] = u"com.qam.vexo.configuration.ConfigurationAccess";
 constexpr char16_t kOptions[] = u"/org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking";
@@ -83,10 +83,10 @@ protected:
     Reference<XNameAccess> access(const OUString& path) {
         auto provider = theDefaultProvider::get(comphelper::getProcessComponentContext());
         Sequence<Any> args{Any(NamedValue{u"nodepath", Any(path)})};
-        return Reference<XNameAccess>(provider->createInstanceWithArguments(kAccess, args), UNO_QUERY_THROW);
+        return Reference<XNameAccess>(provider->createInstanceWithArguments(kAccess, args), REF_QUERY_THROW);
     }
     Reference<XNameAccess> child(const Reference<XNameAccess>& node, const OUString& name) {
-        return Reference<XNameAccess>(node->getByName(name), UNO_QUERY_THROW);
+        return Reference<XNameAccess>(node->getByName(name), REF_QUERY_THROW);
     }
 };
 
@@ -112,8 +112,8 @@ TEST_F(ConfigurationTest, ReadsTypedValuesFromTheProfile) {
     EXPECT_EQ(en->getElementNames(), (Sequence<OUString>{u"big", u"cap", u"count", u"dup", u"label", u"ratio"}));
     EXPECT_EQ(en->getByName(u"cap"), Any(true)); // the later line wins
     EXPECT_EQ(en->getByName(u"dup"), Any(true));
-    EXPECT_EQ(en->getByName(u"count"), Any(sal_Int32(-42)));
-    EXPECT_EQ(en->getByName(u"big"), Any(sal_Int64(8589934592)));
+    EXPECT_EQ(en->getByName(u"count"), Any(std::int32_t(-42)));
+    EXPECT_EQ(en->getByName(u"big"), Any(std::int64_t(8589934592)));
     EXPECT_EQ(en->getByName(u"ratio"), Any(0.25));
     EXPECT_EQ(en->getByName(u"label"), Any(OUString(u"say \"hi\"\n\u00e9 \u00e9")));
     EXPECT_EQ(config::getValue(u"/org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking/de GE/x"),
@@ -136,7 +136,7 @@ TEST_F(ConfigurationTest, UnreadableLinesAreLoggedAndSkipped) {
                  "/a/last = \"z\"\n");
     testsupport::LogCapture log("configmgr");
     startHost();
-    EXPECT_EQ(config::getValue(u"/a/ok"), Any(sal_Int32(1)));
+    EXPECT_EQ(config::getValue(u"/a/ok"), Any(std::int32_t(1)));
     EXPECT_EQ(config::getValue(u"/a/last"), Any(OUString(u"z")));
     EXPECT_EQ(access(u"/a")->getElementNames(), (Sequence<OUString>{u"last", u"ok"}));
     const std::string f = profileFile().string();
@@ -159,7 +159,7 @@ TEST_F(ConfigurationTest, MissingProfileGivesEmptyNodes) {
     EXPECT_FALSE(options->hasElements());
     EXPECT_FALSE(options->hasByName(u"en"));
     EXPECT_FALSE(options->getElementNames().hasElements());
-    EXPECT_EQ(options->getElementType(), cppu::UnoType<Any>::get());
+    EXPECT_EQ(options->getElementType(), cppu::TypeOf<Any>::get());
     expectMessage<NoSuchElementException>(
         [&] { options->getByName(u"en"); },
         u"getByName: /org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking has no element \"en\"");
@@ -185,12 +185,12 @@ TEST_F(ConfigurationTest, AccessTakesNodePathAsNamedOrPropertyValue) {
     auto provider = theDefaultProvider::get(comphelper::getProcessComponentContext());
     EXPECT_EQ(provider->getAvailableServiceNames(), (Sequence<OUString>{kAccess}));
     Sequence<Any> args{Any(PropertyValue{u"nodepath", 0, Any(OUString(u"/org.ambrel.Setup/Language")), {}})};
-    Reference<XNameAccess> l10n(provider->createInstanceWithArguments(kAccess, args), UNO_QUERY);
+    Reference<XNameAccess> l10n(provider->createInstanceWithArguments(kAccess, args), REF_QUERY);
     ASSERT_TRUE(l10n.is());
     EXPECT_EQ(l10n->getByName(u"UserLocale"), Any(OUString(u"de-CH")));
-    Reference<XChangesNotifier> notifier(l10n, UNO_QUERY);
+    Reference<XChangesNotifier> notifier(l10n, REF_QUERY);
     EXPECT_TRUE(notifier.is());
-    Reference<::com::qam::vexo::lang::XServiceInfo> info(l10n, UNO_QUERY);
+    Reference<::com::qam::vexo::lang::XServiceInfo> info(l10n, REF_QUERY);
     ASSERT_TRUE(info.is());
     EXPECT_TRUE(info->supportsService(kAccess));
 }
@@ -241,8 +241,8 @@ TEST_F(ConfigurationTest, ChangesReachEveryListenerAboveTheValueOnce) {
     auto options = access(kOptions);
     auto en = child(options, u"en");
     auto setup = access(u"/org.ambrel.Setup");
-    Reference<XChangesNotifier> optionsNotifier(options, UNO_QUERY_THROW), enNotifier(en, UNO_QUERY_THROW),
-        setupNotifier(setup, UNO_QUERY_THROW);
+    Reference<XChangesNotifier> optionsNotifier(options, REF_QUERY_THROW), enNotifier(en, REF_QUERY_THROW),
+        setupNotifier(setup, REF_QUERY_THROW);
     Reference<RecordingListener> first(new RecordingListener), second(new RecordingListener),
         onEn(new RecordingListener), elsewhere(new RecordingListener);
     optionsNotifier->addChangesListener(first.get());
@@ -299,7 +299,7 @@ TEST_F(ConfigurationTest, ChangesReachEveryListenerAboveTheValueOnce) {
 TEST_F(ConfigurationTest, ListenersMayReadAndAFailingListenerDoesNotStopTheOthers) {
     startHost();
     auto options = access(kOptions);
-    Reference<XChangesNotifier> notifier(options, UNO_QUERY_THROW);
+    Reference<XChangesNotifier> notifier(options, REF_QUERY_THROW);
     Reference<RecordingListener> gone(new RecordingListener), failing(new RecordingListener),
         reader(new RecordingListener);
     gone->onChange = [] { throw DisposedException(u"gone"); };
@@ -327,7 +327,7 @@ TEST_F(ConfigurationTest, ShuttingDownTheHostTellsListenersItIsDisposing) {
     startHost();
     Reference<RecordingListener> listener(new RecordingListener);
     {
-        Reference<XChangesNotifier> notifier(access(kOptions), UNO_QUERY_THROW);
+        Reference<XChangesNotifier> notifier(access(kOptions), REF_QUERY_THROW);
         notifier->addChangesListener(listener.get());
     }
     officehost::shutdownProcessContext();
@@ -337,7 +337,7 @@ TEST_F(ConfigurationTest, ShuttingDownTheHostTellsListenersItIsDisposing) {
 
 TEST_F(ConfigurationTest, RefusedValuesChangeNothing) {
     startHost();
-    config::setValue(u"/a/value", Any(sal_Int32(1)));
+    config::setValue(u"/a/value", Any(std::int32_t(1)));
     struct Case {
         const char16_t* path;
         Any value;
@@ -366,7 +366,7 @@ TEST_F(ConfigurationTest, RefusedValuesChangeNothing) {
         },
         u"setValue: /a/value is a value, not a node");
     EXPECT_FALSE(config::getValue(u"/a/first").hasValue());
-    EXPECT_EQ(config::getValue(u"/a/value"), Any(sal_Int32(1)));
+    EXPECT_EQ(config::getValue(u"/a/value"), Any(std::int32_t(1)));
     expectMessage<IllegalArgumentException>([&] { config::removeValue(u"nothing"); },
                                             u"removeValue: malformed path \"nothing\"");
 }
@@ -384,8 +384,8 @@ TEST_F(ConfigurationTest, StoreProfileWritesEveryValueAndANewHostReadsThem) {
     startHost();
     const OUString awkward(u"quote \" backslash \\ tab \t line \n cr \r bell \u0007 lone \xD800 pair \U0001F600 é");
     config::setValues({{u"/a/flag", Any(false)},
-                       {u"/a/short", Any(sal_Int16(-7))},
-                       {u"/a/hyper", Any(sal_Int64(-8589934592))},
+                       {u"/a/short", Any(std::int16_t(-7))},
+                       {u"/a/hyper", Any(std::int64_t(-8589934592))},
                        {u"/a/whole", Any(2000.0)},
                        {u"/a/third", Any(1.0 / 3.0)},
                        {u"/a/text", Any(awkward)}});
@@ -401,8 +401,8 @@ TEST_F(ConfigurationTest, StoreProfileWritesEveryValueAndANewHostReadsThem) {
                              "/a/whole = 2000.0\n");
     startHost();
     EXPECT_EQ(config::getValue(u"/a/flag"), Any(false));
-    EXPECT_EQ(config::getValue(u"/a/short"), Any(sal_Int32(-7)));
-    EXPECT_EQ(config::getValue(u"/a/hyper"), Any(sal_Int64(-8589934592)));
+    EXPECT_EQ(config::getValue(u"/a/short"), Any(std::int32_t(-7)));
+    EXPECT_EQ(config::getValue(u"/a/hyper"), Any(std::int64_t(-8589934592)));
     EXPECT_EQ(config::getValue(u"/a/whole"), Any(2000.0));
     EXPECT_EQ(config::getValue(u"/a/third"), Any(1.0 / 3.0));
     EXPECT_EQ(config::getValue(u"/a/text"), Any(awkward));
@@ -412,18 +412,18 @@ TEST_F(ConfigurationTest, StoreProfileWritesEveryValueAndANewHostReadsThem) {
 TEST_F(ConfigurationTest, ReloadNotifiesWhatTheProfileChanged) {
     writeProfile("/o/p/keep = 1\n/o/p/change = true\n/o/p/drop = \"x\"\n");
     startHost();
-    Reference<XChangesNotifier> notifier(access(u"/o"), UNO_QUERY_THROW);
+    Reference<XChangesNotifier> notifier(access(u"/o"), REF_QUERY_THROW);
     Reference<RecordingListener> listener(new RecordingListener);
     notifier->addChangesListener(listener.get());
-    config::setValue(u"/o/p/unstored", Any(sal_Int32(5)));
+    config::setValue(u"/o/p/unstored", Any(std::int32_t(5)));
     writeProfile("/o/p/keep = 1\n/o/p/change = false\n/o/p/added = 2\n");
     config::reload();
     ASSERT_EQ(listener->events.size(), 2u);
     EXPECT_EQ(changesOf(listener->events[1]), (std::vector<std::tuple<OUString, Any, Any>>{
                                                   {u"p/change", Any(false), Any(true)},
                                                   {u"p/drop", Any(), Any(OUString(u"x"))},
-                                                  {u"p/unstored", Any(), Any(sal_Int32(5))},
-                                                  {u"p/added", Any(sal_Int32(2)), Any()},
+                                                  {u"p/unstored", Any(), Any(std::int32_t(5))},
+                                                  {u"p/added", Any(std::int32_t(2)), Any()},
                                               }));
     EXPECT_EQ(config::getValue(u"/o/p/change"), Any(false));
     notifier->removeChangesListener(listener.get());
@@ -431,7 +431,7 @@ TEST_F(ConfigurationTest, ReloadNotifiesWhatTheProfileChanged) {
 
 TEST_F(ConfigurationTest, ConcurrentChangesAreAllHeard) {
     startHost();
-    Reference<XChangesNotifier> notifier(access(u"/t"), UNO_QUERY_THROW);
+    Reference<XChangesNotifier> notifier(access(u"/t"), REF_QUERY_THROW);
     class CountingListener : public cppu::WeakImplHelper<XChangesListener> {
     public:
         std::atomic<int> changes{0};
@@ -446,7 +446,7 @@ TEST_F(ConfigurationTest, ConcurrentChangesAreAllHeard) {
         threads.emplace_back([t] {
             for (int i = 0; i < kValues; ++i) {
                 OUString path = u"/t/" + OUString::number(t) + u"/v" + OUString::number(i);
-                config::setValue(path, Any(sal_Int32(i)));
+                config::setValue(path, Any(std::int32_t(i)));
                 (void)config::getValue(path);
             }
         });
@@ -454,7 +454,7 @@ TEST_F(ConfigurationTest, ConcurrentChangesAreAllHeard) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(listener->changes, kThreads * kValues);
     for (int t = 0; t < kThreads; ++t)
-        EXPECT_EQ(config::getValue(u"/t/" + OUString::number(t) + u"/v99"), Any(sal_Int32(99)));
+        EXPECT_EQ(config::getValue(u"/t/" + OUString::number(t) + u"/v99"), Any(std::int32_t(99)));
     notifier->removeChangesListener(listener.get());
 }
 

@@ -17,22 +17,22 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using ::zel::uno::Reference;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 using DesktopTest = testsupport::HostTest;
 
-Reference<css::frame::XDesktop> createDesktop() {
+Reference<vx::frame::XDesktop> createDesktop() {
     auto context = comphelper::getProcessComponentContext();
-    return Reference<css::frame::XDesktop>(
-        context->getServiceManager()->createInstanceWithContext(u"com.qam.vexo.frame.Desktop", context), UNO_QUERY);
+    return Reference<vx::frame::XDesktop>(
+        context->getServiceManager()->createInstanceWithContext(u"com.qam.vexo.frame.Desktop", context), REF_QUERY);
 }
 
 // The model that the current frame shows, as the scripting factory finds it.
-Reference<css::frame::XModel> currentModel() {
+Reference<vx::frame::XModel> currentModel() {
     auto frame = createDesktop()->getCurrentFrame();
     if (!frame.is()) return {};
     auto controller = frame->getController();
@@ -48,7 +48,7 @@ TEST_F(DesktopTest, TheServiceGivesTheOneDesktopOfTheContext) {
     EXPECT_TRUE(a == officehost::getDesktop());
     EXPECT_FALSE(a->getCurrentFrame().is());
     EXPECT_FALSE(a->getCurrentComponent().is());
-    Reference<css::lang::XServiceInfo> info(a, UNO_QUERY_THROW);
+    Reference<vx::lang::XServiceInfo> info(a, REF_QUERY_THROW);
     EXPECT_TRUE(info->supportsService(u"com.qam.vexo.frame.Desktop"));
 }
 
@@ -56,7 +56,7 @@ TEST_F(DesktopTest, OpeningADocumentMakesItsFrameCurrent) {
     auto first = officehost::openTextDocument();
     auto second = officehost::openTextDocument();
     EXPECT_TRUE(currentModel() == second);
-    Reference<css::lang::XServiceInfo> info(second, UNO_QUERY_THROW);
+    Reference<vx::lang::XServiceInfo> info(second, REF_QUERY_THROW);
     EXPECT_TRUE(info->supportsService(u"com.qam.vexo.text.TextDocument"));
     auto frame = officehost::frameOf(second);
     ASSERT_TRUE(frame.is());
@@ -85,13 +85,13 @@ TEST_F(DesktopTest, ClosingTheCurrentDocumentLeavesNoCurrentFrame) {
     }
     officehost::closeAllDocuments();
     EXPECT_FALSE(currentModel().is());
-    Reference<css::frame::XFramesSupplier> frames(createDesktop(), UNO_QUERY_THROW);
+    Reference<vx::frame::XFramesSupplier> frames(createDesktop(), REF_QUERY_THROW);
     EXPECT_EQ(frames->getFrames()->getCount(), 0);
 }
 
 TEST_F(DesktopTest, DocumentsOfEveryKindReportTheirKind) {
     struct Case {
-        std::function<Reference<css::frame::XModel>()> open;
+        std::function<Reference<vx::frame::XModel>()> open;
         std::vector<OUString> services;
     };
     const Case cases[] = {
@@ -105,25 +105,25 @@ TEST_F(DesktopTest, DocumentsOfEveryKindReportTheirKind) {
         SCOPED_TRACE(c.services.front());
         auto model = c.open();
         EXPECT_TRUE(currentModel() == model);
-        Reference<css::lang::XServiceInfo> info(model, UNO_QUERY_THROW);
+        Reference<vx::lang::XServiceInfo> info(model, REF_QUERY_THROW);
         for (const OUString& name : all) {
             SCOPED_TRACE(name);
             bool expected = std::find(c.services.begin(), c.services.end(), name) != c.services.end();
             EXPECT_EQ(info->supportsService(name), expected);
         }
-        EXPECT_FALSE(Reference<css::text::XTextDocument>(model, UNO_QUERY).is());
+        EXPECT_FALSE(Reference<vx::text::XTextDocument>(model, REF_QUERY).is());
     }
     // Spreadsheets are real documents now; they report their kind the same way.
     auto sheet = officehost::openSpreadsheetDocument();
     EXPECT_TRUE(currentModel() == sheet);
-    Reference<css::lang::XServiceInfo> sheetInfo(sheet, UNO_QUERY_THROW);
+    Reference<vx::lang::XServiceInfo> sheetInfo(sheet, REF_QUERY_THROW);
     for (const OUString& name : all) {
         SCOPED_TRACE(name);
         EXPECT_EQ(sheetInfo->supportsService(name), name == u"com.qam.vexo.sheet.SpreadsheetDocument");
     }
     auto anonymous = officehost::openPlaceholderDocument(officehost::PlaceholderKind::NoServiceInfo);
     EXPECT_TRUE(currentModel() == anonymous);
-    EXPECT_FALSE(Reference<css::lang::XServiceInfo>(anonymous, UNO_QUERY).is());
+    EXPECT_FALSE(Reference<vx::lang::XServiceInfo>(anonymous, REF_QUERY).is());
 }
 
 TEST_F(DesktopTest, AnEmptyFrameHasNoController) {
@@ -132,7 +132,7 @@ TEST_F(DesktopTest, AnEmptyFrameHasNoController) {
     EXPECT_TRUE(createDesktop()->getCurrentFrame() == frame);
     EXPECT_FALSE(frame->getController().is());
     EXPECT_FALSE(currentModel().is());
-    Reference<css::util::XCloseable>(frame, UNO_QUERY_THROW)->close(true);
+    Reference<vx::util::XCloseable>(frame, REF_QUERY_THROW)->close(true);
     EXPECT_FALSE(createDesktop()->getCurrentFrame().is());
 }
 

@@ -9,7 +9,7 @@ namespace {
 TEST(HtmlColor, NamesInAnyAsciiCase) {
     const struct {
         const char16_t* name;
-        sal_uInt32 value;
+        std::uint32_t value;
     } cases[] = {{u"black", 0x000000},       {u"white", 0xFFFFFF},      {u"Red", 0xFF0000},
                  {u"ALICEBLUE", 0xF0F8FF},  {u"yellowgreen", 0x9ACD32}, {u"grey", 0x808080},
                  {u"gray", 0x808080},       {u"DarkSlateGrey", 0x2F4F4F}, {u"lightgoldenrodyellow", 0xFAFAD2},

@@ -15,20 +15,20 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 namespace images = testsupport::images;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 
 class GraphicProviderTest : public testsupport::HostTest {
 protected:
-    Reference<css::graphic::XGraphicProvider> provider() {
+    Reference<vx::graphic::XGraphicProvider> provider() {
         auto context = comphelper::getProcessComponentContext();
-        return Reference<css::graphic::XGraphicProvider>(
+        return Reference<vx::graphic::XGraphicProvider>(
             context->getServiceManager()->createInstanceWithContext(u"com.qam.vexo.graphic.GraphicProvider", context),
-            UNO_QUERY_THROW);
+            REF_QUERY_THROW);
     }
     OUString urlOf(const std::string& name, const std::string& bytes) {
         testsupport::writeFile(dir_.path(name), bytes);
@@ -36,8 +36,8 @@ protected:
         osl::FileBase::getFileURLFromSystemPath(OUString::fromUtf8(dir_.path(name)), url);
         return url;
     }
-    Reference<css::graphic::XGraphic> load(const std::string& bytes) {
-        return provider()->queryGraphic({css::beans::PropertyValue{u"URL", 0, Any(urlOf("image", bytes)), {}}});
+    Reference<vx::graphic::XGraphic> load(const std::string& bytes) {
+        return provider()->queryGraphic({vx::beans::PropertyValue{u"URL", 0, Any(urlOf("image", bytes)), {}}});
     }
 
     testsupport::ScratchDir dir_{"qx-graphic"};
@@ -48,8 +48,8 @@ TEST_F(GraphicProviderTest, SizesComeFromTheImageAndItsResolution) {
         const char* name;
         std::string bytes;
         const char16_t* mime;
-        css::awt::Size pixels;
-        css::awt::Size hundredths;
+        vx::awt::Size pixels;
+        vx::awt::Size hundredths;
     };
     const Case cases[] = {
         // No resolution stated: 96 pixels per inch.
@@ -64,7 +64,7 @@ TEST_F(GraphicProviderTest, SizesComeFromTheImageAndItsResolution) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reference<css::graphic::XGraphic> graphic = load(c.bytes);
+        Reference<vx::graphic::XGraphic> graphic = load(c.bytes);
         ASSERT_TRUE(graphic.is());
         EXPECT_EQ(graphic->getMimeType(), OUString(c.mime));
         EXPECT_EQ(graphic->getSizePixel(), c.pixels);
@@ -99,9 +99,9 @@ TEST_F(GraphicProviderTest, DataThatIsNoWholeImageGivesNoGraphic) {
 
 TEST_F(GraphicProviderTest, ADescriptorWithoutAURLIsRefused) {
     try {
-        provider()->queryGraphic({css::beans::PropertyValue{u"MimeType", 0, Any(OUString(u"image/png")), {}}});
+        provider()->queryGraphic({vx::beans::PropertyValue{u"MimeType", 0, Any(OUString(u"image/png")), {}}});
         ADD_FAILURE() << "no exception";
-    } catch (const css::lang::IllegalArgumentException& e) {
+    } catch (const vx::lang::IllegalArgumentException& e) {
         EXPECT_EQ(e.Message, OUString(u"queryGraphic: the descriptor names no URL"));
     }
 }
@@ -112,9 +112,9 @@ TEST_F(GraphicProviderTest, AnUnreadableURLIsAnIOException) {
     for (const OUString& url : {missing, OUString(u"http://example.invalid/a.png")}) {
         SCOPED_TRACE(url.toUtf8().getStr());
         try {
-            provider()->queryGraphic({css::beans::PropertyValue{u"URL", 0, Any(url), {}}});
+            provider()->queryGraphic({vx::beans::PropertyValue{u"URL", 0, Any(url), {}}});
             ADD_FAILURE() << "no exception";
-        } catch (const css::io::IOException& e) {
+        } catch (const vx::io::IOException& e) {
             EXPECT_EQ(e.Message, u"queryGraphic: cannot read " + url);
         }
     }

@@ -17,10 +17,10 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY_THROW;
 
 // Points $TMPDIR at a scratch directory for the test, and back afterwards.
 class TempFileTest : public testsupport::HostTest {
@@ -40,13 +40,13 @@ protected:
         testsupport::HostTest::TearDown();
     }
 
-    static Reference<css::io::XTempFile> newTempFile() {
+    static Reference<vx::io::XTempFile> newTempFile() {
         auto context = comphelper::getProcessComponentContext();
-        return Reference<css::io::XTempFile>(
+        return Reference<vx::io::XTempFile>(
             context->getServiceManager()->createInstanceWithContext(u"com.qam.vexo.io.TempFile", context),
-            UNO_QUERY_THROW);
+            REF_QUERY_THROW);
     }
-    static std::string pathOf(const Reference<css::io::XTempFile>& file) {
+    static std::string pathOf(const Reference<vx::io::XTempFile>& file) {
         OUString path;
         EXPECT_EQ(osl::FileBase::getSystemPathFromFileURL(file->getUri(), path), osl_File_E_None);
         return path.toUtf8().getStr();
@@ -60,7 +60,7 @@ private:
 };
 
 TEST_F(TempFileTest, IsAPrivateFileInTheTemporaryDirectoryUntilTheLastReferenceGoes) {
-    Reference<css::io::XTempFile> file = newTempFile();
+    Reference<vx::io::XTempFile> file = newTempFile();
     const std::string path = pathOf(file);
     EXPECT_TRUE(file->getUri().startsWith(u"file:///"));
     EXPECT_EQ(std::filesystem::path(path).parent_path(), dir_.root());
@@ -70,11 +70,11 @@ TEST_F(TempFileTest, IsAPrivateFileInTheTemporaryDirectoryUntilTheLastReferenceG
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Two files never share a name.
-    Reference<css::io::XTempFile> other = newTempFile();
+    Reference<vx::io::XTempFile> other = newTempFile();
     EXPECT_NE(pathOf(other), path);
 
     // A stream handed out keeps the file.
-    Reference<css::io::XInputStream> input = file->getInputStream();
+    Reference<vx::io::XInputStream> input = file->getInputStream();
     file.clear();
     EXPECT_TRUE(std::filesystem::exists(path));
     input.clear();
@@ -84,40 +84,40 @@ TEST_F(TempFileTest, IsAPrivateFileInTheTemporaryDirectoryUntilTheLastReferenceG
 }
 
 TEST_F(TempFileTest, BytesWrittenAreTheFileAndCanBeReadBack) {
-    Reference<css::io::XTempFile> file = newTempFile();
-    const Sequence<sal_Int8> bytes{0, 1, -1, 127, -128, 'x'};
+    Reference<vx::io::XTempFile> file = newTempFile();
+    const Sequence<std::int8_t> bytes{0, 1, -1, 127, -128, 'x'};
     file->getOutputStream()->writeBytes(bytes);
     file->getOutputStream()->writeBytes({'y'});
     file->getOutputStream()->flush();
     file->getOutputStream()->closeOutput();
     EXPECT_EQ(testsupport::readFile(pathOf(file)), std::string("\0\1\xff\x7f\x80xy", 7));
 
-    Reference<css::io::XInputStream> input = file->getInputStream();
+    Reference<vx::io::XInputStream> input = file->getInputStream();
     EXPECT_EQ(input->available(), 7);
-    Sequence<sal_Int8> read;
+    Sequence<std::int8_t> read;
     EXPECT_EQ(input->readBytes(read, 3), 3);
-    EXPECT_TRUE(read == (Sequence<sal_Int8>{0, 1, -1}));
+    EXPECT_TRUE(read == (Sequence<std::int8_t>{0, 1, -1}));
     input->skipBytes(1);
     EXPECT_EQ(input->readBytes(read, 10), 3);
-    EXPECT_TRUE(read == (Sequence<sal_Int8>{-128, 'x', 'y'}));
+    EXPECT_TRUE(read == (Sequence<std::int8_t>{-128, 'x', 'y'}));
     EXPECT_EQ(input->readBytes(read, 10), 0);
 }
 
 TEST_F(TempFileTest, AClosedStreamRefusesWork) {
-    Reference<css::io::XTempFile> file = newTempFile();
+    Reference<vx::io::XTempFile> file = newTempFile();
     file->getOutputStream()->closeOutput();
     try {
         file->getOutputStream()->writeBytes({1});
         ADD_FAILURE() << "no exception";
-    } catch (const css::io::NotConnectedException& e) {
+    } catch (const vx::io::NotConnectedException& e) {
         EXPECT_EQ(e.Message, OUString(u"writeBytes: the output stream is closed"));
     }
     file->getInputStream()->closeInput();
     try {
-        Sequence<sal_Int8> data;
+        Sequence<std::int8_t> data;
         file->getInputStream()->readBytes(data, 1);
         ADD_FAILURE() << "no exception";
-    } catch (const css::io::NotConnectedException& e) {
+    } catch (const vx::io::NotConnectedException& e) {
         EXPECT_EQ(e.Message, OUString(u"readBytes: the input stream is closed"));
     }
 }
@@ -127,7 +127,7 @@ TEST_F(TempFileTest, AnUnusableTemporaryDirectoryIsAnIOException) {
     try {
         newTempFile();
         ADD_FAILURE() << "no exception";
-    } catch (const css::io::IOException& e) {
+    } catch (const vx::io::IOException& e) {
         EXPECT_EQ(e.Message, OUString(u"TempFile: No such file or directory"));
     }
 }

@@ -14,7 +14,7 @@ using ::com::qam::vexo::lang::IllegalArgumentException;
 using ::com::qam::vexo::lang::Locale;
 using ::com::qam::vexo::linguistic2::XNumberText;
 using ::zel::uno::Reference;
-using ::zel::uno::UNO_QUERY;
+using ::zel::uno::REF_QUERY;
 
 class NumberTextTest : public officehost::test::ProfileTest {
 protected:
@@ -23,7 +23,7 @@ protected:
         auto context = comphelper::getProcessComponentContext();
         numberText_.set(
             context->getServiceManager()->createInstanceWithContext(u"com.qam.vexo.linguistic2.NumberText", context),
-            UNO_QUERY);
+            REF_QUERY);
     }
     Reference<XNumberText> numberText_;
 };

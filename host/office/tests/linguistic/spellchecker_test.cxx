@@ -21,7 +21,7 @@ using ::com::qam::vexo::linguistic2::XSpellChecker;
 using officehost::test::ScopedEnvironment;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
+using ::zel::uno::REF_QUERY;
 namespace SpellFailure = ::com::qam::vexo::linguistic2::SpellFailure;
 
 const Locale kEnUS{u"en", u"US", u""};
@@ -55,7 +55,7 @@ protected:
         auto context = comphelper::getProcessComponentContext();
         checker_.set(
             context->getServiceManager()->createInstanceWithContext(u"com.qam.vexo.linguistic2.SpellChecker", context),
-            UNO_QUERY);
+            REF_QUERY);
     }
     void write(const char* name, const std::string& text) {
         std::ofstream out(dictionaries_ / name, std::ios::binary);
@@ -77,10 +77,10 @@ protected:
 
 TEST_F(SpellCheckerTest, ServesTheLocalesOfItsDictionaries) {
     ASSERT_TRUE(checker_.is());
-    Reference<::com::qam::vexo::lang::XServiceInfo> info(checker_, UNO_QUERY);
+    Reference<::com::qam::vexo::lang::XServiceInfo> info(checker_, REF_QUERY);
     ASSERT_TRUE(info.is());
     EXPECT_TRUE(info->supportsService(u"com.qam.vexo.linguistic2.SpellChecker"));
-    Reference<::com::qam::vexo::lang::XServiceDisplayName> name(checker_, UNO_QUERY);
+    Reference<::com::qam::vexo::lang::XServiceDisplayName> name(checker_, REF_QUERY);
     ASSERT_TRUE(name.is());
     EXPECT_EQ(name->getServiceDisplayName(kEnUS), u"Hunspell SpellChecker");
 
@@ -144,7 +144,7 @@ TEST_F(SpellCheckerTest, WrongWordsComeWithSuggestions) {
     std::vector<OUString> suggestions = toVector(teh->getAlternatives());
     ASSERT_FALSE(suggestions.empty());
     EXPECT_EQ(suggestions[0], u"the");
-    EXPECT_EQ(teh->getAlternativesCount(), static_cast<sal_Int16>(suggestions.size()));
+    EXPECT_EQ(teh->getAlternativesCount(), static_cast<std::int16_t>(suggestions.size()));
 
     auto nothing = spell(u"xyzzyq");
     ASSERT_TRUE(nothing.is());

@@ -15,13 +15,13 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
+namespace vx = ::com::qam::vexo;
 using testsupport::sheet::SpreadsheetBuilder;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 
 class ChartTest : public testsupport::HostTest {
 protected:
@@ -39,21 +39,21 @@ protected:
         doc.reset();
         testsupport::HostTest::TearDown();
     }
-    Reference<css::table::XTableCharts> charts(const char16_t* sheet) {
-        return Reference<css::table::XTableChartsSupplier>(doc->sheetNamed(OUString(std::u16string_view(sheet))),
-                                                           UNO_QUERY_THROW)
+    Reference<vx::table::XTableCharts> charts(const char16_t* sheet) {
+        return Reference<vx::table::XTableChartsSupplier>(doc->sheetNamed(OUString(std::u16string_view(sheet))),
+                                                           REF_QUERY_THROW)
             ->getCharts();
     }
-    Reference<css::table::XTableChart> chart(const char16_t* sheet, const char16_t* name) {
-        return Reference<css::table::XTableChart>(charts(sheet)->getByName(OUString(std::u16string_view(name))),
-                                                  UNO_QUERY_THROW);
+    Reference<vx::table::XTableChart> chart(const char16_t* sheet, const char16_t* name) {
+        return Reference<vx::table::XTableChart>(charts(sheet)->getByName(OUString(std::u16string_view(name))),
+                                                  REF_QUERY_THROW);
     }
-    static Reference<css::chart::XChartDocument> document(const Reference<css::table::XTableChart>& c) {
-        return Reference<css::chart::XChartDocument>(
-            Reference<css::document::XEmbeddedObjectSupplier>(c, UNO_QUERY_THROW)->getEmbeddedObject(), UNO_QUERY_THROW);
+    static Reference<vx::chart::XChartDocument> document(const Reference<vx::table::XTableChart>& c) {
+        return Reference<vx::chart::XChartDocument>(
+            Reference<vx::document::XEmbeddedObjectSupplier>(c, REF_QUERY_THROW)->getEmbeddedObject(), REF_QUERY_THROW);
     }
     // The data as text, "nan" for a cell without a number.
-    static std::vector<std::vector<std::string>> values(const Reference<css::chart::XChartDocument>& d) {
+    static std::vector<std::vector<std::string>> values(const Reference<vx::chart::XChartDocument>& d) {
         std::vector<std::vector<std::string>> out;
         for (const auto& row : d->getData()->getData()) {
             out.emplace_back();
@@ -71,13 +71,13 @@ TEST_F(ChartTest, CollectionKeepsNamesInOrderAndRefusesTakenAndUnknownNames) {
     c->addNewByName(u"B", {100, 200, 3000, 4000}, {{0, 0, 0, 2, 3}}, true, true);
     c->addNewByName(u"A", {0, 0, 10, 10}, {{0, 0, 0, 1, 1}}, false, false);
     EXPECT_EQ(strings(c->getElementNames()), (std::vector<OUString>{u"B", u"A"}));
-    Reference<css::container::XIndexAccess> index(c, UNO_QUERY_THROW);
+    Reference<vx::container::XIndexAccess> index(c, REF_QUERY_THROW);
     ASSERT_EQ(index->getCount(), 2);
-    EXPECT_EQ(Reference<css::container::XNamed>(index->getByIndex(1), UNO_QUERY_THROW)->getName(), u"A");
+    EXPECT_EQ(Reference<vx::container::XNamed>(index->getByIndex(1), REF_QUERY_THROW)->getName(), u"A");
     EXPECT_TRUE(charts(u"Other")->getElementNames().getLength() == 0);
 
-    Reference<css::beans::XPropertySet> props(chart(u"Sheet1", u"B"), UNO_QUERY_THROW);
-    EXPECT_EQ(props->getPropertyValue(u"Area").get<css::awt::Rectangle>(), (css::awt::Rectangle{100, 200, 3000, 4000}));
+    Reference<vx::beans::XPropertySet> props(chart(u"Sheet1", u"B"), REF_QUERY_THROW);
+    EXPECT_EQ(props->getPropertyValue(u"Area").get<vx::awt::Rectangle>(), (vx::awt::Rectangle{100, 200, 3000, 4000}));
     EXPECT_TRUE(props->getPropertySetInfo()->hasPropertyByName(u"Area"));
 
     struct Case {
@@ -99,7 +99,7 @@ TEST_F(ChartTest, CollectionKeepsNamesInOrderAndRefusesTakenAndUnknownNames) {
          u"addNewByName: a data block does not lie within its sheet"},
         {[&] { c->removeByName(u"Z"); }, u"removeByName: there is no chart named Z"},
         {[&] { c->getByName(u"Z"); }, u"getByName: there is no chart named Z"},
-        {[&] { props->setPropertyValue(u"Area", Any(css::awt::Rectangle{})); },
+        {[&] { props->setPropertyValue(u"Area", Any(vx::awt::Rectangle{})); },
          u"setPropertyValue: property Area is read-only"},
     };
     for (const auto& k : refused) {
@@ -126,12 +126,12 @@ TEST_F(ChartTest, DataIsReadFromTheCellsAndFollowsEditsAndRowDeletion) {
     EXPECT_EQ(values(d), (std::vector<std::vector<std::string>>{{"20", "7"}, {"5", "2"}, {"25", "1"}}));
 
     // Deleting the Feb row shrinks the block; a row above it moves it up.
-    Reference<css::table::XColumnRowRange> rows(doc->sheetNamed(u"Sheet1"), UNO_QUERY_THROW);
+    Reference<vx::table::XColumnRowRange> rows(doc->sheetNamed(u"Sheet1"), REF_QUERY_THROW);
     rows->getRows()->removeByIndex(2, 1);
     EXPECT_EQ(strings(data->getRowDescriptions()), (std::vector<OUString>{u"Jan", u"Mar"}));
     auto ranges = chart(u"Sheet1", u"C")->getRanges();
     ASSERT_EQ(ranges.getLength(), 1);
-    EXPECT_EQ(ranges[0], (css::table::CellRangeAddress{0, 0, 0, 2, 2}));
+    EXPECT_EQ(ranges[0], (vx::table::CellRangeAddress{0, 0, 0, 2, 2}));
 
     // The header flags decide how the first row and column are read.
     auto c = chart(u"Sheet1", u"C");
@@ -144,8 +144,8 @@ TEST_F(ChartTest, DataIsReadFromTheCellsAndFollowsEditsAndRowDeletion) {
                                                                 {"nan", "nan", "1"}}));
 
     // Deleting column B narrows the block.
-    Reference<css::table::XColumnRowRange>(doc->sheetNamed(u"Sheet1"), UNO_QUERY_THROW)->getColumns()->removeByIndex(1, 1);
-    EXPECT_EQ(chart(u"Sheet1", u"C")->getRanges()[0], (css::table::CellRangeAddress{0, 0, 0, 1, 2}));
+    Reference<vx::table::XColumnRowRange>(doc->sheetNamed(u"Sheet1"), REF_QUERY_THROW)->getColumns()->removeByIndex(1, 1);
+    EXPECT_EQ(chart(u"Sheet1", u"C")->getRanges()[0], (vx::table::CellRangeAddress{0, 0, 0, 1, 2}));
     EXPECT_EQ(strings(data->getColumnDescriptions()), (std::vector<OUString>{u"Column 1", u"Column 2"}));
     EXPECT_EQ(values(d), (std::vector<std::vector<std::string>>{{"nan", "nan"}, {"nan", "7"}, {"nan", "1"}}));
 }
@@ -155,8 +155,8 @@ TEST_F(ChartTest, BlocksOfSeveralSheetsSitSideBySideInTheGivenOrder) {
     auto c = chart(u"Other", u"M");
     auto ranges = c->getRanges();
     ASSERT_EQ(ranges.getLength(), 2);
-    EXPECT_EQ(ranges[0], (css::table::CellRangeAddress{1, 1, 1, 1, 3}));
-    EXPECT_EQ(ranges[1], (css::table::CellRangeAddress{0, 0, 0, 2, 3}));
+    EXPECT_EQ(ranges[0], (vx::table::CellRangeAddress{1, 1, 1, 1, 3}));
+    EXPECT_EQ(ranges[1], (vx::table::CellRangeAddress{0, 0, 0, 2, 3}));
     auto data = document(c)->getData();
     EXPECT_EQ(strings(data->getColumnDescriptions()), (std::vector<OUString>{u"Cocoa", u"Month", u"Tea", u"Coffee"}));
     EXPECT_EQ(values(document(c)), (std::vector<std::vector<std::string>>{{"4", "nan", "10", "7"},
@@ -172,7 +172,7 @@ TEST_F(ChartTest, DiagramsTitleAndLegend) {
     charts(u"Sheet1")->addNewByName(u"C", {0, 0, 1, 1}, {{0, 0, 0, 2, 3}}, true, true);
     auto d = document(chart(u"Sheet1", u"C"));
     EXPECT_EQ(d->getDiagram()->getDiagramType(), u"com.qam.vexo.chart.BarDiagram");
-    Reference<css::lang::XMultiServiceFactory> factory(d, UNO_QUERY_THROW);
+    Reference<vx::lang::XMultiServiceFactory> factory(d, REF_QUERY_THROW);
     struct Case {
         const char16_t* service;
         bool axes;
@@ -184,46 +184,46 @@ TEST_F(ChartTest, DiagramsTitleAndLegend) {
                                            {u"com.qam.vexo.chart.XYDiagram", true},
                                            {u"com.qam.vexo.chart.BarDiagram", true}}) {
         OUString service(k.service);
-        Reference<css::chart::XDiagram> diagram(factory->createInstance(service), UNO_QUERY_THROW);
+        Reference<vx::chart::XDiagram> diagram(factory->createInstance(service), REF_QUERY_THROW);
         d->setDiagram(diagram);
         EXPECT_EQ(d->getDiagram()->getDiagramType(), service);
-        Reference<css::beans::XPropertySet> props(d->getDiagram(), UNO_QUERY_THROW);
+        Reference<vx::beans::XPropertySet> props(d->getDiagram(), REF_QUERY_THROW);
         EXPECT_EQ(props->getPropertySetInfo()->hasPropertyByName(u"Vertical"), k.axes) << service;
         if (k.axes) {
             // Set after setDiagram, the flag reaches the chart's own diagram.
-            Reference<css::beans::XPropertySet>(diagram, UNO_QUERY_THROW)->setPropertyValue(u"Vertical", Any(true));
+            Reference<vx::beans::XPropertySet>(diagram, REF_QUERY_THROW)->setPropertyValue(u"Vertical", Any(true));
             EXPECT_TRUE(props->getPropertyValue(u"Vertical").get<bool>());
         } else {
             try {
                 props->setPropertyValue(u"Vertical", Any(true));
                 ADD_FAILURE() << "Vertical accepted on " << service;
-            } catch (const css::beans::UnknownPropertyException& e) {
+            } catch (const vx::beans::UnknownPropertyException& e) {
                 EXPECT_EQ(e.Message, u"setPropertyValue: unknown property Vertical");
             }
         }
     }
     EXPECT_FALSE(factory->createInstance(u"com.qam.vexo.chart.StockDiagram").is());
 
-    Reference<css::beans::XPropertySet> docProps(d, UNO_QUERY_THROW);
+    Reference<vx::beans::XPropertySet> docProps(d, REF_QUERY_THROW);
     EXPECT_FALSE(docProps->getPropertyValue(u"HasMainTitle").get<bool>());
     EXPECT_TRUE(docProps->getPropertyValue(u"HasLegend").get<bool>());
     docProps->setPropertyValue(u"HasMainTitle", Any(true));
     d->getTitle()->setPropertyValue(u"String", Any(OUString(u"Sales")));
     EXPECT_EQ(d->getTitle()->getPropertyValue(u"String").get<OUString>(), u"Sales");
     EXPECT_TRUE(docProps->getPropertyValue(u"HasMainTitle").get<bool>());
-    d->getLegend()->setPropertyValue(u"Alignment", Any(css::chart::ChartLegendPosition_BOTTOM));
-    EXPECT_EQ(d->getLegend()->getPropertyValue(u"Alignment").get<css::chart::ChartLegendPosition>(),
-              css::chart::ChartLegendPosition_BOTTOM);
+    d->getLegend()->setPropertyValue(u"Alignment", Any(vx::chart::ChartLegendPosition_BOTTOM));
+    EXPECT_EQ(d->getLegend()->getPropertyValue(u"Alignment").get<vx::chart::ChartLegendPosition>(),
+              vx::chart::ChartLegendPosition_BOTTOM);
     try {
-        docProps->setPropertyValue(u"HasLegend", Any(sal_Int32(1)));
+        docProps->setPropertyValue(u"HasLegend", Any(std::int32_t(1)));
         ADD_FAILURE() << "HasLegend took a long";
-    } catch (const css::lang::IllegalArgumentException& e) {
+    } catch (const vx::lang::IllegalArgumentException& e) {
         EXPECT_EQ(e.Message, u"setPropertyValue: property HasLegend takes a value of type boolean, got long");
     }
     try {
-        d->getLegend()->setPropertyValue(u"Alignment", Any(sal_Int32(2)));
+        d->getLegend()->setPropertyValue(u"Alignment", Any(std::int32_t(2)));
         ADD_FAILURE() << "Alignment took a long";
-    } catch (const css::lang::IllegalArgumentException& e) {
+    } catch (const vx::lang::IllegalArgumentException& e) {
         EXPECT_EQ(e.Message,
                   u"setPropertyValue: property Alignment takes a value of type com.qam.vexo.chart.ChartLegendPosition, got long");
     }
@@ -239,7 +239,7 @@ TEST_F(ChartTest, RemovedChartsObjectsAreDisposed) {
     c->removeByName(u"C");
     EXPECT_FALSE(c->hasByName(u"C"));
     for (auto& [call, message] : std::vector<std::pair<std::function<void()>, OUString>>{
-             {[&] { Reference<css::container::XNamed>(table, UNO_QUERY_THROW)->getName(); },
+             {[&] { Reference<vx::container::XNamed>(table, REF_QUERY_THROW)->getName(); },
               u"getName: the object is no longer part of the document"},
              {[&] { d->getDiagram(); }, u"getDiagram: the object is no longer part of the document"},
              {[&] { title->setPropertyValue(u"String", Any(OUString(u"x"))); },
@@ -247,7 +247,7 @@ TEST_F(ChartTest, RemovedChartsObjectsAreDisposed) {
         try {
             call();
             ADD_FAILURE() << "no exception for " << message;
-        } catch (const css::lang::DisposedException& e) {
+        } catch (const vx::lang::DisposedException& e) {
             EXPECT_EQ(e.Message, message);
         }
     }
@@ -257,11 +257,11 @@ TEST_F(ChartTest, ClearingTheObjectsOfTheWholeSheetRemovesItsCharts) {
     charts(u"Sheet1")->addNewByName(u"C", {0, 0, 1, 1}, {{0, 0, 0, 2, 3}}, true, true);
     auto sheet = doc->sheetNamed(u"Sheet1");
     // Not the objects flag, or only part of the sheet: the chart stays.
-    Reference<css::sheet::XSheetOperation>(sheet, UNO_QUERY_THROW)->clearContents(css::sheet::CellFlags::VALUE);
-    Reference<css::sheet::XSheetOperation>(sheet->getCellRangeByName(u"A1:Z100"), UNO_QUERY_THROW)
-        ->clearContents(css::sheet::CellFlags::OBJECTS);
+    Reference<vx::sheet::XSheetOperation>(sheet, REF_QUERY_THROW)->clearContents(vx::sheet::CellFlags::VALUE);
+    Reference<vx::sheet::XSheetOperation>(sheet->getCellRangeByName(u"A1:Z100"), REF_QUERY_THROW)
+        ->clearContents(vx::sheet::CellFlags::OBJECTS);
     EXPECT_TRUE(charts(u"Sheet1")->hasByName(u"C"));
-    Reference<css::sheet::XSheetOperation>(sheet, UNO_QUERY_THROW)->clearContents(css::sheet::CellFlags::OBJECTS);
+    Reference<vx::sheet::XSheetOperation>(sheet, REF_QUERY_THROW)->clearContents(vx::sheet::CellFlags::OBJECTS);
     EXPECT_FALSE(charts(u"Sheet1")->hasElements());
 }
 

@@ -21,49 +21,49 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
-using css::text::XText;
-using css::text::XTextContent;
-using css::text::XTextCursor;
-using css::text::XTextRange;
+namespace vx = ::com::qam::vexo;
+using vx::text::XText;
+using vx::text::XTextContent;
+using vx::text::XTextCursor;
+using vx::text::XTextRange;
 using testsupport::text::TextDocumentBuilder;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 using TextModelCallSequenceTest = testsupport::HostTest;
 
 OUString portionType(const Reference<XInterface>& portion) {
-    return Reference<css::beans::XPropertySet>(portion, UNO_QUERY_THROW)
+    return Reference<vx::beans::XPropertySet>(portion, REF_QUERY_THROW)
         ->getPropertyValue(u"TextPortionType")
         .get<OUString>();
 }
 
 template <class F>
 void forEachElement(const Reference<XInterface>& x, F f) {
-    auto e = Reference<css::container::XEnumerationAccess>(x, UNO_QUERY_THROW)->createEnumeration();
+    auto e = Reference<vx::container::XEnumerationAccess>(x, REF_QUERY_THROW)->createEnumeration();
     while (e->hasMoreElements()) f(e->nextElement());
 }
 
 // The cells of a table, row by row, each row until the host has no more columns.
-std::vector<Reference<XTextRange>> cellsOf(const Reference<css::text::XTextTable>& table) {
+std::vector<Reference<XTextRange>> cellsOf(const Reference<vx::text::XTextTable>& table) {
     std::vector<Reference<XTextRange>> cells;
-    Reference<css::table::XCellRange> range(table, UNO_QUERY_THROW);
-    sal_Int32 rows = table->getRows()->getCount();
-    for (sal_Int32 r = 0; r < rows; ++r)
-        for (sal_Int32 c = 0;; ++c) {
+    Reference<vx::table::XCellRange> range(table, REF_QUERY_THROW);
+    std::int32_t rows = table->getRows()->getCount();
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0;; ++c) {
             try {
-                cells.emplace_back(range->getCellByPosition(c, r), UNO_QUERY_THROW);
-            } catch (const css::lang::IndexOutOfBoundsException&) {
+                cells.emplace_back(range->getCellByPosition(c, r), REF_QUERY_THROW);
+            } catch (const vx::lang::IndexOutOfBoundsException&) {
                 break;
             }
         }
     return cells;
 }
 
-sal_Int32 lineEndAt(const OUString& s, sal_Int32 pos) {
+std::int32_t lineEndAt(const OUString& s, std::int32_t pos) {
     if (pos == s.getLength()) return 0;
     if (s.match(u"\r\n", pos)) return 2;
     if (s[pos] == u'\n') return 1;
@@ -74,20 +74,20 @@ sal_Int32 lineEndAt(const OUString& s, sal_Int32 pos) {
 OUString textOf(const Reference<XTextRange>& range);
 
 // Where footnote labels stand in the range's host string: (position, length).
-std::vector<std::pair<sal_Int32, sal_Int32>> footnoteNumbers(const Reference<XTextRange>& range, const OUString& s) {
-    std::vector<std::pair<sal_Int32, sal_Int32>> out;
+std::vector<std::pair<std::int32_t, std::int32_t>> footnoteNumbers(const Reference<XTextRange>& range, const OUString& s) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
     Reference<XText> text = range->getText();
-    Reference<XText> asText(range, UNO_QUERY);
-    Reference<XInterface> enumerated = asText.is() ? Reference<XInterface>(asText, UNO_QUERY)
-                                                   : Reference<XInterface>(text->createTextCursorByRange(range), UNO_QUERY);
-    sal_Int32 sum = 0;
+    Reference<XText> asText(range, REF_QUERY);
+    Reference<XInterface> enumerated = asText.is() ? Reference<XInterface>(asText, REF_QUERY)
+                                                   : Reference<XInterface>(text->createTextCursorByRange(range), REF_QUERY);
+    std::int32_t sum = 0;
     Reference<XTextRange> previous;
     forEachElement(enumerated, [&](const Any& element) {
-        Reference<css::text::XTextTable> table(element, UNO_QUERY);
+        Reference<vx::text::XTextTable> table(element, REF_QUERY);
         if (!table.is()) {
-            Reference<XTextRange> para(element, UNO_QUERY_THROW);
+            Reference<XTextRange> para(element, REF_QUERY_THROW);
             forEachElement(para, [&](const Any& p) {
-                Reference<XTextRange> portion(p, UNO_QUERY_THROW);
+                Reference<XTextRange> portion(p, REF_QUERY_THROW);
                 if (portionType(portion) != u"Footnote") return;
                 auto cursor = text->createTextCursorByRange(range->getStart());
                 cursor->gotoRange(portion->getStart(), true);
@@ -119,20 +119,20 @@ std::vector<std::pair<sal_Int32, sal_Int32>> footnoteNumbers(const Reference<XTe
 }
 
 OUString textOf(const Reference<XTextRange>& range) {
-    if (Reference<XText> text(range, UNO_QUERY); text.is()) {
+    if (Reference<XText> text(range, REF_QUERY); text.is()) {
         std::vector<OUString> items;
         forEachElement(text, [&](const Any& element) {
-            if (Reference<css::text::XTextTable> table(element, UNO_QUERY); table.is()) {
+            if (Reference<vx::text::XTextTable> table(element, REF_QUERY); table.is()) {
                 for (auto& cell : cellsOf(table)) items.push_back(textOf(cell));
                 return;
             }
-            items.push_back(textOf(Reference<XTextRange>(element, UNO_QUERY_THROW)));
+            items.push_back(textOf(Reference<XTextRange>(element, REF_QUERY_THROW)));
         });
         OUStringBuffer buf;
         for (std::size_t i = 0; i < items.size(); ++i) buf.append(i ? u"\n" : u"").append(items[i]);
         return buf.makeStringAndClear();
     }
-    Reference<css::lang::XServiceInfo> info(range, UNO_QUERY);
+    Reference<vx::lang::XServiceInfo> info(range, REF_QUERY);
     if (info.is() && info->supportsService(u"com.qam.vexo.text.TextPortion"))
         return portionType(range) == u"Footnote" ? OUString() : range->getString();
     OUString s = range->getString();
@@ -142,11 +142,11 @@ OUString textOf(const Reference<XTextRange>& range) {
 }
 
 // Moves the cursor over count visible characters.
-void goRight(const Reference<XTextCursor>& cursor, sal_Int32 count, bool extend) {
+void goRight(const Reference<XTextCursor>& cursor, std::int32_t count, bool extend) {
     auto probe = cursor->getText()->createTextCursorByRange(cursor->getEnd());
-    sal_Int32 remaining = count;
+    std::int32_t remaining = count;
     while (remaining > 0) {
-        if (!cursor->goRight(static_cast<sal_Int16>(std::min<sal_Int32>(remaining, 32767)), extend)) break;
+        if (!cursor->goRight(static_cast<std::int16_t>(std::min<std::int32_t>(remaining, 32767)), extend)) break;
         probe->gotoRange(cursor->getEnd(), true);
         remaining = count - textOf(probe).getLength();
     }
@@ -159,22 +159,22 @@ TEST_F(TextModelCallSequenceTest, PlainTextLeavesFootnoteLabelsOut) {
         .paragraph(u"e").footnote(u"n2").run(u"f").footnote(u"n3");
     // A footnote in a table cell, too.
     auto cell = testsupport::text::cellText(doc.element(1), 1, 1);
-    Reference<css::lang::XMultiServiceFactory> factory(doc.model(), UNO_QUERY_THROW);
-    Reference<XTextContent> note(factory->createInstance(u"com.qam.vexo.text.Footnote"), UNO_QUERY_THROW);
+    Reference<vx::lang::XMultiServiceFactory> factory(doc.model(), REF_QUERY_THROW);
+    Reference<XTextContent> note(factory->createInstance(u"com.qam.vexo.text.Footnote"), REF_QUERY_THROW);
     cell->insertString(cell->getEnd(), u"w", false);
     cell->insertTextContent(cell->getEnd(), note, false);
 
     auto body = doc.body();
     EXPECT_EQ(body->getString(), u"ab1cd\nx\ny\nz\nw2\ne3f4");
     EXPECT_EQ(textOf(body), u"abcd\nx\ny\nz\nw\nef");
-    EXPECT_EQ(textOf(Reference<XTextRange>(doc.element(0), UNO_QUERY_THROW)), u"abcd");
+    EXPECT_EQ(textOf(Reference<XTextRange>(doc.element(0), REF_QUERY_THROW)), u"abcd");
     // A cursor over paragraph, table and paragraph: the cells stand at the places the
     // line ends give.
     auto cursor = body->createTextCursor();
     cursor->goRight(1, false);
     cursor->gotoEnd(true);
     EXPECT_EQ(textOf(cursor), u"bcd\nx\ny\nz\nw\nef");
-    auto tail = body->createTextCursorByRange(Reference<XTextRange>(doc.element(2), UNO_QUERY_THROW)->getStart());
+    auto tail = body->createTextCursorByRange(Reference<XTextRange>(doc.element(2), REF_QUERY_THROW)->getStart());
     tail->goRight(2, true);
     EXPECT_EQ(tail->getString(), u"e3");
     EXPECT_EQ(textOf(tail), u"e");
@@ -182,7 +182,7 @@ TEST_F(TextModelCallSequenceTest, PlainTextLeavesFootnoteLabelsOut) {
 
 TEST_F(TextModelCallSequenceTest, MovingOverVisibleCharactersStepsOverAnchors) {
     struct Case {
-        sal_Int32 offset;
+        std::int32_t offset;
         const char16_t* after;  // the paragraph's host string after inserting "X"
     };
     const Case cases[] = {{0, u"Xab1cd"}, {2, u"abX1cd"}, {3, u"ab1cXd"}, {4, u"ab1cdX"}, {9, u"ab1cdX"}};
@@ -190,7 +190,7 @@ TEST_F(TextModelCallSequenceTest, MovingOverVisibleCharactersStepsOverAnchors) {
         SCOPED_TRACE(c.offset);
         TextDocumentBuilder doc;
         doc.paragraph(u"ab").footnote(u"n").run(u"cd").paragraph(u"next");
-        Reference<XTextRange> para(doc.element(0), UNO_QUERY_THROW);
+        Reference<XTextRange> para(doc.element(0), REF_QUERY_THROW);
         auto cursor = para->getText()->createTextCursorByRange(para->getStart());
         goRight(cursor, c.offset, false);
         // Beyond the paragraph the cursor goes on into the next one: nine visible
@@ -207,46 +207,46 @@ TEST_F(TextModelCallSequenceTest, MovingOverVisibleCharactersStepsOverAnchors) {
 TEST_F(TextModelCallSequenceTest, RangeOfVisibleCharactersTakesProperties) {
     TextDocumentBuilder doc;
     doc.paragraph(u"ab").footnote(u"n").run(u"cd");
-    Reference<XTextRange> para(doc.element(0), UNO_QUERY_THROW);
+    Reference<XTextRange> para(doc.element(0), REF_QUERY_THROW);
     auto cursor = para->getText()->createTextCursorByRange(para->getStart());
     goRight(cursor, 1, false);
     goRight(cursor, 2, true);  // visible "bc", with the anchor between them
     EXPECT_EQ(cursor->getString(), u"b1c");
-    Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue(u"CharWeight", Any(150.0f));
+    Reference<vx::beans::XPropertySet>(cursor, REF_QUERY_THROW)->setPropertyValue(u"CharWeight", Any(150.0f));
     std::vector<std::pair<OUString, bool>> runs;
     forEachElement(para, [&](const Any& p) {
-        Reference<XTextRange> portion(p, UNO_QUERY_THROW);
-        Reference<css::beans::XPropertyState> state(portion, UNO_QUERY_THROW);
+        Reference<XTextRange> portion(p, REF_QUERY_THROW);
+        Reference<vx::beans::XPropertyState> state(portion, REF_QUERY_THROW);
         runs.emplace_back(portion->getString(),
-                          state->getPropertyState(u"CharWeight") == css::beans::PropertyState_DIRECT_VALUE);
+                          state->getPropertyState(u"CharWeight") == vx::beans::PropertyState_DIRECT_VALUE);
     });
     EXPECT_EQ(runs, (std::vector<std::pair<OUString, bool>>{{u"a", false}, {u"b", true}, {u"1", true}, {u"c", true},
                                                              {u"d", false}}));
 }
 
 // Appends a paragraph as a scripting layer does; returns it.
-Reference<XTextContent> appendParagraph(const Reference<css::frame::XModel>& model, const OUString& text,
+Reference<XTextContent> appendParagraph(const Reference<vx::frame::XModel>& model, const OUString& text,
                                         const OUString& style) {
-    Reference<XText> body = Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
-    Reference<css::text::XParagraphAppend>(body, UNO_QUERY_THROW)->finishParagraph({});
+    Reference<XText> body = Reference<vx::text::XTextDocument>(model, REF_QUERY_THROW)->getText();
+    Reference<vx::text::XParagraphAppend>(body, REF_QUERY_THROW)->finishParagraph({});
     body->insertString(body->getEnd(), text, false);
     Reference<XTextContent> last;
     forEachElement(body, [&](const Any& e) {
-        Reference<XTextContent> c(e, UNO_QUERY);
-        Reference<css::lang::XServiceInfo> info(c, UNO_QUERY);
+        Reference<XTextContent> c(e, REF_QUERY);
+        Reference<vx::lang::XServiceInfo> info(c, REF_QUERY);
         if (info.is() && info->supportsService(u"com.qam.vexo.text.Paragraph")) last = c;
     });
-    Reference<css::beans::XPropertySet> props(last, UNO_QUERY_THROW);
+    Reference<vx::beans::XPropertySet> props(last, REF_QUERY_THROW);
     if (style.isEmpty()) return last;
     try {
         props->setPropertyValue(u"ParaStyleName", Any(style));
-    } catch (const css::lang::IllegalArgumentException&) {
-        Reference<css::lang::XMultiServiceFactory> factory(model, UNO_QUERY_THROW);
-        Reference<css::container::XIndexReplace> rules(factory->createInstance(u"com.qam.vexo.text.NumberingRules"),
-                                                       UNO_QUERY_THROW);
+    } catch (const vx::lang::IllegalArgumentException&) {
+        Reference<vx::lang::XMultiServiceFactory> factory(model, REF_QUERY_THROW);
+        Reference<vx::container::XIndexReplace> rules(factory->createInstance(u"com.qam.vexo.text.NumberingRules"),
+                                                       REF_QUERY_THROW);
         EXPECT_GT(rules->getCount(), 0);
-        rules->replaceByIndex(0, Any(::zel::uno::Sequence<css::beans::PropertyValue>{
-                                     css::beans::PropertyValue{u"NumberingType", 0, Any(sal_Int16(4)), {}}}));
+        rules->replaceByIndex(0, Any(::zel::uno::Sequence<vx::beans::PropertyValue>{
+                                     vx::beans::PropertyValue{u"NumberingType", 0, Any(std::int16_t(4)), {}}}));
         props->setPropertyValue(u"NumberingRules", Any(rules));
         props->setPropertyValue(u"NumberingIsNumber", Any(true));
     }
@@ -254,7 +254,7 @@ Reference<XTextContent> appendParagraph(const Reference<css::frame::XModel>& mod
 }
 
 bool isNumbered(const Reference<XTextContent>& para) {
-    Reference<css::beans::XPropertySet> props(para, UNO_QUERY_THROW);
+    Reference<vx::beans::XPropertySet> props(para, REF_QUERY_THROW);
     if (!props->getPropertySetInfo()->hasPropertyByName(u"NumberingIsNumber")) return false;
     bool numbered = false;
     return (props->getPropertyValue(u"NumberingIsNumber") >>= numbered) && numbered;
@@ -267,24 +267,24 @@ TEST_F(TextModelCallSequenceTest, AppendedListItemsAreNumberedWithOrWithoutTheLi
         doc.heading(1, u"Head");
         if (!withStyle) doc.withoutStyle(u"List Number");
         auto item = appendParagraph(doc.model(), u"item", u"List Number");
-        Reference<css::beans::XPropertySet> props(item, UNO_QUERY_THROW);
-        Reference<css::beans::XPropertyState> state(item, UNO_QUERY_THROW);
-        EXPECT_EQ(Reference<XTextRange>(item, UNO_QUERY_THROW)->getString(), u"item");
+        Reference<vx::beans::XPropertySet> props(item, REF_QUERY_THROW);
+        Reference<vx::beans::XPropertyState> state(item, REF_QUERY_THROW);
+        EXPECT_EQ(Reference<XTextRange>(item, REF_QUERY_THROW)->getString(), u"item");
         EXPECT_TRUE(isNumbered(item));
         EXPECT_EQ(state->getPropertyState(u"NumberingRules"),
-                  withStyle ? css::beans::PropertyState_DEFAULT_VALUE : css::beans::PropertyState_DIRECT_VALUE);
-        Reference<css::container::XIndexAccess> rules(props->getPropertyValue(u"NumberingRules"), UNO_QUERY_THROW);
-        ::zel::uno::Sequence<css::beans::PropertyValue> level0;
+                  withStyle ? vx::beans::PropertyState_DEFAULT_VALUE : vx::beans::PropertyState_DIRECT_VALUE);
+        Reference<vx::container::XIndexAccess> rules(props->getPropertyValue(u"NumberingRules"), REF_QUERY_THROW);
+        ::zel::uno::Sequence<vx::beans::PropertyValue> level0;
         ASSERT_TRUE(rules->getByIndex(0) >>= level0);
         auto type = std::find_if(level0.begin(), level0.end(),
-                                 [](const css::beans::PropertyValue& v) { return v.Name == u"NumberingType"; });
+                                 [](const vx::beans::PropertyValue& v) { return v.Name == u"NumberingType"; });
         ASSERT_NE(type, level0.end());
-        EXPECT_EQ(type->Value, Any(sal_Int16(4)));
+        EXPECT_EQ(type->Value, Any(std::int16_t(4)));
         // Made normal again: a body-text style and no numbering.
         props->setPropertyValue(u"ParaStyleName", Any(OUString(u"Text body")));
         props->setPropertyValue(u"NumberingRules", Any());
         EXPECT_FALSE(isNumbered(item));
-        EXPECT_EQ(state->getPropertyState(u"ParaStyleName"), css::beans::PropertyState_DIRECT_VALUE);
+        EXPECT_EQ(state->getPropertyState(u"ParaStyleName"), vx::beans::PropertyState_DIRECT_VALUE);
     }
 }
 
@@ -293,8 +293,8 @@ bool isLastOfItsText(const Reference<XTextContent>& para) {
     auto anchor = para->getAnchor();
     auto text = anchor->getText();
     Reference<XTextContent> last;
-    forEachElement(text, [&](const Any& e) { last.set(e, UNO_QUERY); });
-    Reference<css::text::XTextRangeCompare> cmp(text, UNO_QUERY_THROW);
+    forEachElement(text, [&](const Any& e) { last.set(e, REF_QUERY); });
+    Reference<vx::text::XTextRangeCompare> cmp(text, REF_QUERY_THROW);
     return last.is() && cmp->compareRegionStarts(last->getAnchor()->getStart(), anchor->getStart()) == 0;
 }
 
@@ -306,7 +306,7 @@ TEST_F(TextModelCallSequenceTest, OnlyTheLastParagraphOfATextCountsAsLast) {
     ASSERT_EQ(all.size(), 5u);
     std::vector<bool> last;
     for (auto& e : all) {
-        if (Reference<css::text::XTextTable>(e, UNO_QUERY).is()) continue;
+        if (Reference<vx::text::XTextTable>(e, REF_QUERY).is()) continue;
         last.push_back(isLastOfItsText(e));
     }
     EXPECT_EQ(last, (std::vector<bool>{false, false, false, true}));

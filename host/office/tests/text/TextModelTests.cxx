@@ -21,32 +21,32 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
-using css::text::XText;
-using css::text::XTextContent;
-using css::text::XTextCursor;
-using css::text::XTextRange;
+namespace vx = ::com::qam::vexo;
+using vx::text::XText;
+using vx::text::XTextContent;
+using vx::text::XTextCursor;
+using vx::text::XTextRange;
 using testsupport::text::TextDocumentBuilder;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 using TextModelTest = testsupport::HostTest;
 
 using testsupport::expectThrows;
 
-Reference<css::beans::XPropertySet> props(const Reference<XInterface>& x) {
-    return Reference<css::beans::XPropertySet>(x, UNO_QUERY_THROW);
+Reference<vx::beans::XPropertySet> props(const Reference<XInterface>& x) {
+    return Reference<vx::beans::XPropertySet>(x, REF_QUERY_THROW);
 }
 template <class T>
-Reference<css::beans::XPropertySet> props(const Reference<T>& x) {
-    return Reference<css::beans::XPropertySet>(x, UNO_QUERY_THROW);
+Reference<vx::beans::XPropertySet> props(const Reference<T>& x) {
+    return Reference<vx::beans::XPropertySet>(x, REF_QUERY_THROW);
 }
 template <class T>
 OUString stringOf(const Reference<T>& x) {
-    return Reference<XTextRange>(x, UNO_QUERY_THROW)->getString();
+    return Reference<XTextRange>(x, REF_QUERY_THROW)->getString();
 }
 OUString portionType(const Reference<XTextRange>& portion) {
     return props(portion)->getPropertyValue(u"TextPortionType").get<OUString>();
@@ -73,12 +73,12 @@ TEST_F(TextModelTest, FootnoteAnchorIsOnePortionShowingItsLabel) {
         SCOPED_TRACE(i);
         EXPECT_EQ(portionType(parts[i]), s(expected[i].type));
         EXPECT_EQ(parts[i]->getString(), s(expected[i].string));
-        Reference<css::lang::XServiceInfo> info(parts[i], UNO_QUERY_THROW);
+        Reference<vx::lang::XServiceInfo> info(parts[i], REF_QUERY_THROW);
         EXPECT_TRUE(info->supportsService(u"com.qam.vexo.text.TextPortion"));
     }
     auto notes = testsupport::text::footnotes(doc.model());
     ASSERT_EQ(notes.size(), 2u);
-    Reference<css::text::XFootnote> fromPortion(props(parts[1])->getPropertyValue(u"Footnote"), UNO_QUERY);
+    Reference<vx::text::XFootnote> fromPortion(props(parts[1])->getPropertyValue(u"Footnote"), REF_QUERY);
     EXPECT_TRUE(same(fromPortion, notes[0]));
     EXPECT_EQ(stringOf(notes[0]), u"note text");
     EXPECT_FALSE(props(parts[0])->getPropertyValue(u"Footnote").hasValue());
@@ -112,7 +112,7 @@ TEST_F(TextModelTest, TextStringJoinsParagraphsAndCellsWithLineFeeds) {
     EXPECT_EQ(doc.body()->getString(), u"one\nA1\nB1\nA2\nB2\ntwo");
     auto all = testsupport::text::elements(doc.body());
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_TRUE(Reference<css::text::XTextTable>(all[1], UNO_QUERY).is());
+    EXPECT_TRUE(Reference<vx::text::XTextTable>(all[1], REF_QUERY).is());
 }
 
 // ---- cursors ------------------------------------------------------------------
@@ -122,8 +122,8 @@ TEST_F(TextModelTest, CursorMovesOverCharactersAndStopsAtTheEnd) {
     doc.paragraph(u"ab").footnote(u"n").run(u"cd").paragraph(u"ef");
     // The body is a b [1] c d | e f: the anchor and the paragraph end are one step each.
     struct Case {
-        sal_Int16 start;
-        sal_Int16 count;
+        std::int16_t start;
+        std::int16_t count;
         bool expand;
         bool moved;
         const char16_t* selected;  // string of the cursor afterwards
@@ -174,7 +174,7 @@ TEST_F(TextModelTest, CursorGoLeftGotoAndCollapse) {
     cursor->gotoStart(true);
     EXPECT_EQ(cursor->getString(), u"abc\nde");
     // gotoRange without expanding selects the range.
-    cursor->gotoRange(Reference<XTextRange>(doc.element(1), UNO_QUERY), false);
+    cursor->gotoRange(Reference<XTextRange>(doc.element(1), REF_QUERY), false);
     EXPECT_EQ(cursor->getString(), u"de");
 }
 
@@ -187,10 +187,10 @@ TEST_F(TextModelTest, CursorStepsOverATableInOneMove) {
     ASSERT_TRUE(cursor->goRight(1, true));
     EXPECT_EQ(cursor->getString(), u"a\nA1\nB1\nb");
     auto contents = testsupport::text::elements(doc.body());
-    auto e = Reference<css::container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration();
+    auto e = Reference<vx::container::XEnumerationAccess>(cursor, REF_QUERY_THROW)->createEnumeration();
     std::vector<bool> isTable;
     while (e->hasMoreElements())
-        isTable.push_back(Reference<css::text::XTextTable>(e->nextElement(), UNO_QUERY).is());
+        isTable.push_back(Reference<vx::text::XTextTable>(e->nextElement(), REF_QUERY).is());
     EXPECT_EQ(isTable, (std::vector<bool>{false, true, false}));
 }
 
@@ -202,16 +202,16 @@ TEST_F(TextModelTest, CursorEnumerationCutsParagraphsToTheRange) {
     cursor->goRight(3, false);
     cursor->goRight(4, true);  // "cd\ne"
     EXPECT_EQ(cursor->getString(), u"cd\ne");
-    auto e = Reference<css::container::XEnumerationAccess>(cursor, UNO_QUERY_THROW)->createEnumeration();
+    auto e = Reference<vx::container::XEnumerationAccess>(cursor, REF_QUERY_THROW)->createEnumeration();
     std::vector<OUString> paragraphs;
     std::vector<std::vector<OUString>> portionTypes;
     while (e->hasMoreElements()) {
-        Reference<XTextContent> p(e->nextElement(), UNO_QUERY_THROW);
+        Reference<XTextContent> p(e->nextElement(), REF_QUERY_THROW);
         paragraphs.push_back(stringOf(p));
         std::vector<OUString> types;
         for (auto& portion : testsupport::text::portions(p)) types.push_back(portionType(portion));
         portionTypes.push_back(types);
-        EXPECT_TRUE(Reference<css::lang::XServiceInfo>(p, UNO_QUERY_THROW)->supportsService(u"com.qam.vexo.text.Paragraph"));
+        EXPECT_TRUE(Reference<vx::lang::XServiceInfo>(p, REF_QUERY_THROW)->supportsService(u"com.qam.vexo.text.Paragraph"));
     }
     EXPECT_EQ(paragraphs, (std::vector<OUString>{u"cd", u"e"}));
     // The footnote anchor before the range is not among the portions.
@@ -224,16 +224,16 @@ TEST_F(TextModelTest, CompareRegionStartsAndEnds) {
     TextDocumentBuilder doc;
     doc.paragraph(u"abc").paragraph(u"def");
     auto body = doc.body();
-    Reference<css::text::XTextRangeCompare> cmp(body, UNO_QUERY_THROW);
-    auto p0 = Reference<XTextRange>(doc.element(0), UNO_QUERY_THROW);
-    auto p1 = Reference<XTextRange>(doc.element(1), UNO_QUERY_THROW);
+    Reference<vx::text::XTextRangeCompare> cmp(body, REF_QUERY_THROW);
+    auto p0 = Reference<XTextRange>(doc.element(0), REF_QUERY_THROW);
+    auto p1 = Reference<XTextRange>(doc.element(1), REF_QUERY_THROW);
     auto mid = body->createTextCursor();
     mid->goRight(1, false);
     mid->goRight(4, true);  // "bc\nd"
     struct Case {
         const char* name;
         Reference<XTextRange> first, second;
-        sal_Int16 starts, ends;
+        std::int16_t starts, ends;
     };
     const Case cases[] = {
         {"paragraph with itself", p0, p0, 0, 0},
@@ -256,15 +256,15 @@ TEST_F(TextModelTest, CompareRejectsRangesOfOtherTexts) {
     doc.paragraph(u"a").table(1, 1).paragraph(u"b");
     TextDocumentBuilder other;
     auto body = doc.body();
-    Reference<css::text::XTextRangeCompare> cmp(body, UNO_QUERY_THROW);
+    Reference<vx::text::XTextRangeCompare> cmp(body, REF_QUERY_THROW);
     auto cell = testsupport::text::cellText(doc.element(1), 0, 0);
-    auto p0 = Reference<XTextRange>(doc.element(0), UNO_QUERY_THROW);
-    expectThrows<css::lang::IllegalArgumentException>([&] { cmp->compareRegionStarts(p0, cell->getStart()); },
+    auto p0 = Reference<XTextRange>(doc.element(0), REF_QUERY_THROW);
+    expectThrows<vx::lang::IllegalArgumentException>([&] { cmp->compareRegionStarts(p0, cell->getStart()); },
                                                        u"compareRegionStarts: the range is not in this text");
-    expectThrows<css::lang::IllegalArgumentException>([&] { cmp->compareRegionEnds(other.body(), p0); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { cmp->compareRegionEnds(other.body(), p0); },
                                                        u"compareRegionEnds: the range is not in this text");
     // The cell is a text of its own and compares its own ranges.
-    Reference<css::text::XTextRangeCompare> cellCmp(cell, UNO_QUERY_THROW);
+    Reference<vx::text::XTextRangeCompare> cellCmp(cell, REF_QUERY_THROW);
     EXPECT_EQ(cellCmp->compareRegionStarts(cell->getStart(), cell->getEnd()), 1);
 }
 
@@ -292,7 +292,7 @@ TEST_F(TextModelTest, RangesMoveWithEdits) {
     // Splitting the paragraph in front of the range carries it into the new paragraph.
     auto split = body->createTextCursor();
     split->goRight(2, false);
-    body->insertControlCharacter(split, css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    body->insertControlCharacter(split, vx::text::ControlCharacter::PARAGRAPH_BREAK, false);
     EXPECT_EQ(body->getString(), u"XY\nacd\nef");
     EXPECT_EQ(cd->getString(), u"cd");
     EXPECT_EQ(testsupport::text::elements(body).size(), 3u);
@@ -339,9 +339,9 @@ TEST_F(TextModelTest, RemovedParagraphIsGoneFromLaterEnumerations) {
     TextDocumentBuilder doc;
     doc.paragraph(u"one").paragraph(u"two").paragraph(u"three");
     auto body = doc.body();
-    auto before = Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    auto before = Reference<vx::container::XEnumerationAccess>(body, REF_QUERY_THROW)->createEnumeration();
     auto two = doc.element(1);
-    auto cursor = body->createTextCursorByRange(Reference<XTextRange>(two, UNO_QUERY_THROW)->getEnd());
+    auto cursor = body->createTextCursorByRange(Reference<XTextRange>(two, REF_QUERY_THROW)->getEnd());
     body->removeTextContent(two);
 
     std::vector<OUString> now;
@@ -349,15 +349,15 @@ TEST_F(TextModelTest, RemovedParagraphIsGoneFromLaterEnumerations) {
     EXPECT_EQ(now, (std::vector<OUString>{u"one", u"three"}));
     // An enumeration made before holds what the text held then.
     std::vector<Reference<XInterface>> old;
-    while (before->hasMoreElements()) old.emplace_back(before->nextElement(), UNO_QUERY);
+    while (before->hasMoreElements()) old.emplace_back(before->nextElement(), REF_QUERY);
     ASSERT_EQ(old.size(), 3u);
     EXPECT_TRUE(same(old[1], two));
-    expectThrows<css::lang::DisposedException>([&] { stringOf(two); },
+    expectThrows<vx::lang::DisposedException>([&] { stringOf(two); },
                                                u"getString: the object is no longer part of the document");
     // A position in the removed paragraph moved to the start of the next one.
     cursor->gotoEnd(true);
     EXPECT_EQ(cursor->getString(), u"three");
-    expectThrows<css::container::NoSuchElementException>([&] { body->removeTextContent(two); },
+    expectThrows<vx::container::NoSuchElementException>([&] { body->removeTextContent(two); },
                                                          u"removeTextContent: the content is not in this text");
 }
 
@@ -373,18 +373,18 @@ TEST_F(TextModelTest, TheLastParagraphCannotBeRemoved) {
 TEST_F(TextModelTest, EnumerationReflectsTheTextWhenMade) {
     TextDocumentBuilder doc;
     doc.paragraph(u"a");
-    auto access = Reference<css::container::XEnumerationAccess>(doc.body(), UNO_QUERY_THROW);
+    auto access = Reference<vx::container::XEnumerationAccess>(doc.body(), REF_QUERY_THROW);
     auto early = access->createEnumeration();
     doc.paragraph(u"b");
     auto late = access->createEnumeration();
-    auto count = [](const Reference<css::container::XEnumeration>& e) {
+    auto count = [](const Reference<vx::container::XEnumeration>& e) {
         int n = 0;
         for (; e->hasMoreElements(); e->nextElement()) ++n;
         return n;
     };
     EXPECT_EQ(count(early), 1);
     EXPECT_EQ(count(late), 2);
-    expectThrows<css::container::NoSuchElementException>(
+    expectThrows<vx::container::NoSuchElementException>(
         [&] { early->nextElement(); }, u"nextElement: the enumeration has no more elements");
 }
 
@@ -446,7 +446,7 @@ TEST_F(TextModelTest, DirectValuesAndStyleValues) {
     auto para = doc.element(1);
     auto parts = testsupport::text::portions(para);
     ASSERT_EQ(parts.size(), 2u);
-    using css::beans::PropertyState;
+    using vx::beans::PropertyState;
     struct Case {
         const char* name;
         Reference<XInterface> object;
@@ -455,26 +455,26 @@ TEST_F(TextModelTest, DirectValuesAndStyleValues) {
         Any value;
     };
     const Case cases[] = {
-        {"style name is always direct", Reference<XInterface>(heading, UNO_QUERY), u"ParaStyleName",
-         css::beans::PropertyState_DIRECT_VALUE, Any(OUString(u"Heading 1"))},
-        {"heading weight comes from the style", Reference<XInterface>(heading, UNO_QUERY), u"CharWeight",
-         css::beans::PropertyState_DEFAULT_VALUE, Any(150.0f)},
-        {"plain run", Reference<XInterface>(parts[0], UNO_QUERY), u"CharWeight",
-         css::beans::PropertyState_DEFAULT_VALUE, Any(100.0f)},
-        {"bold run", Reference<XInterface>(parts[1], UNO_QUERY), u"CharWeight", css::beans::PropertyState_DIRECT_VALUE,
+        {"style name is always direct", Reference<XInterface>(heading, REF_QUERY), u"ParaStyleName",
+         vx::beans::PropertyState_DIRECT_VALUE, Any(OUString(u"Heading 1"))},
+        {"heading weight comes from the style", Reference<XInterface>(heading, REF_QUERY), u"CharWeight",
+         vx::beans::PropertyState_DEFAULT_VALUE, Any(150.0f)},
+        {"plain run", Reference<XInterface>(parts[0], REF_QUERY), u"CharWeight",
+         vx::beans::PropertyState_DEFAULT_VALUE, Any(100.0f)},
+        {"bold run", Reference<XInterface>(parts[1], REF_QUERY), u"CharWeight", vx::beans::PropertyState_DIRECT_VALUE,
          Any(150.0f)},
-        {"paragraph of a bold run", Reference<XInterface>(para, UNO_QUERY), u"CharWeight",
-         css::beans::PropertyState_DEFAULT_VALUE, Any(100.0f)},
-        {"default alignment", Reference<XInterface>(para, UNO_QUERY), u"ParaAdjust",
-         css::beans::PropertyState_DEFAULT_VALUE, Any(sal_Int16(0))},
-        {"no numbering", Reference<XInterface>(para, UNO_QUERY), u"NumberingIsNumber",
-         css::beans::PropertyState_DEFAULT_VALUE, Any()},
-        {"default writing mode", Reference<XInterface>(para, UNO_QUERY), u"WritingMode",
-         css::beans::PropertyState_DEFAULT_VALUE, Any(sal_Int16(4))},
+        {"paragraph of a bold run", Reference<XInterface>(para, REF_QUERY), u"CharWeight",
+         vx::beans::PropertyState_DEFAULT_VALUE, Any(100.0f)},
+        {"default alignment", Reference<XInterface>(para, REF_QUERY), u"ParaAdjust",
+         vx::beans::PropertyState_DEFAULT_VALUE, Any(std::int16_t(0))},
+        {"no numbering", Reference<XInterface>(para, REF_QUERY), u"NumberingIsNumber",
+         vx::beans::PropertyState_DEFAULT_VALUE, Any()},
+        {"default writing mode", Reference<XInterface>(para, REF_QUERY), u"WritingMode",
+         vx::beans::PropertyState_DEFAULT_VALUE, Any(std::int16_t(4))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reference<css::beans::XPropertyState> state(c.object, UNO_QUERY_THROW);
+        Reference<vx::beans::XPropertyState> state(c.object, REF_QUERY_THROW);
         EXPECT_EQ(state->getPropertyState(s(c.property)), c.state);
         EXPECT_EQ(props(c.object)->getPropertyValue(s(c.property)), c.value);
         EXPECT_TRUE(props(c.object)->getPropertySetInfo()->hasPropertyByName(s(c.property)));
@@ -486,12 +486,12 @@ TEST_F(TextModelTest, ParagraphCharacterPropertyAppliesToTheWholeParagraph) {
     doc.paragraph(u"ab").run(u"cd", {{u"CharWeight", Any(100.0f)}});
     auto para = doc.element(0);
     props(para)->setPropertyValue(u"CharWeight", Any(150.0f));
-    Reference<css::beans::XPropertyState> state(para, UNO_QUERY_THROW);
-    EXPECT_EQ(state->getPropertyState(u"CharWeight"), css::beans::PropertyState_DIRECT_VALUE);
+    Reference<vx::beans::XPropertyState> state(para, REF_QUERY_THROW);
+    EXPECT_EQ(state->getPropertyState(u"CharWeight"), vx::beans::PropertyState_DIRECT_VALUE);
     auto parts = testsupport::text::portions(para);
     ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(Reference<css::beans::XPropertyState>(parts[0], UNO_QUERY_THROW)->getPropertyState(u"CharWeight"),
-              css::beans::PropertyState_DEFAULT_VALUE);
+    EXPECT_EQ(Reference<vx::beans::XPropertyState>(parts[0], REF_QUERY_THROW)->getPropertyState(u"CharWeight"),
+              vx::beans::PropertyState_DEFAULT_VALUE);
     EXPECT_EQ(props(parts[0])->getPropertyValue(u"CharWeight"), Any(150.0f));
     state->setPropertyToDefault(u"CharWeight");
     EXPECT_EQ(props(parts[0])->getPropertyValue(u"CharWeight"), Any(100.0f));
@@ -499,20 +499,20 @@ TEST_F(TextModelTest, ParagraphCharacterPropertyAppliesToTheWholeParagraph) {
 
 TEST_F(TextModelTest, CursorPropertiesCoverMixedRuns) {
     TextDocumentBuilder doc;
-    doc.paragraph(u"ab").run(u"cd", {{u"CharPosture", Any(css::awt::FontSlant_ITALIC)}});
+    doc.paragraph(u"ab").run(u"cd", {{u"CharPosture", Any(vx::awt::FontSlant_ITALIC)}});
     auto cursor = doc.body()->createTextCursor();
     cursor->goRight(3, true);  // "abc"
-    Reference<css::beans::XPropertyState> state(cursor, UNO_QUERY_THROW);
-    EXPECT_EQ(state->getPropertyState(u"CharPosture"), css::beans::PropertyState_AMBIGUOUS_VALUE);
-    props(cursor)->setPropertyValue(u"CharUnderline", Any(sal_Int16(1)));
-    EXPECT_EQ(state->getPropertyState(u"CharUnderline"), css::beans::PropertyState_DIRECT_VALUE);
+    Reference<vx::beans::XPropertyState> state(cursor, REF_QUERY_THROW);
+    EXPECT_EQ(state->getPropertyState(u"CharPosture"), vx::beans::PropertyState_AMBIGUOUS_VALUE);
+    props(cursor)->setPropertyValue(u"CharUnderline", Any(std::int16_t(1)));
+    EXPECT_EQ(state->getPropertyState(u"CharUnderline"), vx::beans::PropertyState_DIRECT_VALUE);
     auto parts = testsupport::text::portions(doc.element(0));
     std::vector<OUString> strings;
     for (auto& p : parts) strings.push_back(p->getString());
     EXPECT_EQ(strings, (std::vector<OUString>{u"ab", u"c", u"d"}));
     // Paragraph properties set through a cursor apply to its paragraphs.
-    props(cursor)->setPropertyValue(u"ParaAdjust", Any(sal_Int16(3)));
-    EXPECT_EQ(props(doc.element(0))->getPropertyValue(u"ParaAdjust"), Any(sal_Int16(3)));
+    props(cursor)->setPropertyValue(u"ParaAdjust", Any(std::int16_t(3)));
+    EXPECT_EQ(props(doc.element(0))->getPropertyValue(u"ParaAdjust"), Any(std::int16_t(3)));
 }
 
 TEST_F(TextModelTest, PropertyFailures) {
@@ -520,44 +520,44 @@ TEST_F(TextModelTest, PropertyFailures) {
     doc.paragraph(u"text");
     auto para = props(doc.element(0));
     auto portion = props(testsupport::text::portions(doc.element(0))[0]);
-    expectThrows<css::beans::UnknownPropertyException>([&] { para->getPropertyValue(u"NoSuchProperty"); },
+    expectThrows<vx::beans::UnknownPropertyException>([&] { para->getPropertyValue(u"NoSuchProperty"); },
                                                        u"getPropertyValue: unknown property NoSuchProperty");
-    expectThrows<css::beans::UnknownPropertyException>([&] { para->setPropertyValue(u"Bold", Any(true)); },
+    expectThrows<vx::beans::UnknownPropertyException>([&] { para->setPropertyValue(u"Bold", Any(true)); },
                                                        u"setPropertyValue: unknown property Bold");
-    expectThrows<css::beans::UnknownPropertyException>([&] { para->getPropertyValue(u"TextPortionType"); },
+    expectThrows<vx::beans::UnknownPropertyException>([&] { para->getPropertyValue(u"TextPortionType"); },
                                                        u"getPropertyValue: unknown property TextPortionType");
-    expectThrows<css::lang::IllegalArgumentException>(
+    expectThrows<vx::lang::IllegalArgumentException>(
         [&] { para->setPropertyValue(u"CharWeight", Any(OUString(u"bold"))); },
         u"setPropertyValue: property CharWeight takes a value of type float, got string");
-    expectThrows<css::lang::IllegalArgumentException>(
+    expectThrows<vx::lang::IllegalArgumentException>(
         [&] { para->setPropertyValue(u"ParaStyleName", Any(OUString(u"No Such Style"))); },
         u"setPropertyValue: there is no paragraph style named No Such Style");
-    expectThrows<css::lang::IllegalArgumentException>(
-        [&] { para->setPropertyValue(u"NumberingLevel", Any(sal_Int16(10))); },
+    expectThrows<vx::lang::IllegalArgumentException>(
+        [&] { para->setPropertyValue(u"NumberingLevel", Any(std::int16_t(10))); },
         u"setPropertyValue: NumberingLevel must lie between 0 and 9, got 10");
-    expectThrows<css::beans::PropertyVetoException>(
+    expectThrows<vx::beans::PropertyVetoException>(
         [&] { portion->setPropertyValue(u"TextPortionType", Any(OUString(u"Frame"))); },
         u"setPropertyValue: property TextPortionType is read-only");
-    expectThrows<css::beans::UnknownPropertyException>(
+    expectThrows<vx::beans::UnknownPropertyException>(
         [&] { para->getPropertySetInfo()->getPropertyByName(u"Nope"); }, u"getPropertyByName: unknown property Nope");
     // Failed settings changed nothing.
     EXPECT_EQ(para->getPropertyValue(u"ParaStyleName"), Any(OUString(u"Standard")));
-    EXPECT_EQ(para->getPropertyValue(u"NumberingLevel"), Any(sal_Int16(0)));
+    EXPECT_EQ(para->getPropertyValue(u"NumberingLevel"), Any(std::int16_t(0)));
 }
 
 // ---- numbering -----------------------------------------------------------------
 
-Reference<css::container::XIndexReplace> newRules(const Reference<css::frame::XModel>& model) {
-    Reference<css::lang::XMultiServiceFactory> factory(model, UNO_QUERY_THROW);
-    return Reference<css::container::XIndexReplace>(factory->createInstance(u"com.qam.vexo.text.NumberingRules"),
-                                                    UNO_QUERY_THROW);
+Reference<vx::container::XIndexReplace> newRules(const Reference<vx::frame::XModel>& model) {
+    Reference<vx::lang::XMultiServiceFactory> factory(model, REF_QUERY_THROW);
+    return Reference<vx::container::XIndexReplace>(factory->createInstance(u"com.qam.vexo.text.NumberingRules"),
+                                                    REF_QUERY_THROW);
 }
 
-sal_Int16 numberingType(const Reference<css::container::XIndexAccess>& rules, sal_Int32 level) {
-    ::zel::uno::Sequence<css::beans::PropertyValue> values;
+std::int16_t numberingType(const Reference<vx::container::XIndexAccess>& rules, std::int32_t level) {
+    ::zel::uno::Sequence<vx::beans::PropertyValue> values;
     EXPECT_TRUE(rules->getByIndex(level) >>= values);
     for (auto& v : values)
-        if (v.Name == u"NumberingType") return v.Value.get<sal_Int16>();
+        if (v.Name == u"NumberingType") return v.Value.get<std::int16_t>();
     ADD_FAILURE() << "level without NumberingType";
     return -1;
 }
@@ -567,28 +567,28 @@ TEST_F(TextModelTest, NumberingRulesAreValuesWithLevels) {
     doc.paragraph(u"item");
     auto rules = newRules(doc.model());
     ASSERT_EQ(rules->getCount(), 10);
-    EXPECT_EQ(numberingType(rules, 0), css::style::NumberingType::CHAR_SPECIAL);
-    rules->replaceByIndex(0, Any(::zel::uno::Sequence<css::beans::PropertyValue>{
-                                 css::beans::PropertyValue{u"NumberingType", 0, Any(sal_Int16(4)), {}}}));
+    EXPECT_EQ(numberingType(rules, 0), vx::style::NumberingType::CHAR_SPECIAL);
+    rules->replaceByIndex(0, Any(::zel::uno::Sequence<vx::beans::PropertyValue>{
+                                 vx::beans::PropertyValue{u"NumberingType", 0, Any(std::int16_t(4)), {}}}));
     EXPECT_EQ(numberingType(rules, 0), 4);
-    EXPECT_EQ(numberingType(rules, 1), css::style::NumberingType::CHAR_SPECIAL);
-    expectThrows<css::lang::IndexOutOfBoundsException>([&] { rules->getByIndex(10); },
+    EXPECT_EQ(numberingType(rules, 1), vx::style::NumberingType::CHAR_SPECIAL);
+    expectThrows<vx::lang::IndexOutOfBoundsException>([&] { rules->getByIndex(10); },
                                                         u"getByIndex: there is no numbering level 10");
-    expectThrows<css::lang::IllegalArgumentException>([&] { rules->replaceByIndex(0, Any(sal_Int32(1))); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { rules->replaceByIndex(0, Any(std::int32_t(1))); },
                                                       u"replaceByIndex: expected a sequence of property values, got long");
 
     auto para = props(doc.element(0));
-    Reference<css::beans::XPropertyState> state(para, UNO_QUERY_THROW);
+    Reference<vx::beans::XPropertyState> state(para, REF_QUERY_THROW);
     para->setPropertyValue(u"NumberingRules", Any(rules));
-    para->setPropertyValue(u"NumberingLevel", Any(sal_Int16(2)));
-    EXPECT_EQ(state->getPropertyState(u"NumberingRules"), css::beans::PropertyState_DIRECT_VALUE);
+    para->setPropertyValue(u"NumberingLevel", Any(std::int16_t(2)));
+    EXPECT_EQ(state->getPropertyState(u"NumberingRules"), vx::beans::PropertyState_DIRECT_VALUE);
     EXPECT_EQ(para->getPropertyValue(u"NumberingIsNumber"), Any(true));
-    EXPECT_EQ(para->getPropertyValue(u"NumberingLevel"), Any(sal_Int16(2)));
+    EXPECT_EQ(para->getPropertyValue(u"NumberingLevel"), Any(std::int16_t(2)));
     EXPECT_FALSE(para->getPropertyValue(u"ListId").get<OUString>().isEmpty());
     // The paragraph holds a copy: changing the rules object afterwards does not reach it.
-    rules->replaceByIndex(0, Any(::zel::uno::Sequence<css::beans::PropertyValue>{
-                                 css::beans::PropertyValue{u"NumberingType", 0, Any(sal_Int16(0)), {}}}));
-    Reference<css::container::XIndexAccess> held(para->getPropertyValue(u"NumberingRules"), UNO_QUERY_THROW);
+    rules->replaceByIndex(0, Any(::zel::uno::Sequence<vx::beans::PropertyValue>{
+                                 vx::beans::PropertyValue{u"NumberingType", 0, Any(std::int16_t(0)), {}}}));
+    Reference<vx::container::XIndexAccess> held(para->getPropertyValue(u"NumberingRules"), REF_QUERY_THROW);
     EXPECT_EQ(numberingType(held, 0), 4);
 
     para->setPropertyValue(u"NumberingRules", Any());
@@ -601,11 +601,11 @@ TEST_F(TextModelTest, ListNumberStyleNumbersItsParagraphs) {
     TextDocumentBuilder doc;
     doc.paragraph(u"item", u"List Number").paragraph(u"other", u"List Number");
     auto first = props(doc.element(0));
-    Reference<css::beans::XPropertyState> state(first, UNO_QUERY_THROW);
+    Reference<vx::beans::XPropertyState> state(first, REF_QUERY_THROW);
     EXPECT_EQ(first->getPropertyValue(u"NumberingIsNumber"), Any(true));
-    EXPECT_EQ(state->getPropertyState(u"NumberingRules"), css::beans::PropertyState_DEFAULT_VALUE);
-    Reference<css::container::XIndexAccess> rules(first->getPropertyValue(u"NumberingRules"), UNO_QUERY_THROW);
-    EXPECT_EQ(numberingType(rules, 0), css::style::NumberingType::ARABIC);
+    EXPECT_EQ(state->getPropertyState(u"NumberingRules"), vx::beans::PropertyState_DEFAULT_VALUE);
+    Reference<vx::container::XIndexAccess> rules(first->getPropertyValue(u"NumberingRules"), REF_QUERY_THROW);
+    EXPECT_EQ(numberingType(rules, 0), vx::style::NumberingType::ARABIC);
     EXPECT_EQ(first->getPropertyValue(u"ListId"), props(doc.element(1))->getPropertyValue(u"ListId"));
     // Another style ends the numbering.
     first->setPropertyValue(u"ParaStyleName", Any(OUString(u"Text body")));
@@ -625,21 +625,21 @@ TEST_F(TextModelTest, RemovingAStyleGivesItsParagraphsTheStandardStyle) {
     auto para = props(doc.element(0));
     EXPECT_EQ(para->getPropertyValue(u"ParaStyleName"), Any(OUString(u"Standard")));
     EXPECT_FALSE(para->getPropertyValue(u"NumberingIsNumber").hasValue());
-    Reference<css::style::XStyleFamiliesSupplier> supplier(doc.model(), UNO_QUERY_THROW);
-    Reference<css::container::XNameContainer> styles(supplier->getStyleFamilies()->getByName(u"ParagraphStyles"),
-                                                     UNO_QUERY_THROW);
-    expectThrows<css::lang::IllegalArgumentException>([&] { styles->removeByName(u"Standard"); },
+    Reference<vx::style::XStyleFamiliesSupplier> supplier(doc.model(), REF_QUERY_THROW);
+    Reference<vx::container::XNameContainer> styles(supplier->getStyleFamilies()->getByName(u"ParagraphStyles"),
+                                                     REF_QUERY_THROW);
+    expectThrows<vx::lang::IllegalArgumentException>([&] { styles->removeByName(u"Standard"); },
                                                       u"removeByName: the style Standard cannot be removed");
-    expectThrows<css::container::NoSuchElementException>([&] { styles->removeByName(u"List Number"); },
+    expectThrows<vx::container::NoSuchElementException>([&] { styles->removeByName(u"List Number"); },
                                                          u"removeByName: there is no paragraph style named List Number");
     // A new style from the document's factory can be added and used.
-    Reference<css::lang::XMultiServiceFactory> factory(doc.model(), UNO_QUERY_THROW);
-    Reference<css::style::XStyle> style(factory->createInstance(u"com.qam.vexo.style.ParagraphStyle"), UNO_QUERY_THROW);
-    props(style)->setPropertyValue(u"ParaAdjust", Any(sal_Int16(2)));
+    Reference<vx::lang::XMultiServiceFactory> factory(doc.model(), REF_QUERY_THROW);
+    Reference<vx::style::XStyle> style(factory->createInstance(u"com.qam.vexo.style.ParagraphStyle"), REF_QUERY_THROW);
+    props(style)->setPropertyValue(u"ParaAdjust", Any(std::int16_t(2)));
     styles->insertByName(u"Quote", Any(style));
     EXPECT_EQ(style->getName(), u"Quote");
     para->setPropertyValue(u"ParaStyleName", Any(OUString(u"Quote")));
-    EXPECT_EQ(para->getPropertyValue(u"ParaAdjust"), Any(sal_Int16(2)));
+    EXPECT_EQ(para->getPropertyValue(u"ParaAdjust"), Any(std::int16_t(2)));
     EXPECT_TRUE(style->isInUse());
 }
 
@@ -647,12 +647,12 @@ TEST_F(TextModelTest, ADocumentWithoutTheListNumberStyleRejectsIt) {
     TextDocumentBuilder doc;
     doc.withoutStyle(u"List Number").paragraph(u"item");
     auto para = props(doc.element(0));
-    expectThrows<css::lang::IllegalArgumentException>(
+    expectThrows<vx::lang::IllegalArgumentException>(
         [&] { para->setPropertyValue(u"ParaStyleName", Any(OUString(u"List Number"))); },
         u"setPropertyValue: there is no paragraph style named List Number");
-    Reference<css::style::XStyleFamiliesSupplier> supplier(doc.model(), UNO_QUERY_THROW);
-    Reference<css::container::XNameAccess> styles(supplier->getStyleFamilies()->getByName(u"ParagraphStyles"),
-                                                  UNO_QUERY_THROW);
+    Reference<vx::style::XStyleFamiliesSupplier> supplier(doc.model(), REF_QUERY_THROW);
+    Reference<vx::container::XNameAccess> styles(supplier->getStyleFamilies()->getByName(u"ParagraphStyles"),
+                                                  REF_QUERY_THROW);
     EXPECT_FALSE(styles->hasByName(u"List Number"));
     for (const char16_t* name : {u"Standard", u"Text body", u"Heading 1", u"Heading 6", u"Title", u"Subtitle"}) {
         SCOPED_TRACE(OUString(name));
@@ -665,9 +665,9 @@ TEST_F(TextModelTest, BuilderListItemsShareOneList) {
     doc.listItem(u"one").listItem(u"two", 1).paragraph(u"plain");
     auto one = props(doc.element(0)), two = props(doc.element(1)), plain = props(doc.element(2));
     EXPECT_EQ(one->getPropertyValue(u"ListId"), two->getPropertyValue(u"ListId"));
-    EXPECT_EQ(two->getPropertyValue(u"NumberingLevel"), Any(sal_Int16(1)));
+    EXPECT_EQ(two->getPropertyValue(u"NumberingLevel"), Any(std::int16_t(1)));
     EXPECT_FALSE(plain->getPropertyValue(u"NumberingIsNumber").hasValue());
-    EXPECT_EQ(plain->getPropertyValue(u"NumberingLevel"), Any(sal_Int16(0)));
+    EXPECT_EQ(plain->getPropertyValue(u"NumberingLevel"), Any(std::int16_t(0)));
 }
 
 // ---- appending -----------------------------------------------------------------
@@ -676,15 +676,15 @@ TEST_F(TextModelTest, FinishParagraphStartsANewLastParagraphWithTheSamePropertie
     TextDocumentBuilder doc;
     doc.heading(2, u"Head");
     auto body = doc.body();
-    Reference<css::text::XParagraphAppend> append(body, UNO_QUERY_THROW);
-    auto finished = append->finishParagraph({css::beans::PropertyValue{u"ParaAdjust", 0, Any(sal_Int16(3)), {}}});
+    Reference<vx::text::XParagraphAppend> append(body, REF_QUERY_THROW);
+    auto finished = append->finishParagraph({vx::beans::PropertyValue{u"ParaAdjust", 0, Any(std::int16_t(3)), {}}});
     body->insertString(body->getEnd(), u"next", false);
     auto all = testsupport::text::elements(body);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_TRUE(same(finished, all[0]));
     EXPECT_EQ(stringOf(all[0]), u"Head");
     EXPECT_EQ(stringOf(all[1]), u"next");
-    EXPECT_EQ(props(all[0])->getPropertyValue(u"ParaAdjust"), Any(sal_Int16(3)));
+    EXPECT_EQ(props(all[0])->getPropertyValue(u"ParaAdjust"), Any(std::int16_t(3)));
     EXPECT_EQ(props(all[1])->getPropertyValue(u"ParaStyleName"), Any(OUString(u"Heading 2")));
 }
 
@@ -693,35 +693,35 @@ TEST_F(TextModelTest, FinishParagraphStartsANewLastParagraphWithTheSamePropertie
 TEST_F(TextModelTest, TableRowsColumnsAndCells) {
     TextDocumentBuilder doc;
     doc.paragraph(u"before").table(2, 3).paragraph(u"after");
-    Reference<css::text::XTextTable> table(doc.element(1), UNO_QUERY_THROW);
-    Reference<css::table::XCellRange> cells(table, UNO_QUERY_THROW);
+    Reference<vx::text::XTextTable> table(doc.element(1), REF_QUERY_THROW);
+    Reference<vx::table::XCellRange> cells(table, REF_QUERY_THROW);
     EXPECT_EQ(table->getRows()->getCount(), 2);
     EXPECT_EQ(table->getColumns()->getCount(), 3);
     struct Case {
-        sal_Int32 column, row;
+        std::int32_t column, row;
         const char16_t* text;  // nullptr: no such cell
     };
     const Case cases[] = {{0, 0, u"A1"}, {2, 0, u"C1"}, {1, 1, u"B2"}, {3, 0, nullptr}, {0, 2, nullptr}, {-1, 0, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column * 10 + c.row);
         if (!c.text) {
-            expectThrows<css::lang::IndexOutOfBoundsException>(
+            expectThrows<vx::lang::IndexOutOfBoundsException>(
                 [&] { cells->getCellByPosition(c.column, c.row); },
                 u"getCellByPosition: there is no cell at column " + OUString::number(c.column) + u", row " +
                     OUString::number(c.row));
             continue;
         }
         auto cell = cells->getCellByPosition(c.column, c.row);
-        EXPECT_EQ(Reference<XText>(cell, UNO_QUERY_THROW)->getString(), s(c.text));
+        EXPECT_EQ(Reference<XText>(cell, REF_QUERY_THROW)->getString(), s(c.text));
         EXPECT_TRUE(same(cell, cells->getCellByPosition(c.column, c.row)));
         EXPECT_TRUE(same(cell, table->getCellByName(s(c.text))));
-        EXPECT_EQ(props(cell)->getPropertyValue(u"RowSpan"), Any(sal_Int32(1)));
+        EXPECT_EQ(props(cell)->getPropertyValue(u"RowSpan"), Any(std::int32_t(1)));
     }
     // Rows have identities of their own.
     auto rows = table->getRows();
-    EXPECT_TRUE(same(Reference<XInterface>(rows->getByIndex(1), UNO_QUERY),
-                     Reference<XInterface>(rows->getByIndex(1), UNO_QUERY)));
-    expectThrows<css::lang::IndexOutOfBoundsException>([&] { rows->getByIndex(2); }, u"getByIndex: there is no row 2");
+    EXPECT_TRUE(same(Reference<XInterface>(rows->getByIndex(1), REF_QUERY),
+                     Reference<XInterface>(rows->getByIndex(1), REF_QUERY)));
+    expectThrows<vx::lang::IndexOutOfBoundsException>([&] { rows->getByIndex(2); }, u"getByIndex: there is no row 2");
     // A cell holds paragraphs of its own; its anchor text is the cell.
     auto cell = testsupport::text::cellText(doc.element(1), 1, 0);
     cell->insertString(cell->getEnd(), u"\nsecond", false);
@@ -731,9 +731,9 @@ TEST_F(TextModelTest, TableRowsColumnsAndCells) {
     rows->removeByIndex(0, 1);
     EXPECT_EQ(rows->getCount(), 1);
     EXPECT_EQ(doc.body()->getString(), u"before\nA2\nB2\nC2\nafter");
-    expectThrows<css::lang::DisposedException>([&] { cell->getString(); },
+    expectThrows<vx::lang::DisposedException>([&] { cell->getString(); },
                                                u"getString: the object is no longer part of the document");
-    expectThrows<css::lang::IndexOutOfBoundsException>([&] { rows->removeByIndex(0, 2); },
+    expectThrows<vx::lang::IndexOutOfBoundsException>([&] { rows->removeByIndex(0, 2); },
                                                        u"removeByIndex: cannot remove 2 rows at 0");
     rows->removeByIndex(0, 1);
     EXPECT_EQ(rows->getCount(), 0);
@@ -754,9 +754,9 @@ TEST_F(TextModelTest, TableAnchorRemovesTheTableFromItsText) {
 TEST_F(TextModelTest, TableInsertedMidParagraphSplitsIt) {
     TextDocumentBuilder doc;
     doc.paragraph(u"abcd");
-    Reference<css::lang::XMultiServiceFactory> factory(doc.model(), UNO_QUERY_THROW);
-    Reference<css::text::XTextTable> table(factory->createInstance(u"com.qam.vexo.text.TextTable"), UNO_QUERY_THROW);
-    expectThrows<css::lang::IllegalArgumentException>([&] { table->initialize(0, 2); },
+    Reference<vx::lang::XMultiServiceFactory> factory(doc.model(), REF_QUERY_THROW);
+    Reference<vx::text::XTextTable> table(factory->createInstance(u"com.qam.vexo.text.TextTable"), REF_QUERY_THROW);
+    expectThrows<vx::lang::IllegalArgumentException>([&] { table->initialize(0, 2); },
                                                       u"initialize: a table needs at least one row and one column, got 0 x 2");
     table->initialize(1, 1);
     auto body = doc.body();
@@ -764,24 +764,24 @@ TEST_F(TextModelTest, TableInsertedMidParagraphSplitsIt) {
     at->goRight(2, false);
     body->insertTextContent(at, table, false);
     EXPECT_EQ(body->getString(), u"ab\n\ncd");
-    expectThrows<css::lang::IllegalArgumentException>([&] { body->insertTextContent(at, table, false); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { body->insertTextContent(at, table, false); },
                                                       u"insertTextContent: the table is already part of a text");
 }
 
 // ---- graphic objects -----------------------------------------------------------
 
-Reference<XTextContent> newGraphic(const Reference<css::frame::XModel>& model, css::text::TextContentAnchorType anchor) {
-    Reference<css::lang::XMultiServiceFactory> factory(model, UNO_QUERY_THROW);
-    Reference<XTextContent> graphic(factory->createInstance(u"com.qam.vexo.text.TextGraphicObject"), UNO_QUERY_THROW);
+Reference<XTextContent> newGraphic(const Reference<vx::frame::XModel>& model, vx::text::TextContentAnchorType anchor) {
+    Reference<vx::lang::XMultiServiceFactory> factory(model, REF_QUERY_THROW);
+    Reference<XTextContent> graphic(factory->createInstance(u"com.qam.vexo.text.TextGraphicObject"), REF_QUERY_THROW);
     props(graphic)->setPropertyValue(u"AnchorType", Any(anchor));
     return graphic;
 }
 
 std::vector<Reference<XInterface>> contents(const Reference<XInterface>& x) {
     std::vector<Reference<XInterface>> out;
-    auto e = Reference<css::container::XContentEnumerationAccess>(x, UNO_QUERY_THROW)
+    auto e = Reference<vx::container::XContentEnumerationAccess>(x, REF_QUERY_THROW)
                  ->createContentEnumeration(u"com.qam.vexo.text.TextContent");
-    while (e->hasMoreElements()) out.emplace_back(e->nextElement(), UNO_QUERY_THROW);
+    while (e->hasMoreElements()) out.emplace_back(e->nextElement(), REF_QUERY_THROW);
     return out;
 }
 
@@ -789,13 +789,13 @@ TEST_F(TextModelTest, GraphicObjectsStandAsCharactersOrAtTheirParagraph) {
     TextDocumentBuilder doc;
     doc.paragraph(u"ab");
     auto body = doc.body();
-    auto inline1 = newGraphic(doc.model(), css::text::TextContentAnchorType_AS_CHARACTER);
-    auto atPara = newGraphic(doc.model(), css::text::TextContentAnchorType_AT_PARAGRAPH);
+    auto inline1 = newGraphic(doc.model(), vx::text::TextContentAnchorType_AS_CHARACTER);
+    auto atPara = newGraphic(doc.model(), vx::text::TextContentAnchorType_AT_PARAGRAPH);
     auto at = body->createTextCursor();
     at->goRight(1, false);
     body->insertTextContent(at, inline1, false);
     body->insertTextContent(body->getEnd(), atPara, false);
-    props(inline1)->setPropertyValue(u"Width", Any(sal_Int32(2540)));
+    props(inline1)->setPropertyValue(u"Width", Any(std::int32_t(2540)));
 
     auto para = doc.element(0);
     EXPECT_EQ(stringOf(para), u"ab");  // a frame shows nothing in strings
@@ -803,48 +803,48 @@ TEST_F(TextModelTest, GraphicObjectsStandAsCharactersOrAtTheirParagraph) {
     std::vector<OUString> types;
     for (auto& p : parts) types.push_back(portionType(p));
     ASSERT_EQ(types, (std::vector<OUString>{u"Text", u"Frame", u"Text"}));
-    auto inFrame = contents(Reference<XInterface>(parts[1], UNO_QUERY));
+    auto inFrame = contents(Reference<XInterface>(parts[1], REF_QUERY));
     ASSERT_EQ(inFrame.size(), 1u);
     EXPECT_TRUE(same(inFrame[0], inline1));
-    EXPECT_TRUE(contents(Reference<XInterface>(parts[0], UNO_QUERY)).empty());
-    auto atParagraph = contents(Reference<XInterface>(para, UNO_QUERY));
+    EXPECT_TRUE(contents(Reference<XInterface>(parts[0], REF_QUERY)).empty());
+    auto atParagraph = contents(Reference<XInterface>(para, REF_QUERY));
     ASSERT_EQ(atParagraph.size(), 1u);
     EXPECT_TRUE(same(atParagraph[0], atPara));
-    EXPECT_EQ(props(inline1)->getPropertyValue(u"Width"), Any(sal_Int32(2540)));
-    Reference<css::lang::XServiceInfo> info(inline1, UNO_QUERY_THROW);
+    EXPECT_EQ(props(inline1)->getPropertyValue(u"Width"), Any(std::int32_t(2540)));
+    Reference<vx::lang::XServiceInfo> info(inline1, REF_QUERY_THROW);
     EXPECT_TRUE(info->supportsService(u"com.qam.vexo.text.TextGraphicObject"));
 
     // A cursor steps over the frame in one move.
     auto cursor = body->createTextCursor();
     cursor->goRight(2, true);
     EXPECT_EQ(cursor->getString(), u"a");
-    expectThrows<css::lang::IllegalArgumentException>(
-        [&] { props(inline1)->setPropertyValue(u"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)); },
+    expectThrows<vx::lang::IllegalArgumentException>(
+        [&] { props(inline1)->setPropertyValue(u"AnchorType", Any(vx::text::TextContentAnchorType_AT_PARAGRAPH)); },
         u"setPropertyValue: the anchor type of an inserted object cannot change");
-    expectThrows<css::beans::UnknownPropertyException>([&] { props(inline1)->getPropertyValue(u"Size"); },
+    expectThrows<vx::beans::UnknownPropertyException>([&] { props(inline1)->getPropertyValue(u"Size"); },
                                                        u"getPropertyValue: unknown property Size");
 
     // Both go through their anchor's text.
     inline1->getAnchor()->getText()->removeTextContent(inline1);
     atPara->getAnchor()->getText()->removeTextContent(atPara);
     EXPECT_EQ(testsupport::text::portions(para).size(), 1u);
-    EXPECT_TRUE(contents(Reference<XInterface>(para, UNO_QUERY)).empty());
-    expectThrows<css::lang::DisposedException>([&] { inline1->getAnchor(); },
+    EXPECT_TRUE(contents(Reference<XInterface>(para, REF_QUERY)).empty());
+    expectThrows<vx::lang::DisposedException>([&] { inline1->getAnchor(); },
                                                u"getAnchor: the object is no longer part of the document");
 }
 
 TEST_F(TextModelTest, TheViewSelectsAGraphicObject) {
     TextDocumentBuilder doc;
     doc.paragraph(u"ab");
-    auto graphic = newGraphic(doc.model(), css::text::TextContentAnchorType_AS_CHARACTER);
-    Reference<css::view::XSelectionSupplier> selection(doc.model()->getCurrentController(), UNO_QUERY_THROW);
+    auto graphic = newGraphic(doc.model(), vx::text::TextContentAnchorType_AS_CHARACTER);
+    Reference<vx::view::XSelectionSupplier> selection(doc.model()->getCurrentController(), REF_QUERY_THROW);
     EXPECT_FALSE(selection->select(Any(graphic)));  // not inserted yet
     doc.body()->insertTextContent(doc.body()->getEnd(), graphic, false);
     EXPECT_TRUE(selection->select(Any(graphic)));
-    Reference<XInterface> selected(selection->getSelection(), UNO_QUERY);
+    Reference<XInterface> selected(selection->getSelection(), REF_QUERY);
     EXPECT_TRUE(same(selected, graphic));
     EXPECT_TRUE(selection->select(Any(doc.body()->getStart())));
-    EXPECT_TRUE(Reference<css::container::XIndexAccess>(selection->getSelection(), UNO_QUERY).is());
+    EXPECT_TRUE(Reference<vx::container::XIndexAccess>(selection->getSelection(), REF_QUERY).is());
 }
 
 // ---- the view ------------------------------------------------------------------
@@ -854,21 +854,21 @@ TEST_F(TextModelTest, ViewCursorAndSelection) {
     doc.paragraph(u"hello").table(1, 1).paragraph(u"world");
     auto controller = doc.model()->getCurrentController();
     ASSERT_TRUE(controller.is());
-    Reference<css::text::XTextViewCursorSupplier> supplier(controller, UNO_QUERY_THROW);
-    Reference<css::view::XSelectionSupplier> selection(controller, UNO_QUERY_THROW);
+    Reference<vx::text::XTextViewCursorSupplier> supplier(controller, REF_QUERY_THROW);
+    Reference<vx::view::XSelectionSupplier> selection(controller, REF_QUERY_THROW);
     auto view = supplier->getViewCursor();
     ASSERT_TRUE(view.is());
     EXPECT_TRUE(view->isCollapsed());
 
     auto selectedStrings = [&] {
-        Reference<css::container::XIndexAccess> ranges(selection->getSelection(), UNO_QUERY_THROW);
+        Reference<vx::container::XIndexAccess> ranges(selection->getSelection(), REF_QUERY_THROW);
         std::vector<OUString> out;
-        for (sal_Int32 i = 0; i < ranges->getCount(); ++i)
-            out.push_back(Reference<XTextRange>(ranges->getByIndex(i), UNO_QUERY_THROW)->getString());
+        for (std::int32_t i = 0; i < ranges->getCount(); ++i)
+            out.push_back(Reference<XTextRange>(ranges->getByIndex(i), REF_QUERY_THROW)->getString());
         return out;
     };
     EXPECT_EQ(selectedStrings(), (std::vector<OUString>{u""}));
-    EXPECT_TRUE(selection->select(Any(Reference<XTextRange>(doc.element(2), UNO_QUERY))));
+    EXPECT_TRUE(selection->select(Any(Reference<XTextRange>(doc.element(2), REF_QUERY))));
     EXPECT_EQ(selectedStrings(), (std::vector<OUString>{u"world"}));
     EXPECT_EQ(view->getString(), u"world");
     // The view cursor goes into other texts, such as a table cell.
@@ -878,7 +878,7 @@ TEST_F(TextModelTest, ViewCursorAndSelection) {
     // Ranges of another document cannot be selected here.
     TextDocumentBuilder other;
     EXPECT_FALSE(selection->select(Any(other.body()->getStart())));
-    expectThrows<css::lang::IllegalArgumentException>([&] { selection->select(Any(sal_Int32(3))); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { selection->select(Any(std::int32_t(3))); },
                                                       u"select: expected an object, got long");
     // A plain text cursor stays in its text.
     auto cursor = doc.body()->createTextCursor();

@@ -23,24 +23,24 @@
 
 namespace {
 
-namespace css = ::com::qam::vexo;
-using css::text::XTextRange;
+namespace vx = ::com::qam::vexo;
+using vx::text::XTextRange;
 using testsupport::text::TextDocumentBuilder;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
-using ::zel::uno::UNO_QUERY;
-using ::zel::uno::UNO_QUERY_THROW;
+using ::zel::uno::REF_QUERY;
+using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
 
 using TextViewSelectionTest = testsupport::HostTest;
 
 // A list of ranges, as a caller hands several ranges to select().
-class RangeList : public cppu::WeakImplHelper<css::container::XIndexAccess> {
+class RangeList : public cppu::WeakImplHelper<vx::container::XIndexAccess> {
 public:
     explicit RangeList(std::vector<Reference<XTextRange>> ranges) : ranges_(std::move(ranges)) {}
-    sal_Int32 getCount() override { return static_cast<sal_Int32>(ranges_.size()); }
-    Any getByIndex(sal_Int32 i) override { return Any(ranges_.at(i)); }
-    ::zel::uno::Type getElementType() override { return cppu::UnoType<XTextRange>::get(); }
+    std::int32_t getCount() override { return static_cast<std::int32_t>(ranges_.size()); }
+    Any getByIndex(std::int32_t i) override { return Any(ranges_.at(i)); }
+    ::zel::uno::Type getElementType() override { return cppu::TypeOf<XTextRange>::get(); }
     bool hasElements() override { return !ranges_.empty(); }
 
 private:
@@ -49,33 +49,33 @@ private:
 
 struct View {
     explicit View(const TextDocumentBuilder& doc)
-        : selection(doc.model()->getCurrentController(), UNO_QUERY_THROW),
-          cursor(Reference<css::text::XTextViewCursorSupplier>(selection, UNO_QUERY_THROW)->getViewCursor()) {}
+        : selection(doc.model()->getCurrentController(), REF_QUERY_THROW),
+          cursor(Reference<vx::text::XTextViewCursorSupplier>(selection, REF_QUERY_THROW)->getViewCursor()) {}
 
     std::vector<OUString> selectedStrings() const {
-        Reference<css::container::XIndexAccess> ranges(selection->getSelection(), UNO_QUERY);
+        Reference<vx::container::XIndexAccess> ranges(selection->getSelection(), REF_QUERY);
         if (!ranges.is()) return {u"<not ranges>"};
         std::vector<OUString> out;
-        for (sal_Int32 i = 0; i < ranges->getCount(); ++i)
-            out.push_back(Reference<XTextRange>(ranges->getByIndex(i), UNO_QUERY_THROW)->getString());
+        for (std::int32_t i = 0; i < ranges->getCount(); ++i)
+            out.push_back(Reference<XTextRange>(ranges->getByIndex(i), REF_QUERY_THROW)->getString());
         return out;
     }
 
-    Reference<css::view::XSelectionSupplier> selection;
-    Reference<css::text::XTextViewCursor> cursor;
+    Reference<vx::view::XSelectionSupplier> selection;
+    Reference<vx::text::XTextViewCursor> cursor;
 };
 
-Reference<XTextRange> paragraphRange(const TextDocumentBuilder& doc, sal_Int32 i) {
-    return Reference<XTextRange>(doc.element(i), UNO_QUERY_THROW);
+Reference<XTextRange> paragraphRange(const TextDocumentBuilder& doc, std::int32_t i) {
+    return Reference<XTextRange>(doc.element(i), REF_QUERY_THROW);
 }
 
-Reference<css::text::XTextContent> newGraphic(const TextDocumentBuilder& doc) {
-    Reference<css::text::XTextContent> graphic(
-        Reference<css::lang::XMultiServiceFactory>(doc.model(), UNO_QUERY_THROW)
+Reference<vx::text::XTextContent> newGraphic(const TextDocumentBuilder& doc) {
+    Reference<vx::text::XTextContent> graphic(
+        Reference<vx::lang::XMultiServiceFactory>(doc.model(), REF_QUERY_THROW)
             ->createInstance(u"com.qam.vexo.text.TextGraphicObject"),
-        UNO_QUERY_THROW);
-    Reference<css::beans::XPropertySet>(graphic, UNO_QUERY_THROW)
-        ->setPropertyValue(u"AnchorType", Any(css::text::TextContentAnchorType_AS_CHARACTER));
+        REF_QUERY_THROW);
+    Reference<vx::beans::XPropertySet>(graphic, REF_QUERY_THROW)
+        ->setPropertyValue(u"AnchorType", Any(vx::text::TextContentAnchorType_AS_CHARACTER));
     return graphic;
 }
 
@@ -85,10 +85,10 @@ TEST_F(TextViewSelectionTest, SeveralRangesAreSelectedTogetherUntilTheCursorMove
     View view(doc);
     const Reference<XTextRange> first = paragraphRange(doc, 0);
     const Reference<XTextRange> third = paragraphRange(doc, 2);
-    EXPECT_TRUE(view.selection->select(Any(Reference<css::container::XIndexAccess>(new RangeList({first, third})))));
+    EXPECT_TRUE(view.selection->select(Any(Reference<vx::container::XIndexAccess>(new RangeList({first, third})))));
     EXPECT_EQ(view.selectedStrings(), (std::vector<OUString>{u"one", u"three"}));
     // The ranges follow edits.
-    Reference<css::text::XTextCursor> inside = doc.body()->createTextCursorByRange(first->getStart());
+    Reference<vx::text::XTextCursor> inside = doc.body()->createTextCursorByRange(first->getStart());
     inside->goRight(1, false);
     doc.body()->insertString(inside, u"-", false);
     EXPECT_EQ(view.selectedStrings(), (std::vector<OUString>{u"o-ne", u"three"}));
@@ -97,7 +97,7 @@ TEST_F(TextViewSelectionTest, SeveralRangesAreSelectedTogetherUntilTheCursorMove
     EXPECT_EQ(view.selectedStrings(), (std::vector<OUString>{u""}));
 
     // One range in a list is a plain selection of that range.
-    EXPECT_TRUE(view.selection->select(Any(Reference<css::container::XIndexAccess>(new RangeList({third})))));
+    EXPECT_TRUE(view.selection->select(Any(Reference<vx::container::XIndexAccess>(new RangeList({third})))));
     EXPECT_EQ(view.selectedStrings(), (std::vector<OUString>{u"three"}));
     EXPECT_EQ(view.cursor->getString(), u"three");
 }
@@ -116,7 +116,7 @@ TEST_F(TextViewSelectionTest, AListWithSomethingUnselectableChangesNothing) {
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.size());
-        EXPECT_FALSE(view.selection->select(Any(Reference<css::container::XIndexAccess>(new RangeList(list)))));
+        EXPECT_FALSE(view.selection->select(Any(Reference<vx::container::XIndexAccess>(new RangeList(list)))));
         EXPECT_EQ(view.selectedStrings(), (std::vector<OUString>{u"two"}));
     }
 }
@@ -127,10 +127,10 @@ TEST_F(TextViewSelectionTest, RangesOfOtherDocumentsAndRemovedContentCannotBeSel
     TextDocumentBuilder other;
     View view(doc);
     EXPECT_FALSE(view.selection->select(Any(other.body()->getStart())));
-    Reference<css::text::XTextContent> removed = doc.element(0);
+    Reference<vx::text::XTextContent> removed = doc.element(0);
     doc.body()->removeTextContent(removed);
     EXPECT_FALSE(view.selection->select(Any(removed)));
-    Reference<css::text::XTextContent> graphic = newGraphic(doc);
+    Reference<vx::text::XTextContent> graphic = newGraphic(doc);
     doc.body()->insertTextContent(doc.body()->getEnd(), graphic, false);
     doc.body()->removeTextContent(graphic);
     EXPECT_FALSE(view.selection->select(Any(graphic)));
@@ -140,14 +140,14 @@ TEST_F(TextViewSelectionTest, MovingTheCursorDeselectsAGraphicObject) {
     TextDocumentBuilder doc;
     doc.paragraph(u"ab");
     View view(doc);
-    Reference<css::text::XTextContent> graphic = newGraphic(doc);
+    Reference<vx::text::XTextContent> graphic = newGraphic(doc);
     doc.body()->insertTextContent(doc.body()->getEnd(), graphic, false);
     ASSERT_TRUE(view.selection->select(Any(graphic)));
     // Asking again changes nothing.
-    EXPECT_TRUE(Reference<XInterface>(view.selection->getSelection(), UNO_QUERY) ==
-                Reference<XInterface>(graphic, UNO_QUERY));
-    EXPECT_TRUE(Reference<XInterface>(view.selection->getSelection(), UNO_QUERY) ==
-                Reference<XInterface>(graphic, UNO_QUERY));
+    EXPECT_TRUE(Reference<XInterface>(view.selection->getSelection(), REF_QUERY) ==
+                Reference<XInterface>(graphic, REF_QUERY));
+    EXPECT_TRUE(Reference<XInterface>(view.selection->getSelection(), REF_QUERY) ==
+                Reference<XInterface>(graphic, REF_QUERY));
     view.cursor->gotoStart(false);
     EXPECT_EQ(view.selectedStrings(), (std::vector<OUString>{u""}));
 }
@@ -155,9 +155,9 @@ TEST_F(TextViewSelectionTest, MovingTheCursorDeselectsAGraphicObject) {
 TEST_F(TextViewSelectionTest, AParagraphBreakAtACollapsedCursorLeavesItAtTheNewParagraph) {
     TextDocumentBuilder doc;
     doc.paragraph(u"headtail");
-    Reference<css::text::XTextCursor> cursor = doc.body()->createTextCursorByRange(doc.body()->getStart());
+    Reference<vx::text::XTextCursor> cursor = doc.body()->createTextCursorByRange(doc.body()->getStart());
     cursor->goRight(4, false);
-    doc.body()->insertControlCharacter(cursor, css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    doc.body()->insertControlCharacter(cursor, vx::text::ControlCharacter::PARAGRAPH_BREAK, false);
     EXPECT_TRUE(cursor->isCollapsed());
     EXPECT_EQ(doc.body()->getString(), u"head\ntail");
     cursor->goRight(4, true);
@@ -166,27 +166,27 @@ TEST_F(TextViewSelectionTest, AParagraphBreakAtACollapsedCursorLeavesItAtTheNewP
 
 class GraphicSizeTest : public testsupport::HostTest {
 protected:
-    Reference<css::graphic::XGraphic> graphicOf(const std::string& bytes) {
+    Reference<vx::graphic::XGraphic> graphicOf(const std::string& bytes) {
         testsupport::writeFile(dir_.path("image"), bytes);
         OUString url;
         osl::FileBase::getFileURLFromSystemPath(OUString::fromUtf8(dir_.path("image")), url);
         auto context = comphelper::getProcessComponentContext();
-        Reference<css::graphic::XGraphicProvider> provider(
+        Reference<vx::graphic::XGraphicProvider> provider(
             context->getServiceManager()->createInstanceWithContext(u"com.qam.vexo.graphic.GraphicProvider", context),
-            UNO_QUERY_THROW);
-        return provider->queryGraphic({css::beans::PropertyValue{u"URL", 0, Any(url), {}}});
+            REF_QUERY_THROW);
+        return provider->queryGraphic({vx::beans::PropertyValue{u"URL", 0, Any(url), {}}});
     }
     testsupport::ScratchDir dir_{"qx-graphicsize"};
 };
 
 TEST_F(GraphicSizeTest, AGraphicGivesItsNaturalSizeUnlessASizeWasSet) {
     TextDocumentBuilder doc;
-    Reference<css::graphic::XGraphic> graphic = graphicOf(testsupport::images::png(96, 48));
+    Reference<vx::graphic::XGraphic> graphic = graphicOf(testsupport::images::png(96, 48));
     ASSERT_TRUE(graphic.is());
     struct Case {
         const char* name;
-        std::vector<std::pair<const char16_t*, sal_Int32>> before;  // sizes set before the graphic
-        sal_Int32 width, height;
+        std::vector<std::pair<const char16_t*, std::int32_t>> before;  // sizes set before the graphic
+        std::int32_t width, height;
     };
     const Case cases[] = {
         {"never set", {}, 2540, 1270},
@@ -196,25 +196,25 @@ TEST_F(GraphicSizeTest, AGraphicGivesItsNaturalSizeUnlessASizeWasSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Reference<css::beans::XPropertySet> props(newGraphic(doc), UNO_QUERY_THROW);
+        Reference<vx::beans::XPropertySet> props(newGraphic(doc), REF_QUERY_THROW);
         for (const auto& [name, value] : c.before) props->setPropertyValue(OUString(name), Any(value));
         props->setPropertyValue(u"Graphic", Any(graphic));
         EXPECT_TRUE(props->getPropertyValue(u"Width") == Any(c.width));
         EXPECT_TRUE(props->getPropertyValue(u"Height") == Any(c.height));
         // A size set afterwards wins too.
-        props->setPropertyValue(u"Width", Any(sal_Int32(5)));
+        props->setPropertyValue(u"Width", Any(std::int32_t(5)));
         props->setPropertyValue(u"Graphic", Any(graphic));
-        EXPECT_TRUE(props->getPropertyValue(u"Width") == Any(sal_Int32(5)));
+        EXPECT_TRUE(props->getPropertyValue(u"Width") == Any(std::int32_t(5)));
     }
 }
 
 TEST_F(GraphicSizeTest, GraphicTakesOnlyAGraphic) {
     TextDocumentBuilder doc;
-    Reference<css::beans::XPropertySet> props(newGraphic(doc), UNO_QUERY_THROW);
+    Reference<vx::beans::XPropertySet> props(newGraphic(doc), REF_QUERY_THROW);
     try {
         props->setPropertyValue(u"Graphic", Any(doc.body()));
         ADD_FAILURE() << "no exception";
-    } catch (const css::lang::IllegalArgumentException& e) {
+    } catch (const vx::lang::IllegalArgumentException& e) {
         EXPECT_EQ(e.Message,
                   OUString(u"setPropertyValue: property Graphic takes a com.qam.vexo.graphic.XGraphic, got "
                            u"com.qam.vexo.text.XText"));
@@ -226,17 +226,17 @@ TEST_F(GraphicSizeTest, GraphicTakesOnlyAGraphic) {
 
 namespace {
 
-class CountingListener : public cppu::WeakImplHelper<css::util::XModifyListener> {
+class CountingListener : public cppu::WeakImplHelper<vx::util::XModifyListener> {
 public:
-    void modified(const css::lang::EventObject&) override { ++count; }
-    void disposing(const css::lang::EventObject&) override {}
+    void modified(const vx::lang::EventObject&) override { ++count; }
+    void disposing(const vx::lang::EventObject&) override {}
     int count = 0;
 };
 
 TEST_F(TextViewSelectionTest, ModifyListenersHearEveryEditOfTheContent) {
     TextDocumentBuilder doc;
     doc.paragraph(u"one").table(1, 1);
-    Reference<css::util::XModifyBroadcaster> broadcaster(doc.model(), UNO_QUERY_THROW);
+    Reference<vx::util::XModifyBroadcaster> broadcaster(doc.model(), REF_QUERY_THROW);
     Reference<CountingListener> listener = new CountingListener;
     broadcaster->addModifyListener(listener);
     struct Edit {
@@ -247,7 +247,7 @@ TEST_F(TextViewSelectionTest, ModifyListenersHearEveryEditOfTheContent) {
         {"insert text", [&] { doc.body()->insertString(doc.body()->getEnd(), u"x", false); }},
         {"new paragraph", [&] { doc.paragraph(u"two"); }},
         {"cell text", [&] { testsupport::text::cellText(doc.element(1), 0, 0)->setString(u"cell"); }},
-        {"table row", [&] { Reference<css::text::XTextTable>(doc.element(1), UNO_QUERY_THROW)->getRows()->insertByIndex(0, 1); }},
+        {"table row", [&] { Reference<vx::text::XTextTable>(doc.element(1), REF_QUERY_THROW)->getRows()->insertByIndex(0, 1); }},
         {"removed paragraph", [&] { doc.body()->removeTextContent(doc.element(0)); }},
     };
     for (const Edit& e : edits) {

@@ -13,11 +13,11 @@
 namespace cppu {
 
 template <class... Ifc>
-class WeakImplHelper : public OWeakObject, public ::com::qam::vexo::lang::XTypeProvider, public Ifc... {
+class WeakImplHelper : public WeakObject, public ::com::qam::vexo::lang::XTypeProvider, public Ifc... {
 public:
-    ::zel::uno::Any queryInterface(const ::zel::uno::Type& type) override { return OWeakObject::queryInterface(type); }
-    void acquire() noexcept override { OWeakObject::acquire(); }
-    void release() noexcept override { OWeakObject::release(); }
+    ::zel::uno::Any queryInterface(const ::zel::uno::Type& type) override { return WeakObject::queryInterface(type); }
+    void acquire() noexcept override { WeakObject::acquire(); }
+    void release() noexcept override { WeakObject::release(); }
 
     ::zel::uno::Sequence<::zel::uno::Type> getTypes() override {
         return {::com::qam::vexo::lang::XTypeProvider::static_type(), Ifc::static_type()...};

@@ -1,5 +1,5 @@
 #pragma once
-// cppu::OWeakObject: the reference count and the queries that every
+// cppu::WeakObject: the reference count and the queries that every
 // implementation object shares.
 
 #include <com/qam/vexo/lang/interfaces.hxx>
@@ -8,11 +8,11 @@
 
 namespace cppu {
 
-class SALQX_DLLPUBLIC OWeakObject : public virtual ::zel::uno::XInterface {
+class SALQX_DLLPUBLIC WeakObject : public virtual ::zel::uno::XInterface {
 public:
-    OWeakObject() = default;
-    OWeakObject(const OWeakObject&) = delete;
-    OWeakObject& operator=(const OWeakObject&) = delete;
+    WeakObject() = default;
+    WeakObject(const WeakObject&) = delete;
+    WeakObject& operator=(const WeakObject&) = delete;
 
     // Answers for XInterface and for every interface that the object's class
     // implements, directly or through a base interface.
@@ -21,13 +21,13 @@ public:
     // Deletes the object when the last reference goes.
     void release() noexcept override;
 
-    sal_Int32 refCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
+    std::int32_t refCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
 
 protected:
-    virtual ~OWeakObject();
+    virtual ~WeakObject();
 
 private:
-    std::atomic<sal_Int32> refCount_{0};
+    std::atomic<std::int32_t> refCount_{0};
 };
 
 } // namespace cppu

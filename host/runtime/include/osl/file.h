@@ -45,35 +45,35 @@ enum oslFileType { osl_File_Type_Directory, osl_File_Type_Regular, osl_File_Type
 #define osl_FileStatus_Mask_FileURL  0x00000400u
 
 struct oslFileStatus {
-    sal_uInt32 uStructSize;      // sizeof(oslFileStatus)
-    sal_uInt32 uValidFields;     // which of the fields below were filled
+    uint32_t uStructSize;      // sizeof(oslFileStatus)
+    uint32_t uValidFields;     // which of the fields below were filled
     oslFileType eType;
-    sal_uInt64 uFileSize;
+    uint64_t uFileSize;
     rtl_uString* ustrFileName;   // owned by the caller once filled (release it)
     rtl_uString* ustrFileURL;    // owned by the caller once filled (release it)
 };
 // osl_getFileStatus stores new strings into the fields it fills without releasing
 // what they held: release them before passing the same status again.
 
-SALQX_DLLPUBLIC oslFileError osl_openFile(rtl_uString* url, oslFileHandle* handle, sal_uInt32 flags);
+SALQX_DLLPUBLIC oslFileError osl_openFile(rtl_uString* url, oslFileHandle* handle, uint32_t flags);
 SALQX_DLLPUBLIC oslFileError osl_closeFile(oslFileHandle handle);
-SALQX_DLLPUBLIC oslFileError osl_getFileSize(oslFileHandle handle, sal_uInt64* size);
-SALQX_DLLPUBLIC oslFileError osl_readFile(oslFileHandle handle, void* buffer, sal_uInt64 bytes, sal_uInt64* read);
-SALQX_DLLPUBLIC oslFileError osl_writeFile(oslFileHandle handle, const void* buffer, sal_uInt64 bytes, sal_uInt64* written);
+SALQX_DLLPUBLIC oslFileError osl_getFileSize(oslFileHandle handle, uint64_t* size);
+SALQX_DLLPUBLIC oslFileError osl_readFile(oslFileHandle handle, void* buffer, uint64_t bytes, uint64_t* read);
+SALQX_DLLPUBLIC oslFileError osl_writeFile(oslFileHandle handle, const void* buffer, uint64_t bytes, uint64_t* written);
 // Maps length bytes from offset read-only; *addr receives the mapping.  The range must
 // be non-empty and lie inside the file (osl_File_E_INVAL otherwise).  The mapping stays
 // valid after the handle is closed, until osl_unmapMappedFile with the same length.
-SALQX_DLLPUBLIC oslFileError osl_mapFile(oslFileHandle handle, void** addr, sal_uInt64 length, sal_uInt64 offset,
-                                         sal_uInt32 flags);
-SALQX_DLLPUBLIC oslFileError osl_unmapMappedFile(oslFileHandle handle, void* addr, sal_uInt64 length);
+SALQX_DLLPUBLIC oslFileError osl_mapFile(oslFileHandle handle, void** addr, uint64_t length, uint64_t offset,
+                                         uint32_t flags);
+SALQX_DLLPUBLIC oslFileError osl_unmapMappedFile(oslFileHandle handle, void* addr, uint64_t length);
 
 SALQX_DLLPUBLIC oslFileError osl_openDirectory(rtl_uString* dirURL, oslDirectory* dir);
 // osl_File_E_NOENT when there are no more items.
-SALQX_DLLPUBLIC oslFileError osl_getNextDirectoryItem(oslDirectory dir, oslDirectoryItem* item, sal_uInt32 hint);
+SALQX_DLLPUBLIC oslFileError osl_getNextDirectoryItem(oslDirectory dir, oslDirectoryItem* item, uint32_t hint);
 SALQX_DLLPUBLIC oslFileError osl_closeDirectory(oslDirectory dir);
 SALQX_DLLPUBLIC oslFileError osl_getDirectoryItem(rtl_uString* fileURL, oslDirectoryItem* item);
 SALQX_DLLPUBLIC oslFileError osl_releaseDirectoryItem(oslDirectoryItem item);
-SALQX_DLLPUBLIC oslFileError osl_getFileStatus(oslDirectoryItem item, oslFileStatus* status, sal_uInt32 mask);
+SALQX_DLLPUBLIC oslFileError osl_getFileStatus(oslDirectoryItem item, oslFileStatus* status, uint32_t mask);
 
 SALQX_DLLPUBLIC oslFileError osl_removeFile(rtl_uString* url);
 SALQX_DLLPUBLIC oslFileError osl_moveFile(rtl_uString* sourceURL, rtl_uString* destURL);

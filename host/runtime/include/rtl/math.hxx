@@ -38,7 +38,7 @@ enum rtl_math_RoundingMode {
 // Automatic writes fixed notation for decimal exponents in [-4, 15), else "1E+15".
 // Non-finite values give "inf", "-inf" or "nan".
 SALQX_DLLPUBLIC void rtl_math_doubleToUString(rtl_uString** result, double value, rtl_math_StringFormat format,
-                                              sal_Int32 decPlaces, sal_Unicode decSeparator,
+                                              std::int32_t decPlaces, char16_t decSeparator,
                                               bool eraseTrailingDecZeros);
 
 // Parses a decimal number (leading blanks skipped, then optional sign, digits with an optional decSeparator part,
@@ -46,10 +46,10 @@ SALQX_DLLPUBLIC void rtl_math_doubleToUString(rtl_uString** result, double value
 // is set after the last character used (== begin when nothing was read), *status to
 // OutOfRange when the value overflows (the result is then +-HUGE_VAL).
 // groupSeparator, when not 0, may appear between integer digits.
-SALQX_DLLPUBLIC double rtl_math_uStringToDouble(const sal_Unicode* begin, const sal_Unicode* end,
-                                                sal_Unicode decSeparator, sal_Unicode groupSeparator,
+SALQX_DLLPUBLIC double rtl_math_uStringToDouble(const char16_t* begin, const char16_t* end,
+                                                char16_t decSeparator, char16_t groupSeparator,
                                                 rtl_math_ConversionStatus* status,
-                                                const sal_Unicode** parsedEnd);
+                                                const char16_t** parsedEnd);
 
 SALQX_DLLPUBLIC double rtl_math_round(double value, int decimalPlaces, rtl_math_RoundingMode mode);
 // value * 10^exp, computed so that exact decimal inputs stay exact where possible.
@@ -57,8 +57,8 @@ SALQX_DLLPUBLIC double rtl_math_pow10Exp(double value, int exp);
 }
 
 namespace rtl::math {
-inline OUString doubleToUString(double value, rtl_math_StringFormat format, sal_Int32 decPlaces,
-                                sal_Unicode decSeparator, bool eraseTrailingDecZeros = false) {
+inline OUString doubleToUString(double value, rtl_math_StringFormat format, std::int32_t decPlaces,
+                                char16_t decSeparator, bool eraseTrailingDecZeros = false) {
     OUString s;
     rtl_math_doubleToUString(&s.pData, value, format, decPlaces, decSeparator, eraseTrailingDecZeros);
     return s;

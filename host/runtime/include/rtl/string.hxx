@@ -13,14 +13,14 @@
 
 extern "C" {
 struct rtl_String {
-    std::atomic<sal_Int32> refCount;
-    sal_Int32 length;
+    std::atomic<std::int32_t> refCount;
+    std::int32_t length;
     char buffer[1];
 };
 SALQX_DLLPUBLIC void rtl_string_acquire(rtl_String* str) noexcept;
 SALQX_DLLPUBLIC void rtl_string_release(rtl_String* str) noexcept;
 SALQX_DLLPUBLIC rtl_String* rtl_string_newEmpty() noexcept;
-SALQX_DLLPUBLIC rtl_String* rtl_string_newFromStr(const char* str, sal_Int32 len);
+SALQX_DLLPUBLIC rtl_String* rtl_string_newFromStr(const char* str, std::int32_t len);
 }
 
 namespace rtl {
@@ -33,9 +33,9 @@ public:
     OString(const OString& s) noexcept : pData(s.pData) { rtl_string_acquire(pData); }
     OString(OString&& s) noexcept : pData(s.pData) { s.pData = rtl_string_newEmpty(); }
     OString(rtl_String* str, std::nullptr_t) noexcept : pData(str) {}
-    OString(const char* str) : pData(rtl_string_newFromStr(str, static_cast<sal_Int32>(std::char_traits<char>::length(str)))) {}
-    OString(const char* str, sal_Int32 len) : pData(rtl_string_newFromStr(str, len)) {}
-    explicit OString(std::string_view sv) : pData(rtl_string_newFromStr(sv.data(), static_cast<sal_Int32>(sv.size()))) {}
+    OString(const char* str) : pData(rtl_string_newFromStr(str, static_cast<std::int32_t>(std::char_traits<char>::length(str)))) {}
+    OString(const char* str, std::int32_t len) : pData(rtl_string_newFromStr(str, len)) {}
+    explicit OString(std::string_view sv) : pData(rtl_string_newFromStr(sv.data(), static_cast<std::int32_t>(sv.size()))) {}
     ~OString() { rtl_string_release(pData); }
 
     OString& operator=(const OString& s) noexcept {
@@ -51,10 +51,10 @@ public:
 
     static OString number(long long i);
 
-    sal_Int32 getLength() const noexcept { return pData->length; }
+    std::int32_t getLength() const noexcept { return pData->length; }
     bool isEmpty() const noexcept { return pData->length == 0; }
     const char* getStr() const noexcept { return pData->buffer; }
-    char operator[](sal_Int32 i) const noexcept { return pData->buffer[i]; }
+    char operator[](std::int32_t i) const noexcept { return pData->buffer[i]; }
     std::string_view view() const noexcept { return {pData->buffer, static_cast<std::size_t>(pData->length)}; }
     operator std::string_view() const noexcept { return view(); }
     std::string toStdString() const { return std::string(view()); }
@@ -62,11 +62,11 @@ public:
     bool equals(std::string_view s) const noexcept { return view() == s; }
     bool startsWith(std::string_view s) const noexcept { return view().starts_with(s); }
     bool endsWith(std::string_view s) const noexcept { return view().ends_with(s); }
-    sal_Int32 indexOf(char c, sal_Int32 from = 0) const noexcept;
-    sal_Int32 indexOf(std::string_view s, sal_Int32 from = 0) const noexcept;
-    sal_Int32 lastIndexOf(char c) const noexcept;
-    OString copy(sal_Int32 begin) const { return copy(begin, getLength() - begin); }
-    OString copy(sal_Int32 begin, sal_Int32 count) const;
+    std::int32_t indexOf(char c, std::int32_t from = 0) const noexcept;
+    std::int32_t indexOf(std::string_view s, std::int32_t from = 0) const noexcept;
+    std::int32_t lastIndexOf(char c) const noexcept;
+    OString copy(std::int32_t begin) const { return copy(begin, getLength() - begin); }
+    OString copy(std::int32_t begin, std::int32_t count) const;
     OString concat(std::string_view s) const;
     OString toAsciiLowerCase() const;
 

@@ -29,7 +29,7 @@ extern "C" {
 struct typelib_TypeDescription;
 
 struct typelib_TypeDescriptionReference {
-    std::atomic<sal_Int32> nRefCount;
+    std::atomic<int32_t> nRefCount;
     typelib_TypeClass eTypeClass;
     rtl_uString* pTypeName;
     // The description found for the name (one count held), set at most once and
@@ -38,30 +38,30 @@ struct typelib_TypeDescriptionReference {
 };
 
 struct typelib_TypeDescription {
-    std::atomic<sal_Int32> nRefCount;
+    std::atomic<int32_t> nRefCount;
     typelib_TypeClass eTypeClass;
     rtl_uString* pTypeName;
-    sal_Int32 nSize;       // bytes of a value in the C layout
-    sal_Int32 nAlignment;  // its alignment
-    sal_Bool bComplete;    // false for a description known only by name
+    int32_t nSize;       // bytes of a value in the C layout
+    int32_t nAlignment;  // its alignment
+    bool bComplete;    // false for a description known only by name
 };
 
 // Struct and exception.
 struct typelib_CompoundTypeDescription {
     typelib_TypeDescription aBase;
     typelib_CompoundTypeDescription* pBaseTypeDescription;  // counted, or null
-    sal_Int32 nMembers;                                     // own members only
-    sal_Int32* pMemberOffsets;                              // from the value's start
+    int32_t nMembers;                                     // own members only
+    int32_t* pMemberOffsets;                              // from the value's start
     typelib_TypeDescriptionReference** ppTypeRefs;
     rtl_uString** ppMemberNames;
 };
 
 struct typelib_EnumTypeDescription {
     typelib_TypeDescription aBase;
-    sal_Int32 nDefaultEnumValue;
-    sal_Int32 nEnumValues;
+    int32_t nDefaultEnumValue;
+    int32_t nEnumValues;
     rtl_uString** ppEnumNames;
-    sal_Int32* pEnumValues;
+    int32_t* pEnumValues;
 };
 
 // Sequence: pType is the element type.
@@ -73,37 +73,37 @@ struct typelib_IndirectTypeDescription {
 struct typelib_MethodParameter {
     rtl_uString* pName;
     typelib_TypeDescriptionReference* pTypeRef;
-    sal_Bool bIn;
-    sal_Bool bOut;
+    bool bIn;
+    bool bOut;
 };
 
 struct typelib_InterfaceMemberTypeDescription {
     typelib_TypeDescription aBase;  // named "<interface>::<member>"
-    sal_Int32 nPosition;            // slot in the interface, counting inherited members
+    int32_t nPosition;            // slot in the interface, counting inherited members
     rtl_uString* pMemberName;       // "<member>"
 };
 
 struct typelib_InterfaceMethodTypeDescription {
     typelib_InterfaceMemberTypeDescription aBase;
     typelib_TypeDescriptionReference* pReturnTypeRef;
-    sal_Int32 nParams;
+    int32_t nParams;
     typelib_MethodParameter* pParams;
-    sal_Int32 nExceptions;
+    int32_t nExceptions;
     typelib_TypeDescriptionReference** ppExceptions;
-    sal_Bool bOneWay;
+    bool bOneWay;
 };
 
 struct typelib_InterfaceAttributeTypeDescription {
     typelib_InterfaceMemberTypeDescription aBase;
-    sal_Bool bReadOnly;
+    bool bReadOnly;
     typelib_TypeDescriptionReference* pAttributeTypeRef;
 };
 
 struct typelib_InterfaceTypeDescription {
     typelib_TypeDescription aBase;
     typelib_InterfaceTypeDescription* pBaseTypeDescription;  // counted; null for XInterface
-    sal_Int32 nMembers;                                      // own members
-    sal_Int32 nAllMembers;                                   // with the inherited ones
+    int32_t nMembers;                                      // own members
+    int32_t nAllMembers;                                   // with the inherited ones
     typelib_TypeDescription** ppAllMembers;                  // slot order, counted
 };
 
@@ -117,8 +117,8 @@ struct typelib_Parameter_Init {
     typelib_TypeClass eTypeClass;
     rtl_uString* pTypeName;
     rtl_uString* pParamName;
-    sal_Bool bIn;
-    sal_Bool bOut;
+    bool bIn;
+    bool bOut;
 };
 
 // --- descriptions ----------------------------------------------------------
@@ -131,30 +131,30 @@ struct typelib_Parameter_Init {
 SALQX_DLLPUBLIC void typelib_typedescription_newStruct(typelib_TypeDescription** ppRet, typelib_TypeClass eTypeClass,
                                                        rtl_uString* pTypeName,
                                                        typelib_TypeDescriptionReference* pBaseType,
-                                                       sal_Int32 nMembers, const typelib_CompoundMember_Init* pMembers);
+                                                       int32_t nMembers, const typelib_CompoundMember_Init* pMembers);
 SALQX_DLLPUBLIC void typelib_typedescription_newEnum(typelib_TypeDescription** ppRet, rtl_uString* pTypeName,
-                                                     sal_Int32 nDefaultValue, sal_Int32 nEnumValues,
-                                                     rtl_uString** ppEnumNames, const sal_Int32* pEnumValues);
+                                                     int32_t nDefaultValue, int32_t nEnumValues,
+                                                     rtl_uString** ppEnumNames, const int32_t* pEnumValues);
 // "[]<element>".
 SALQX_DLLPUBLIC void typelib_typedescription_newSequence(typelib_TypeDescription** ppRet,
                                                          typelib_TypeDescriptionReference* pElementType);
 // pTypeName is the full name "<interface>::<member>".  The position is set when
 // the member joins its interface.
 SALQX_DLLPUBLIC void typelib_typedescription_newInterfaceMethod(
-    typelib_TypeDescription** ppRet, rtl_uString* pTypeName, sal_Bool bOneWay, typelib_TypeClass eReturnTypeClass,
-    rtl_uString* pReturnTypeName, sal_Int32 nParams, const typelib_Parameter_Init* pParams, sal_Int32 nExceptions,
+    typelib_TypeDescription** ppRet, rtl_uString* pTypeName, bool bOneWay, typelib_TypeClass eReturnTypeClass,
+    rtl_uString* pReturnTypeName, int32_t nParams, const typelib_Parameter_Init* pParams, int32_t nExceptions,
     rtl_uString** ppExceptionNames);
 SALQX_DLLPUBLIC void typelib_typedescription_newInterfaceAttribute(typelib_TypeDescription** ppRet,
                                                                    rtl_uString* pTypeName,
                                                                    typelib_TypeClass eAttributeTypeClass,
                                                                    rtl_uString* pAttributeTypeName,
-                                                                   sal_Bool bReadOnly);
+                                                                   bool bReadOnly);
 // An interface whose members are its base's (a complete interface description;
 // XInterface when null) followed by the given own members, which must be new
 // member descriptions of no other interface.
 SALQX_DLLPUBLIC void typelib_typedescription_newInterface(typelib_TypeDescription** ppRet, rtl_uString* pTypeName,
                                                           typelib_TypeDescriptionReference* pBaseType,
-                                                          sal_Int32 nMembers, typelib_TypeDescription** ppMembers);
+                                                          int32_t nMembers, typelib_TypeDescription** ppMembers);
 // A description known only by its class and name (bComplete false).
 SALQX_DLLPUBLIC void typelib_typedescription_newIncomplete(typelib_TypeDescription** ppRet,
                                                            typelib_TypeClass eTypeClass, rtl_uString* pTypeName);
@@ -171,8 +171,8 @@ SALQX_DLLPUBLIC void typelib_typedescription_register(typelib_TypeDescription** 
 SALQX_DLLPUBLIC void typelib_typedescription_getByName(typelib_TypeDescription** ppRet, rtl_uString* pName);
 // Completes *ppTD through the providers when it is incomplete, replacing it by
 // the complete description.  Returns whether *ppTD is complete afterwards.
-SALQX_DLLPUBLIC sal_Bool typelib_typedescription_complete(typelib_TypeDescription** ppTD);
-SALQX_DLLPUBLIC sal_Bool typelib_typedescription_equals(const typelib_TypeDescription* p1,
+SALQX_DLLPUBLIC bool typelib_typedescription_complete(typelib_TypeDescription** ppTD);
+SALQX_DLLPUBLIC bool typelib_typedescription_equals(const typelib_TypeDescription* p1,
                                                         const typelib_TypeDescription* p2) noexcept;
 
 // Providers: asked, in registration order, for a complete description by name;
@@ -198,7 +198,7 @@ SALQX_DLLPUBLIC void typelib_typedescriptionreference_release(typelib_TypeDescri
 // possible; null when the library knows none.
 SALQX_DLLPUBLIC void typelib_typedescriptionreference_getDescription(typelib_TypeDescription** ppRet,
                                                                      typelib_TypeDescriptionReference* pRef);
-SALQX_DLLPUBLIC sal_Bool typelib_typedescriptionreference_equals(const typelib_TypeDescriptionReference* p1,
+SALQX_DLLPUBLIC bool typelib_typedescriptionreference_equals(const typelib_TypeDescriptionReference* p1,
                                                                  const typelib_TypeDescriptionReference* p2) noexcept;
 // Replaces *ppDest by pSource (both counted).
 SALQX_DLLPUBLIC void typelib_typedescriptionreference_assign(typelib_TypeDescriptionReference** ppDest,

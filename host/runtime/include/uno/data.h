@@ -30,8 +30,8 @@ struct uno_Any {
 };
 
 struct uno_Sequence {
-    std::atomic<sal_Int32> nRefCount;
-    sal_Int32 nElements;
+    std::atomic<int32_t> nRefCount;
+    int32_t nElements;
     alignas(8) char elements[1];
 };
 
@@ -55,7 +55,7 @@ SALQX_DLLPUBLIC void uno_copyAndConvertData(void* pDest, void* pSource, typelib_
 SALQX_DLLPUBLIC void uno_type_copyAndConvertData(void* pDest, void* pSource,
                                                  typelib_TypeDescriptionReference* pType, uno_Mapping* mapping);
 // Whether two values of one type are equal.
-SALQX_DLLPUBLIC sal_Bool uno_type_equalData(void* pVal1, void* pVal2, typelib_TypeDescriptionReference* pType);
+SALQX_DLLPUBLIC bool uno_type_equalData(void* pVal1, void* pVal2, typelib_TypeDescriptionReference* pType);
 
 // Anys.  pData null with a non-void type constructs the type's default value.
 SALQX_DLLPUBLIC void uno_any_construct(uno_Any* pDest, void* pSource, typelib_TypeDescriptionReference* pType,
@@ -69,6 +69,6 @@ SALQX_DLLPUBLIC void uno_any_destruct(uno_Any* pValue, uno_ReleaseFunc release);
 // must be null or hold a sequence, released through release semantics of
 // uno_type_destructData).
 SALQX_DLLPUBLIC void uno_type_sequence_construct(uno_Sequence** ppSeq, typelib_TypeDescriptionReference* pType,
-                                                 void* pElements, sal_Int32 nLen, uno_AcquireFunc acquire);
+                                                 void* pElements, int32_t nLen, uno_AcquireFunc acquire);
 
 } // extern "C"

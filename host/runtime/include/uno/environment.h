@@ -45,7 +45,7 @@ struct uno_Environment {
 };
 
 typedef void (*uno_freeProxyFunc)(uno_ExtEnvironment* pEnv, void* pProxy);
-typedef void* (*uno_memAlloc)(sal_Size nBytes);
+typedef void* (*uno_memAlloc)(size_t nBytes);
 
 struct uno_ExtEnvironment {
     uno_Environment aBase;
@@ -69,7 +69,7 @@ struct uno_ExtEnvironment {
     void (*getRegisteredInterface)(uno_ExtEnvironment* pEnv, void** ppInterface, rtl_uString* pOId,
                                    typelib_InterfaceTypeDescription* pTypeDescr);
     // Every registered interface, acquired, in an array from memAlloc.
-    void (*getRegisteredInterfaces)(uno_ExtEnvironment* pEnv, void*** pppInterfaces, sal_Int32* pnLen,
+    void (*getRegisteredInterfaces)(uno_ExtEnvironment* pEnv, void*** pppInterfaces, int32_t* pnLen,
                                     uno_memAlloc memAlloc);
     // The identifier from the object's XInterface answer, or null without one.
     void (*computeObjectIdentifier)(uno_ExtEnvironment* pEnv, rtl_uString** ppOId, void* pInterface);
@@ -100,6 +100,6 @@ SALQX_DLLPUBLIC void uno_Environment_invoke(uno_Environment* pEnv, uno_EnvCallee
 SALQX_DLLPUBLIC uno_Environment* uno_Environment_getCurrent();
 
 // The hard and weak counts (for tests and diagnostics).
-SALQX_DLLPUBLIC sal_Int32 uno_Environment_getHardCount(uno_Environment* pEnv);
+SALQX_DLLPUBLIC int32_t uno_Environment_getHardCount(uno_Environment* pEnv);
 
 } // extern "C"

@@ -87,13 +87,13 @@ OUString xmlQuery(std::u16string_view type, const OUString& word) {
 // The value of a sum of products of plain numbers ("2*3+1"); nothing when any
 // part of the text is not a number or an operator between two numbers.
 std::optional<double> evaluateSum(const OUString& text) {
-    const sal_Unicode* p = text.getStr();
-    const sal_Unicode* const end = p + text.getLength();
+    const char16_t* p = text.getStr();
+    const char16_t* const end = p + text.getLength();
     double sum = 0.0;
     double product = 1.0;
     for (;;) {
         rtl_math_ConversionStatus status = rtl_math_ConversionStatus_Ok;
-        const sal_Unicode* parsed = p;
+        const char16_t* parsed = p;
         const double factor = rtl_math_uStringToDouble(p, end, u'.', 0, &status, &parsed);
         if (status != rtl_math_ConversionStatus_Ok || parsed == p) return std::nullopt;
         product *= factor;
@@ -135,7 +135,7 @@ bool Lexivor::spell(const Locale& locale, const OUString& word) {
             const Reference<lang::XMultiComponentFactory> factory =
                 context.is() ? context->getServiceManager() : Reference<lang::XMultiComponentFactory>();
             if (factory.is())
-                spellChecker_.set(factory->createInstanceWithContext(spellCheckerService, context), zel::uno::UNO_QUERY);
+                spellChecker_.set(factory->createInstanceWithContext(spellCheckerService, context), zel::uno::REF_QUERY);
         } catch (const zel::uno::Exception&) {
             spellChecker_.clear();
         }
@@ -190,8 +190,8 @@ const std::vector<OUString>& Lexivor::getAnalyses(const Locale& locale, const OU
     if (!answer.empty()) {
         // Each analysis ends with "</a>"; whatever follows the last one is not an analysis.
         const OUString& first = answer.front();
-        sal_Int32 position = 0;
-        for (sal_Int32 close; (close = first.indexOf(u"</a>", position)) >= 0; position = close + 4)
+        std::int32_t position = 0;
+        for (std::int32_t close; (close = first.indexOf(u"</a>", position)) >= 0; position = close + 4)
             analyses.push_back(first.copy(position, close - position));
     }
     return analysisCache_.emplace(std::move(key), std::move(analyses)).first->second;
@@ -218,7 +218,7 @@ OUString Lexivor::morph(const Locale& locale, const OUString& word, const OUStri
         OUString tested = analysis;
         if (onlyLastItem) {
             // The last stem or part-of-speech field, behind a "\1" that stands where the field's name was.
-            const sal_Int32 k = std::max(analysis.lastIndexOf(u"st:"), analysis.lastIndexOf(u"po:"));
+            const std::int32_t k = std::max(analysis.lastIndexOf(u"st:"), analysis.lastIndexOf(u"po:"));
             if (k >= 0) tested = trimmed(u"\\1" + analysis.copy(k + 3));
         }
         const icu::UnicodeString input(tested.getStr(), tested.getLength());
@@ -245,7 +245,7 @@ icu::RegexMatcher* Lexivor::getConstantMatcher(unsigned int index) {
     std::unique_ptr<icu::RegexMatcher>& slot = package.constantMatchers[index];
     if (slot) return slot.get();
     const Constant constant = file.getConstant(index);
-    if (constant.kind != sal_uInt32(ConstantKind::Pattern)) return nullptr;
+    if (constant.kind != std::uint32_t(ConstantKind::Pattern)) return nullptr;
     const OUString regex = file.getString(constant.offset);
     UErrorCode status = U_ZERO_ERROR;
     auto matcher = std::make_unique<icu::RegexMatcher>(icu::UnicodeString(regex.getStr(), regex.getLength()),
@@ -319,7 +319,7 @@ OUString Lexivor::numberText(const OUString& number, const OUString& languageTag
                 context.is() ? context->getServiceManager() : Reference<lang::XMultiComponentFactory>();
             if (factory.is())
                 numberTextService_.set(factory->createInstanceWithContext(numberTextServiceName, context),
-                                       zel::uno::UNO_QUERY);
+                                       zel::uno::REF_QUERY);
         }
         if (!numberTextService_.is()) return {};
         return numberTextService_->getNumberText(number, LanguageTag::convertToLocale(languageTag, true));

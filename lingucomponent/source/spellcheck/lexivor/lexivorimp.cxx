@@ -63,9 +63,9 @@ constexpr char16_t optionNodePath[] = u"/org.ambrel.Office.Linguistic/GrammarChe
 constexpr char logArea[] = "lingucomponent.lexivor";
 
 // The rule flag bit that the package format uses for capitalising suggestions.
-constexpr sal_uInt32 capitalizeFlag = 2;
+constexpr std::uint32_t capitalizeFlag = 2;
 // What the host shows for a grammar error.
-constexpr sal_Int32 grammarErrorType = 2;
+constexpr std::int32_t grammarErrorType = 2;
 
 OUString trimmed(const OUString& s) {
     OUString result;
@@ -80,7 +80,7 @@ icu::UnicodeString aliasFor(const OUString& s) { return icu::UnicodeString(false
 
 // The text of a group of the current match; empty on an ICU error or for a
 // group that did not take part.
-OUString groupText(icu::RegexMatcher& matcher, sal_Int32 group) {
+OUString groupText(icu::RegexMatcher& matcher, std::int32_t group) {
     if (group < 0) return {};
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString g = matcher.group(group, status);
@@ -88,14 +88,14 @@ OUString groupText(icu::RegexMatcher& matcher, sal_Int32 group) {
     return fromIcu(g);
 }
 
-bool isDigit(sal_Unicode c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Expands a suggestion or message template against the current match.
 OUString expand(const OUString& templ, icu::RegexMatcher& matcher, const RuleFile& file, const Rule& rule) {
-    const sal_Int32 n = templ.getLength();
+    const std::int32_t n = templ.getLength();
     OUStringBuffer out(n);
-    for (sal_Int32 i = 0; i < n; ++i) {
-        const sal_Unicode c = templ[i];
+    for (std::int32_t i = 0; i < n; ++i) {
+        const char16_t c = templ[i];
         if (c != u'\\') {
             out.append(c);
             continue;
@@ -104,9 +104,9 @@ OUString expand(const OUString& templ, icu::RegexMatcher& matcher, const RuleFil
             out.append(c);
             break;
         }
-        const sal_Unicode next = templ[i + 1];
+        const char16_t next = templ[i + 1];
         if (isDigit(next)) {
-            sal_Int32 group = next - u'0';
+            std::int32_t group = next - u'0';
             i += 1;
             if (i + 1 < n && isDigit(templ[i + 1])) {
                 group = group * 10 + (templ[i + 1] - u'0');
@@ -116,7 +116,7 @@ OUString expand(const OUString& templ, icu::RegexMatcher& matcher, const RuleFil
             continue;
         }
         if (next == u'g') {
-            const sal_Int32 close = i + 2 < n && templ[i + 2] == u'<' ? templ.indexOf(u'>', i + 3) : -1;
+            const std::int32_t close = i + 2 < n && templ[i + 2] == u'<' ? templ.indexOf(u'>', i + 3) : -1;
             if (close < 0) {
                 out.append(u'g');
                 i += 1;
@@ -124,15 +124,15 @@ OUString expand(const OUString& templ, icu::RegexMatcher& matcher, const RuleFil
             }
             const OUString name = templ.copy(i + 3, close - (i + 3));
             i = close;
-            const sal_Int32 number = rtl_ustr_toInt32(name.getStr(), 10);
+            const std::int32_t number = rtl_ustr_toInt32(name.getStr(), 10);
             if (number != 0 || name == u"0") {
                 out.append(groupText(matcher, number));
                 continue;
             }
-            for (sal_uInt32 k = 0; k < rule.groupNameCount; ++k) {
+            for (std::uint32_t k = 0; k < rule.groupNameCount; ++k) {
                 const NamedGroup named = file.getGroupName(rule.firstGroupName + k);
                 if (file.getString(named.name) == name) {
-                    if (named.group <= sal_uInt32(INT32_MAX)) out.append(groupText(matcher, sal_Int32(named.group)));
+                    if (named.group <= std::uint32_t(INT32_MAX)) out.append(groupText(matcher, std::int32_t(named.group)));
                     break;
                 }
             }
@@ -241,7 +241,7 @@ bool nameAndUrl(oslDirectoryItem item, OUString& name, OUString& url) {
     // Whatever was filled belongs to us now, also on failure.
     OUString fileName = status.ustrFileName ? OUString(status.ustrFileName, nullptr) : OUString();
     OUString fileUrl = status.ustrFileURL ? OUString(status.ustrFileURL, nullptr) : OUString();
-    constexpr sal_uInt32 wanted = osl_FileStatus_Mask_FileName | osl_FileStatus_Mask_FileURL;
+    constexpr std::uint32_t wanted = osl_FileStatus_Mask_FileName | osl_FileStatus_Mask_FileURL;
     if (error != osl_File_E_None || (status.uValidFields & wanted) != wanted) return false;
     name = std::move(fileName);
     url = std::move(fileUrl);
@@ -265,7 +265,7 @@ Lexivor::~Lexivor() {
     if (!configurationListener_.is()) return;
     configurationListener_->detach();
     try {
-        Reference<util::XChangesNotifier> notifier(optionAccess_, zel::uno::UNO_QUERY);
+        Reference<util::XChangesNotifier> notifier(optionAccess_, zel::uno::REF_QUERY);
         if (notifier.is()) notifier->removeChangesListener(configurationListener_.get());
     } catch (const zel::uno::Exception&) {
         // The configuration may already be gone; the listener no longer reaches us either way.
@@ -291,8 +291,8 @@ bool Lexivor::hasLocale(const Locale& locale) {
 bool Lexivor::isSpellChecker() { return false; }
 
 linguistic2::ProofreadingResult Lexivor::doProofreading(const OUString& documentIdentifier, const OUString& text,
-                                                        const Locale& locale, sal_Int32 startOfSentencePosition,
-                                                        sal_Int32 suggestedBehindEndOfSentencePosition,
+                                                        const Locale& locale, std::int32_t startOfSentencePosition,
+                                                        std::int32_t suggestedBehindEndOfSentencePosition,
                                                         const Sequence<beans::PropertyValue>&) {
     osl::MutexGuard guard(linguistic::GetLinguMutex());
     linguistic2::ProofreadingResult result;
@@ -327,9 +327,9 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
     // The matchers read the paragraph in place through this view.
     const icu::UnicodeString input = aliasFor(text);
 
-    const sal_uInt32 ruleCount = file.ruleCount();
+    const std::uint32_t ruleCount = file.ruleCount();
     assert(package.compiledRules.size() == ruleCount && "one compiled rule per rule record");
-    for (sal_uInt32 i = 0; i < ruleCount; ++i) {
+    for (std::uint32_t i = 0; i < ruleCount; ++i) {
         const Rule rule = file.getRule(i);
         if (rule.trigram != 0 && !trigrams->test(rule.trigram)) continue;
 
@@ -367,7 +367,7 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
             if (!matcher.find(status) || U_FAILURE(status)) break;
             if (rule.condition != 0 && !run(context, file.getCode(rule.condition)).isTrue()) continue;
 
-            const int32_t group = rule.errorGroup <= sal_uInt32(INT32_MAX) ? int32_t(rule.errorGroup) : -1;
+            const int32_t group = rule.errorGroup <= std::uint32_t(INT32_MAX) ? int32_t(rule.errorGroup) : -1;
             const int32_t start = matcher.start(group, status);
             const int32_t end = matcher.end(group, status);
             if (U_FAILURE(status) || start < 0 || start > end) continue;
@@ -523,8 +523,8 @@ void Lexivor::createOptionAccess() {
         nodePath.Value = Any(OUString(optionNodePath));
         const Reference<zel::uno::XInterface> access =
             provider->createInstanceWithArguments(configurationAccessService, Sequence<Any>{Any(nodePath)});
-        optionAccess_.set(access, zel::uno::UNO_QUERY);
-        Reference<util::XChangesNotifier> notifier(access, zel::uno::UNO_QUERY);
+        optionAccess_.set(access, zel::uno::REF_QUERY);
+        Reference<util::XChangesNotifier> notifier(access, zel::uno::REF_QUERY);
         if (notifier.is()) {
             if (configurationListener_.is()) configurationListener_->detach();
             configurationListener_ = new ConfigurationListener(this);
@@ -539,17 +539,17 @@ void Lexivor::createOptionAccess() {
 
 void Lexivor::loadOptions(Package& package) {
     const RuleFile& file = *package.file;
-    const sal_uInt32 optionCount = file.optionCount();
+    const std::uint32_t optionCount = file.optionCount();
     package.optionValues.assign(optionCount, false);
-    for (sal_uInt32 i = 0; i < optionCount; ++i) package.optionValues[i] = file.getOption(i).defaultOn != 0;
+    for (std::uint32_t i = 0; i < optionCount; ++i) package.optionValues[i] = file.getOption(i).defaultOn != 0;
 
     if (!optionAccess_.is()) createOptionAccess();
     if (!optionAccess_.is()) return;
     try {
         if (!optionAccess_->hasByName(file.packageName())) return;
-        Reference<container::XNameAccess> node(optionAccess_->getByName(file.packageName()), zel::uno::UNO_QUERY);
+        Reference<container::XNameAccess> node(optionAccess_->getByName(file.packageName()), zel::uno::REF_QUERY);
         if (!node.is()) return;
-        for (sal_uInt32 i = 0; i < optionCount; ++i) {
+        for (std::uint32_t i = 0; i < optionCount; ++i) {
             const OUString name = file.getString(file.getOption(i).name);
             if (!node->hasByName(name)) continue;
             bool value = false;
@@ -568,7 +568,7 @@ void Lexivor::reloadOptions() {
     // destroy it a second time.
     if (refCount() == 0) return;
     linguistic2::LinguServiceEvent event;
-    event.Source = static_cast<cppu::OWeakObject*>(this);
+    event.Source = static_cast<cppu::WeakObject*>(this);
     event.nEvent = linguistic2::LinguServiceEventFlags::PROOFREAD_AGAIN;
     // A listener may remove itself (or others) while it is told.
     const auto listeners = listeners_;
@@ -583,7 +583,7 @@ void Lexivor::reloadOptions() {
 
 } // namespace lexivor
 
-extern "C" SAL_DLLPUBLIC_EXPORT zel::uno::XInterface*
+extern "C" QX_DLLPUBLIC_EXPORT zel::uno::XInterface*
 lingucomponent_Lexivor_get_implementation(zel::uno::XComponentContext*, zel::uno::Sequence<zel::uno::Any> const&) {
-    return Reference<zel::uno::XInterface>(static_cast<cppu::OWeakObject*>(new lexivor::Lexivor)).release_raw();
+    return Reference<zel::uno::XInterface>(static_cast<cppu::WeakObject*>(new lexivor::Lexivor)).release_raw();
 }

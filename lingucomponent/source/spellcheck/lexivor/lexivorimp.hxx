@@ -68,7 +68,7 @@ struct Unit {
     double factor;
     double offset;
     char kind; // 'm' mass, 'l' length, 'v' volume, 's' speed, 't' temperature
-    sal_Int16 power;
+    std::int16_t power;
 };
 
 // The unit of that name (exact, case-sensitive), or null.
@@ -104,7 +104,7 @@ public:
     bool isSpellChecker() override;
     com::qam::vexo::linguistic2::ProofreadingResult
     doProofreading(const OUString& documentIdentifier, const OUString& text, const com::qam::vexo::lang::Locale& locale,
-                   sal_Int32 startOfSentencePosition, sal_Int32 suggestedBehindEndOfSentencePosition,
+                   std::int32_t startOfSentencePosition, std::int32_t suggestedBehindEndOfSentencePosition,
                    const zel::uno::Sequence<com::qam::vexo::beans::PropertyValue>& properties) override;
     void ignoreRule(const OUString& ruleIdentifier, const com::qam::vexo::lang::Locale& locale) override;
     void resetIgnoreRules() override;
@@ -180,6 +180,6 @@ private:
 } // namespace lexivor
 
 // The component's entry function, in the host's convention for constructors.
-extern "C" SAL_DLLPUBLIC_EXPORT zel::uno::XInterface*
+extern "C" QX_DLLPUBLIC_EXPORT zel::uno::XInterface*
 lingucomponent_Lexivor_get_implementation(zel::uno::XComponentContext* context,
                                           zel::uno::Sequence<zel::uno::Any> const& arguments);

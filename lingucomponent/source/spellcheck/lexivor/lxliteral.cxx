@@ -275,9 +275,9 @@ private:
 
 } // namespace
 
-std::vector<OUString> requiredText(const OUString& pattern, sal_uInt32 flags) {
+std::vector<OUString> requiredText(const OUString& pattern, std::uint32_t flags) {
     if (flags & (UREGEX_CASE_INSENSITIVE | UREGEX_COMMENTS)) return {};
-    if (flags & UREGEX_LITERAL) return pattern.getLength() >= sal_Int32(minimumLength) ? std::vector{pattern} : std::vector<OUString>();
+    if (flags & UREGEX_LITERAL) return pattern.getLength() >= std::int32_t(minimumLength) ? std::vector{pattern} : std::vector<OUString>();
     const Requirements r = LiteralScanner(pattern.view()).scan();
     // Prefer whichever test asks for longer text: longer texts are rarer.
     const std::u16string run = r.longestRun();

@@ -18,6 +18,6 @@ namespace lexivor {
 // flags: the ICU flags the expression is compiled with.  Returns the texts of
 // which every match contains at least one (one text for a plain literal, one per
 // alternative for an alternation), or nothing when there is no test to make.
-std::vector<OUString> requiredText(const OUString& pattern, sal_uInt32 flags);
+std::vector<OUString> requiredText(const OUString& pattern, std::uint32_t flags);
 
 } // namespace lexivor

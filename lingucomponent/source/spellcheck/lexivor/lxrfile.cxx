@@ -13,10 +13,10 @@ namespace {
 
 constexpr char logArea[] = "lingucomponent.lexivor";
 constexpr unsigned char magic[8] = {'L', 'E', 'X', 'V', 'O', 'R', 0, 0};
-constexpr sal_uInt64 maxFileSize = 0xFFFFFFFFu;
+constexpr std::uint64_t maxFileSize = 0xFFFFFFFFu;
 
-sal_uInt32 readU32(const unsigned char* p) {
-    return sal_uInt32(p[0]) | sal_uInt32(p[1]) << 8 | sal_uInt32(p[2]) << 16 | sal_uInt32(p[3]) << 24;
+std::uint32_t readU32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 // Header field offsets.
@@ -44,7 +44,7 @@ enum HeaderField : std::size_t {
 
 // Whether [offset, offset + size) lies inside a file of fileSize bytes; all in
 // 64 bits, and never computing offset + size, so nothing wraps.
-bool fits(sal_uInt64 fileSize, sal_uInt64 offset, sal_uInt64 size) {
+bool fits(std::uint64_t fileSize, std::uint64_t offset, std::uint64_t size) {
     return offset <= fileSize && fileSize - offset >= size;
 }
 
@@ -66,13 +66,13 @@ OUString decode(std::string_view utf8) {
     // Most pool strings (option names, words, patterns) are ASCII: widen them
     // directly into the new string instead of going through the converter.
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        const auto length = static_cast<sal_Int32>(utf8.size());
+        const auto length = static_cast<std::int32_t>(utf8.size());
         OUString s(rtl_uString_alloc(length), nullptr);
         std::copy(utf8.begin(), utf8.end(), s.pData->buffer);
         s.pData->buffer[length] = 0;
         return s;
     }
-    return OUString(utf8.data(), static_cast<sal_Int32>(utf8.size()), RTL_TEXTENCODING_UTF8);
+    return OUString(utf8.data(), static_cast<std::int32_t>(utf8.size()), RTL_TEXTENCODING_UTF8);
 }
 
 // Only a regular file, or a link (whose target the size check below vets: a
@@ -106,7 +106,7 @@ std::shared_ptr<const RuleFile> RuleFile::load(const OUString& url) {
         QX_LOG_WARN(logArea, "cannot open <" << url << ">");
         return {};
     }
-    sal_uInt64 size = 0;
+    std::uint64_t size = 0;
     if (osl_getFileSize(file->handle_, &size) != osl_File_E_None || size < headerSize || size > maxFileSize) {
         QX_LOG_WARN(logArea, "bad size for <" << url << ">");
         return {};
@@ -139,27 +139,27 @@ bool RuleFile::parse() {
     codeSize_ = readU32(h + hCodeSize);
     constantCount_ = readU32(h + hConstantCount);
     stringPoolSize_ = readU32(h + hStringPoolSize);
-    const sal_uInt32 stringPoolOffset = readU32(h + hStringPoolOffset);
-    const sal_uInt32 entryPoolOffset = readU32(h + hEntryPoolOffset);
+    const std::uint32_t stringPoolOffset = readU32(h + hStringPoolOffset);
+    const std::uint32_t entryPoolOffset = readU32(h + hEntryPoolOffset);
     entryPoolSize_ = stringPoolOffset > entryPoolOffset ? stringPoolOffset - entryPoolOffset : 0;
 
     struct Region {
         std::size_t offsetField;
-        sal_uInt64 size;
+        std::uint64_t size;
         const unsigned char** start;
     };
     const Region regions[] = {
-        {hLanguageTagOffset, sal_uInt64(languageTagCount_) * 4, &languageTagTable_},
-        {hOptionOffset, sal_uInt64(optionCount_) * optionRecordSize, &optionTable_},
-        {hRuleOffset, sal_uInt64(ruleCount_) * ruleRecordSize, &ruleTable_},
-        {hNamedGroupOffset, sal_uInt64(namedGroupCount_) * namedGroupRecordSize, &namedGroupTable_},
+        {hLanguageTagOffset, std::uint64_t(languageTagCount_) * 4, &languageTagTable_},
+        {hOptionOffset, std::uint64_t(optionCount_) * optionRecordSize, &optionTable_},
+        {hRuleOffset, std::uint64_t(ruleCount_) * ruleRecordSize, &ruleTable_},
+        {hNamedGroupOffset, std::uint64_t(namedGroupCount_) * namedGroupRecordSize, &namedGroupTable_},
         {hCodeOffset, codeSize_, &code_},
-        {hConstantOffset, sal_uInt64(constantCount_) * constantRecordSize, &constantTable_},
+        {hConstantOffset, std::uint64_t(constantCount_) * constantRecordSize, &constantTable_},
         {hEntryPoolOffset, entryPoolSize_, &entryPool_},
         {hStringPoolOffset, stringPoolSize_, &stringPool_},
     };
     for (const Region& r : regions) {
-        const sal_uInt32 offset = readU32(h + r.offsetField);
+        const std::uint32_t offset = readU32(h + r.offsetField);
         if (!fits(size_, offset, r.size)) return false;
         // An empty region keeps a null start, so nothing can ever be read from it.
         *r.start = r.size == 0 ? nullptr : data_ + offset;
@@ -171,46 +171,46 @@ bool RuleFile::parse() {
     displayName_ = getString(readU32(h + hDisplayName));
     description_ = getString(readU32(h + hDescription));
     languageTags_.reserve(languageTagCount_);
-    for (sal_uInt32 i = 0; i < languageTagCount_; ++i) languageTags_.push_back(getString(readU32(languageTagTable_ + 4 * i)));
+    for (std::uint32_t i = 0; i < languageTagCount_; ++i) languageTags_.push_back(getString(readU32(languageTagTable_ + 4 * i)));
 
-    for (sal_uInt32 i = 0; i < constantCount_; ++i) {
+    for (std::uint32_t i = 0; i < constantCount_; ++i) {
         const Constant c = getConstant(i);
-        if (c.kind == sal_uInt32(ConstantKind::Pattern)) {
+        if (c.kind == std::uint32_t(ConstantKind::Pattern)) {
             if (c.offset >= stringPoolSize_) return false;
             continue;
         }
-        const sal_uInt64 bytes = sal_uInt64(c.count) * (c.kind == sal_uInt32(ConstantKind::WordMap) ? 8 : 4);
+        const std::uint64_t bytes = std::uint64_t(c.count) * (c.kind == std::uint32_t(ConstantKind::WordMap) ? 8 : 4);
         if (!fits(entryPoolSize_, c.offset, bytes)) return false;
     }
 
-    for (sal_uInt32 i = 0; i < ruleCount_; ++i)
+    for (std::uint32_t i = 0; i < ruleCount_; ++i)
         if (getRule(i).trigram > maxTrigram) return false;
 
-    for (sal_uInt32 i = 0; i < optionCount_; ++i)
-        optionsByName_.try_emplace(getString(getOption(i).name), static_cast<sal_Int32>(i));
+    for (std::uint32_t i = 0; i < optionCount_; ++i)
+        optionsByName_.try_emplace(getString(getOption(i).name), static_cast<std::int32_t>(i));
 
     return !packageName_.isEmpty() && ruleCount_ != 0;
 }
 
-std::string_view RuleFile::getStringView(sal_uInt32 ref) const {
+std::string_view RuleFile::getStringView(std::uint32_t ref) const {
     if (ref >= stringPoolSize_) return {};
     const char* s = reinterpret_cast<const char*>(stringPool_ + ref);
     // The pool ends with a zero byte, so this stops inside it.
     return {s, std::strlen(s)};
 }
 
-const char* RuleFile::getCString(sal_uInt32 ref) const {
+const char* RuleFile::getCString(std::uint32_t ref) const {
     if (ref >= stringPoolSize_) return "";
     return reinterpret_cast<const char*>(stringPool_ + ref);
 }
 
-OUString RuleFile::getString(sal_uInt32 ref) const {
+OUString RuleFile::getString(std::uint32_t ref) const {
     const std::string_view s = getStringView(ref);
     if (s.empty()) return OUString();
     return decode(s);
 }
 
-Rule RuleFile::getRule(sal_uInt32 index) const {
+Rule RuleFile::getRule(std::uint32_t index) const {
     if (index >= ruleCount_) return Rule{};
     const unsigned char* p = ruleTable_ + std::size_t(index) * ruleRecordSize;
     return Rule{readU32(p),      readU32(p + 4),  readU32(p + 8),  readU32(p + 12),
@@ -218,40 +218,40 @@ Rule RuleFile::getRule(sal_uInt32 index) const {
                 readU32(p + 32), readU32(p + 36), readU32(p + 40)};
 }
 
-Option RuleFile::getOption(sal_uInt32 index) const {
+Option RuleFile::getOption(std::uint32_t index) const {
     if (index >= optionCount_) return Option{};
     const unsigned char* p = optionTable_ + std::size_t(index) * optionRecordSize;
     return Option{readU32(p), readU32(p + 4)};
 }
 
-NamedGroup RuleFile::getGroupName(sal_uInt32 index) const {
+NamedGroup RuleFile::getGroupName(std::uint32_t index) const {
     if (index >= namedGroupCount_) return NamedGroup{};
     const unsigned char* p = namedGroupTable_ + std::size_t(index) * namedGroupRecordSize;
     return NamedGroup{readU32(p), readU32(p + 4)};
 }
 
-Constant RuleFile::getConstant(sal_uInt32 index) const {
+Constant RuleFile::getConstant(std::uint32_t index) const {
     if (index >= constantCount_) return Constant{};
     const unsigned char* p = constantTable_ + std::size_t(index) * constantRecordSize;
     return Constant{readU32(p), readU32(p + 4), readU32(p + 8), readU32(p + 12)};
 }
 
-sal_Int32 RuleFile::findOption(std::u16string_view name) const {
+std::int32_t RuleFile::findOption(std::u16string_view name) const {
     auto it = optionsByName_.find(name);
     return it == optionsByName_.end() ? -1 : it->second;
 }
 
-const unsigned char* RuleFile::entry(const Constant& c, sal_uInt32 i, std::size_t elementSize) const {
+const unsigned char* RuleFile::entry(const Constant& c, std::uint32_t i, std::size_t elementSize) const {
     // parse() checked offset + count * elementSize against the entry pool.
     assert(i < c.count && "entry index checked by the caller");
     return entryPool_ + c.offset + std::size_t(i) * elementSize;
 }
 
-sal_Int64 RuleFile::search(const Constant& c, std::size_t elementSize, std::string_view key) const {
-    sal_uInt32 lo = 0;
-    sal_uInt32 hi = c.count;
+std::int64_t RuleFile::search(const Constant& c, std::size_t elementSize, std::string_view key) const {
+    std::uint32_t lo = 0;
+    std::uint32_t hi = c.count;
     while (lo < hi) {
-        const sal_uInt32 mid = lo + (hi - lo) / 2;
+        const std::uint32_t mid = lo + (hi - lo) / 2;
         const int cmp = compareKey(getCString(readU32(entry(c, mid, elementSize))), key);
         if (cmp == 0) return mid;
         if (cmp < 0)
@@ -262,40 +262,40 @@ sal_Int64 RuleFile::search(const Constant& c, std::size_t elementSize, std::stri
     return -1;
 }
 
-bool RuleFile::constantContains(sal_uInt32 index, std::string_view utf8Key) const {
+bool RuleFile::constantContains(std::uint32_t index, std::string_view utf8Key) const {
     if (index >= constantCount_) return false;
     const Constant c = getConstant(index);
-    if (c.kind == sal_uInt32(ConstantKind::Pattern)) return false;
-    return search(c, c.kind == sal_uInt32(ConstantKind::WordMap) ? 8 : 4, utf8Key) >= 0;
+    if (c.kind == std::uint32_t(ConstantKind::Pattern)) return false;
+    return search(c, c.kind == std::uint32_t(ConstantKind::WordMap) ? 8 : 4, utf8Key) >= 0;
 }
 
-std::optional<OUString> RuleFile::constantLookup(sal_uInt32 index, std::string_view utf8Key) const {
+std::optional<OUString> RuleFile::constantLookup(std::uint32_t index, std::string_view utf8Key) const {
     if (index >= constantCount_) return std::nullopt;
     const Constant c = getConstant(index);
-    if (c.kind != sal_uInt32(ConstantKind::WordMap)) return std::nullopt;
-    const sal_Int64 i = search(c, 8, utf8Key);
+    if (c.kind != std::uint32_t(ConstantKind::WordMap)) return std::nullopt;
+    const std::int64_t i = search(c, 8, utf8Key);
     if (i < 0) return std::nullopt;
-    return getString(readU32(entry(c, static_cast<sal_uInt32>(i), 8) + 4));
+    return getString(readU32(entry(c, static_cast<std::uint32_t>(i), 8) + 4));
 }
 
-sal_uInt32 RuleFile::constantEntryCount(sal_uInt32 index) const {
+std::uint32_t RuleFile::constantEntryCount(std::uint32_t index) const {
     if (index >= constantCount_) return 0;
     const Constant c = getConstant(index);
-    return c.kind == sal_uInt32(ConstantKind::WordList) ? c.count : 0;
+    return c.kind == std::uint32_t(ConstantKind::WordList) ? c.count : 0;
 }
 
-std::string_view RuleFile::constantEntryView(sal_uInt32 index, sal_uInt32 entryIndex) const {
+std::string_view RuleFile::constantEntryView(std::uint32_t index, std::uint32_t entryIndex) const {
     if (entryIndex >= constantEntryCount(index)) return {};
     return getStringView(readU32(entry(getConstant(index), entryIndex, 4)));
 }
 
-OUString RuleFile::constantEntry(sal_uInt32 index, sal_uInt32 entryIndex) const {
+OUString RuleFile::constantEntry(std::uint32_t index, std::uint32_t entryIndex) const {
     const std::string_view s = constantEntryView(index, entryIndex);
     if (s.empty()) return OUString();
     return decode(s);
 }
 
-const unsigned char* RuleFile::getCode(sal_uInt32 ref) const {
+const unsigned char* RuleFile::getCode(std::uint32_t ref) const {
     if (ref == 0 || ref - 1 >= codeSize_) return nullptr;
     return code_ + (ref - 1);
 }

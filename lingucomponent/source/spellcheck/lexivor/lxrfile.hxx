@@ -40,55 +40,55 @@ struct oslFileHandleImpl;
 namespace lexivor {
 
 inline constexpr std::size_t headerSize = 88;
-inline constexpr sal_uInt32 formatVersion = 3;
+inline constexpr std::uint32_t formatVersion = 3;
 // Rules carry 0 (no pre-check) or a trigram key in 1..maxTrigram.
-inline constexpr sal_uInt32 maxTrigram = 8191;
+inline constexpr std::uint32_t maxTrigram = 8191;
 
 // The pre-check key of three consecutive UTF-16 units of a lower-cased text.
-constexpr sal_uInt32 trigramKey(char16_t c0, char16_t c1, char16_t c2) {
-    return (sal_uInt32(c0) * 17161u + sal_uInt32(c1) * 131u + sal_uInt32(c2)) % 8191u + 1u;
+constexpr std::uint32_t trigramKey(char16_t c0, char16_t c1, char16_t c2) {
+    return (std::uint32_t(c0) * 17161u + std::uint32_t(c1) * 131u + std::uint32_t(c2)) % 8191u + 1u;
 }
 
 // One rule record, decoded from its 44 bytes (fields in file order).  String
 // references index the string pool; code references are 1 + an offset into the
 // code section, 0 for none.
 struct Rule {
-    sal_uInt32 pattern = 0;        // string: ICU expression, also the rule's identifier
-    sal_uInt32 flags = 0;          // ICU flags; the value 2 is the capitalisation flag
-    sal_uInt32 trigram = 0;        // 0 or 1..8191
-    sal_uInt32 suggestion = 0;     // string: suggestion template
-    sal_uInt32 suggestionCode = 0; // code: computes the suggestions
-    sal_uInt32 message = 0;        // string: message template
-    sal_uInt32 messageCode = 0;    // code: computes the message
-    sal_uInt32 condition = 0;      // code: the condition, 0 when every match counts
-    sal_uInt32 errorGroup = 0;     // group reported as the error, 0 = whole match
-    sal_uInt32 firstGroupName = 0; // first named-group record of the rule
-    sal_uInt32 groupNameCount = 0; // number of named-group records of the rule
+    std::uint32_t pattern = 0;        // string: ICU expression, also the rule's identifier
+    std::uint32_t flags = 0;          // ICU flags; the value 2 is the capitalisation flag
+    std::uint32_t trigram = 0;        // 0 or 1..8191
+    std::uint32_t suggestion = 0;     // string: suggestion template
+    std::uint32_t suggestionCode = 0; // code: computes the suggestions
+    std::uint32_t message = 0;        // string: message template
+    std::uint32_t messageCode = 0;    // code: computes the message
+    std::uint32_t condition = 0;      // code: the condition, 0 when every match counts
+    std::uint32_t errorGroup = 0;     // group reported as the error, 0 = whole match
+    std::uint32_t firstGroupName = 0; // first named-group record of the rule
+    std::uint32_t groupNameCount = 0; // number of named-group records of the rule
     friend bool operator==(const Rule&, const Rule&) = default;
 };
 inline constexpr std::size_t ruleRecordSize = 44;
 
 struct Option {
-    sal_uInt32 name = 0;      // string
-    sal_uInt32 defaultOn = 0; // non-zero: on unless the configuration says otherwise
+    std::uint32_t name = 0;      // string
+    std::uint32_t defaultOn = 0; // non-zero: on unless the configuration says otherwise
     friend bool operator==(const Option&, const Option&) = default;
 };
 inline constexpr std::size_t optionRecordSize = 8;
 
 struct NamedGroup {
-    sal_uInt32 name = 0;  // string
-    sal_uInt32 group = 0; // the group number the name stands for
+    std::uint32_t name = 0;  // string
+    std::uint32_t group = 0; // the group number the name stands for
     friend bool operator==(const NamedGroup&, const NamedGroup&) = default;
 };
 inline constexpr std::size_t namedGroupRecordSize = 8;
 
-enum class ConstantKind : sal_uInt32 { WordList = 0, WordMap = 1, Pattern = 2 };
+enum class ConstantKind : std::uint32_t { WordList = 0, WordMap = 1, Pattern = 2 };
 
 struct Constant {
-    sal_uInt32 kind = 0;   // ConstantKind; other values behave as a word list without entries to look up
-    sal_uInt32 count = 0;  // entries of a word list or word map
-    sal_uInt32 offset = 0; // lists and maps: byte offset in the entry pool; Pattern: string reference
-    sal_uInt32 flags = 0;  // Pattern: ICU flags, all bits used
+    std::uint32_t kind = 0;   // ConstantKind; other values behave as a word list without entries to look up
+    std::uint32_t count = 0;  // entries of a word list or word map
+    std::uint32_t offset = 0; // lists and maps: byte offset in the entry pool; Pattern: string reference
+    std::uint32_t flags = 0;  // Pattern: ICU flags, all bits used
     friend bool operator==(const Constant&, const Constant&) = default;
 };
 inline constexpr std::size_t constantRecordSize = 16;
@@ -109,60 +109,60 @@ public:
 
     // The string at a reference, decoded from UTF-8 (undecodable bytes become
     // U+FFFD); empty for a reference at or beyond the pool size.
-    OUString getString(sal_uInt32 ref) const;
+    OUString getString(std::uint32_t ref) const;
     // The raw zero-terminated UTF-8 bytes, or "" for an out-of-range reference.
-    const char* getCString(sal_uInt32 ref) const;
+    const char* getCString(std::uint32_t ref) const;
     // The same bytes without the terminator.
-    std::string_view getStringView(sal_uInt32 ref) const;
+    std::string_view getStringView(std::uint32_t ref) const;
 
     // Records; a static all-zero record for an index at or beyond the count.
-    Rule getRule(sal_uInt32 index) const;
-    Option getOption(sal_uInt32 index) const;
-    NamedGroup getGroupName(sal_uInt32 index) const;
-    Constant getConstant(sal_uInt32 index) const;
+    Rule getRule(std::uint32_t index) const;
+    Option getOption(std::uint32_t index) const;
+    NamedGroup getGroupName(std::uint32_t index) const;
+    Constant getConstant(std::uint32_t index) const;
 
     // The index of the first option with that name, or -1.
-    sal_Int32 findOption(std::u16string_view name) const;
+    std::int32_t findOption(std::u16string_view name) const;
 
     // Word lists and word maps, binary-searched on their UTF-8 bytes in place.
     // True when the constant is a word list or word map (or of an unknown kind)
     // with an entry whose key has exactly these bytes.
-    bool constantContains(sal_uInt32 index, std::string_view utf8Key) const;
+    bool constantContains(std::uint32_t index, std::string_view utf8Key) const;
     // The value of the entry with that key of a word map; nothing otherwise.
-    std::optional<OUString> constantLookup(sal_uInt32 index, std::string_view utf8Key) const;
+    std::optional<OUString> constantLookup(std::uint32_t index, std::string_view utf8Key) const;
     // Entries of a word list (0 and "" for every other kind or index).
-    sal_uInt32 constantEntryCount(sal_uInt32 index) const;
-    OUString constantEntry(sal_uInt32 index, sal_uInt32 entry) const;
-    std::string_view constantEntryView(sal_uInt32 index, sal_uInt32 entry) const;
+    std::uint32_t constantEntryCount(std::uint32_t index) const;
+    OUString constantEntry(std::uint32_t index, std::uint32_t entry) const;
+    std::string_view constantEntryView(std::uint32_t index, std::uint32_t entry) const;
 
     // The first byte of the code at a code reference, or null for 0 and for a
     // reference whose offset is at or beyond the code size.
-    const unsigned char* getCode(sal_uInt32 ref) const;
+    const unsigned char* getCode(std::uint32_t ref) const;
     // The code section: [codeBegin, codeEnd); both null when it is empty.
     const unsigned char* codeBegin() const { return code_; }
     const unsigned char* codeEnd() const { return code_ + codeSize_; }
-    sal_uInt32 codeSize() const { return codeSize_; }
+    std::uint32_t codeSize() const { return codeSize_; }
 
     const OUString& packageName() const { return packageName_; }
     const OUString& displayName() const { return displayName_; }
     const OUString& description() const { return description_; }
     const std::vector<OUString>& languageTags() const { return languageTags_; }
-    sal_uInt32 ruleCount() const { return ruleCount_; }
-    sal_uInt32 optionCount() const { return optionCount_; }
-    sal_uInt32 namedGroupCount() const { return namedGroupCount_; }
-    sal_uInt32 constantCount() const { return constantCount_; }
-    sal_uInt32 stringPoolSize() const { return stringPoolSize_; }
-    sal_uInt64 fileSize() const { return size_; }
+    std::uint32_t ruleCount() const { return ruleCount_; }
+    std::uint32_t optionCount() const { return optionCount_; }
+    std::uint32_t namedGroupCount() const { return namedGroupCount_; }
+    std::uint32_t constantCount() const { return constantCount_; }
+    std::uint32_t stringPoolSize() const { return stringPoolSize_; }
+    std::uint64_t fileSize() const { return size_; }
 
 private:
     bool parse();
-    const unsigned char* entry(const Constant& c, sal_uInt32 i, std::size_t elementSize) const;
+    const unsigned char* entry(const Constant& c, std::uint32_t i, std::size_t elementSize) const;
     // Index of the entry with that key, or -1; elementSize 4 (list) or 8 (map).
-    sal_Int64 search(const Constant& c, std::size_t elementSize, std::string_view key) const;
+    std::int64_t search(const Constant& c, std::size_t elementSize, std::string_view key) const;
 
     oslFileHandleImpl* handle_ = nullptr;
     const unsigned char* data_ = nullptr;
-    sal_uInt64 size_ = 0;
+    std::uint64_t size_ = 0;
 
     const unsigned char* languageTagTable_ = nullptr;
     const unsigned char* optionTable_ = nullptr;
@@ -172,20 +172,20 @@ private:
     const unsigned char* constantTable_ = nullptr;
     const unsigned char* entryPool_ = nullptr;
     const unsigned char* stringPool_ = nullptr;
-    sal_uInt32 languageTagCount_ = 0;
-    sal_uInt32 optionCount_ = 0;
-    sal_uInt32 ruleCount_ = 0;
-    sal_uInt32 namedGroupCount_ = 0;
-    sal_uInt32 codeSize_ = 0;
-    sal_uInt32 constantCount_ = 0;
-    sal_uInt32 entryPoolSize_ = 0;
-    sal_uInt32 stringPoolSize_ = 0;
+    std::uint32_t languageTagCount_ = 0;
+    std::uint32_t optionCount_ = 0;
+    std::uint32_t ruleCount_ = 0;
+    std::uint32_t namedGroupCount_ = 0;
+    std::uint32_t codeSize_ = 0;
+    std::uint32_t constantCount_ = 0;
+    std::uint32_t entryPoolSize_ = 0;
+    std::uint32_t stringPoolSize_ = 0;
 
     OUString packageName_;
     OUString displayName_;
     OUString description_;
     std::vector<OUString> languageTags_;
-    std::map<OUString, sal_Int32, std::less<>> optionsByName_;
+    std::map<OUString, std::int32_t, std::less<>> optionsByName_;
 };
 
 } // namespace lexivor

@@ -23,7 +23,7 @@
 #include <string>
 #include <utility>
 
-static_assert(sizeof(UChar) == sizeof(sal_Unicode), "ICU and the runtime share UTF-16 units");
+static_assert(sizeof(UChar) == sizeof(char16_t), "ICU and the runtime share UTF-16 units");
 
 namespace lexivor {
 
@@ -59,8 +59,8 @@ const OUString& emptyString() {
     return empty;
 }
 
-sal_uInt32 readU32(const unsigned char* p) {
-    return sal_uInt32(p[0]) | sal_uInt32(p[1]) << 8 | sal_uInt32(p[2]) << 16 | sal_uInt32(p[3]) << 24;
+std::uint32_t readU32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 // The value stack.  The first eight values live inside the run's frame, so a
@@ -145,7 +145,7 @@ public:
         char* out = s.size() * 3 <= sizeof buffer_ ? buffer_ : (heap_.resize(s.size() * 3), heap_.data());
         char* p = out;
         for (std::size_t i = 0; i < s.size(); ++i) {
-            const sal_uInt32 c = s[i];
+            const std::uint32_t c = s[i];
             if (c < 0x80) {
                 *p++ = static_cast<char>(c);
             } else if (c < 0x800) {
@@ -156,7 +156,7 @@ public:
                 *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
                 *p++ = static_cast<char>(0x80 | (c & 0x3F));
             } else if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-                const sal_uInt32 cp = ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00) + 0x10000;
+                const std::uint32_t cp = ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00) + 0x10000;
                 ++i;
                 *p++ = static_cast<char>(0xF0 | cp >> 18);
                 *p++ = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
@@ -212,7 +212,7 @@ std::size_t findIn(std::u16string_view hay, std::u16string_view needle, std::siz
     return it == hay.end() ? std::u16string_view::npos : static_cast<std::size_t>(it - hay.begin());
 }
 
-bool isWordUnit(sal_Unicode c) { return u_isalnum(c) || c == '%' || c == '-' || c == '.' || c == '_'; }
+bool isWordUnit(char16_t c) { return u_isalnum(c) || c == '%' || c == '-' || c == '.' || c == '_'; }
 
 // The n-th word to the right of the text's start, each word preceded by exactly
 // one space; "" when there is no such word.
@@ -251,21 +251,21 @@ OUString changeCase(OUString s, bool upper) {
     if (s.isEmpty()) return s;
     // ASCII text maps letter by letter, as the full mapping does for it; this
     // skips ICU's locale and case-map set-up, which costs more than the mapping.
-    const sal_Unicode* in = s.getStr();
-    const sal_Int32 n = s.getLength();
-    sal_Int32 ascii = 0;
+    const char16_t* in = s.getStr();
+    const std::int32_t n = s.getLength();
+    std::int32_t ascii = 0;
     while (ascii < n && in[ascii] < 0x80) ++ascii;
     if (ascii == n) {
         // A string that nobody else holds (a value just popped off the stack) is
         // changed in place instead of being copied.
         OUString out = s.pData->refCount.load(std::memory_order_acquire) == 1 ? std::move(s)
                                                                                 : OUString(rtl_uString_alloc(n), nullptr);
-        for (sal_Int32 i = 0; i < n; ++i)
-            out.pData->buffer[i] = static_cast<sal_Unicode>(upper ? rtl::toAsciiUpperCase(in[i]) : rtl::toAsciiLowerCase(in[i]));
+        for (std::int32_t i = 0; i < n; ++i)
+            out.pData->buffer[i] = static_cast<char16_t>(upper ? rtl::toAsciiUpperCase(in[i]) : rtl::toAsciiLowerCase(in[i]));
         return out;
     }
     const auto map = upper ? u_strToUpper : u_strToLower;
-    sal_Int32 capacity = s.getLength();
+    std::int32_t capacity = s.getLength();
     for (int attempt = 0; attempt < 2; ++attempt) {
         OUString out(rtl_uString_alloc(capacity), nullptr);
         UErrorCode status = U_ZERO_ERROR;
@@ -297,13 +297,13 @@ OUString capitalize(const OUString& s) {
 // word, joined by line breaks.
 OUString suggestForeign(const Context& ctx, const Value& constant, const OUString& word) {
     if (constant.kind != Value::Kind::Constant || word.isEmpty()) return OUString();
-    const auto index = static_cast<sal_uInt32>(constant.number);
-    const sal_uInt32 count = ctx.file.constantEntryCount(index);
+    const auto index = static_cast<std::uint32_t>(constant.number);
+    const std::uint32_t count = ctx.file.constantEntryCount(index);
     OUStringBuffer out;
     bool any = false;
-    for (sal_uInt32 i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const OUString entry = ctx.file.constantEntry(index, i);
-        const sal_Int32 space = entry.indexOf(u' ');
+        const std::int32_t space = entry.indexOf(u' ');
         const std::u16string_view key = space < 0 ? entry.view() : entry.view().substr(0, space);
         if (key != word.view()) continue;
         if (any) out.append(u'\n');
@@ -320,7 +320,7 @@ bool equalValues(const Value& a, const Value& b) {
 }
 
 struct Operand {
-    sal_uInt32 u = 0;       // U32 and I32 operands
+    std::uint32_t u = 0;       // U32 and I32 operands
     unsigned function = 0;  // Call
     unsigned argCount = 0;  // Call
 };
@@ -420,11 +420,11 @@ private:
         QX_LOG_WARN(logArea, "rule code stopped: it used more than " << limits_.work << " units of work");
         return Flow::Fail;
     }
-    Flow jumpTo(sal_uInt32 target) {
+    Flow jumpTo(std::uint32_t target) {
         jumpTarget_ = target;
         return Flow::Jump;
     }
-    Flow groupPosition(sal_uInt32 group, bool end);
+    Flow groupPosition(std::uint32_t group, bool end);
     Flow truth(bool negate);
     Flow equality(bool negate);
     Flow membership(bool negate);
@@ -435,7 +435,7 @@ private:
     const unsigned char* end_;
     const RunLimits limits_;
     Stack stack_;
-    sal_uInt32 jumpTarget_ = 0;
+    std::uint32_t jumpTarget_ = 0;
     unsigned long long work_ = 0;
 };
 
@@ -488,7 +488,7 @@ Value Machine::run() {
 Machine::Flow Machine::execReturn(const Operand&) { return Flow::Stop; }
 
 Machine::Flow Machine::execPushString(const Operand& o) { return pushString(ctx_.file.getString(o.u)); }
-Machine::Flow Machine::execPushInteger(const Operand& o) { return pushInt(static_cast<sal_Int32>(o.u)); }
+Machine::Flow Machine::execPushInteger(const Operand& o) { return pushInt(static_cast<std::int32_t>(o.u)); }
 Machine::Flow Machine::execPushBoolean(const Operand& o) { return pushBool(o.u != 0); }
 Machine::Flow Machine::execPushNone(const Operand&) { return pushNone(); }
 Machine::Flow Machine::execPushConstant(const Operand& o) {
@@ -522,7 +522,7 @@ Machine::Flow Machine::execPushGroup(const Operand& o) {
     return pushString(std::move(text));
 }
 
-Machine::Flow Machine::groupPosition(sal_uInt32 group, bool end) {
+Machine::Flow Machine::groupPosition(std::uint32_t group, bool end) {
     icu::RegexMatcher* m = ctx_.matcher;
     if (m == nullptr) return pushInt(-1);
     UErrorCode status = U_ZERO_ERROR;
@@ -577,7 +577,7 @@ Machine::Flow Machine::membership(bool negate) {
     if (b.kind == Value::Kind::Constant) {
         if (!charge(static_cast<std::size_t>(a.str.getLength()))) return overBudget();
         const Utf8Key key(a.str.view());
-        in = ctx_.file.constantContains(static_cast<sal_uInt32>(b.number), key.view());
+        in = ctx_.file.constantContains(static_cast<std::uint32_t>(b.number), key.view());
     } else if (b.kind == Value::Kind::String && a.kind == Value::Kind::String) {
         if (!charge(static_cast<std::size_t>(a.str.getLength()) + b.str.getLength())) return overBudget();
         in = findIn(b.str.view(), a.str.view(), 0) != std::u16string_view::npos;
@@ -645,7 +645,7 @@ Machine::Flow Machine::execReplace(const Operand&) {
     const std::u16string_view source = text.str.view();
     std::size_t pos = findIn(source, from, 0);
     if (pos == std::u16string_view::npos) return pushString(text.str);
-    OUStringBuffer out(static_cast<sal_Int32>(source.size()));
+    OUStringBuffer out(static_cast<std::int32_t>(source.size()));
     std::size_t done = 0;
     while (pos != std::u16string_view::npos) {
         out.append(source.substr(done, pos - done)).append(to);
@@ -669,7 +669,7 @@ Machine::Flow Machine::execTranslate(const Operand&) {
 
     // For each unit of `from`, its first position; looked up by binary search
     // when `from` is long, so the cost stays near-linear.
-    std::vector<std::pair<sal_Unicode, std::size_t>> firstPos;
+    std::vector<std::pair<char16_t, std::size_t>> firstPos;
     const bool indexed = f.size() > 64;
     if (indexed) {
         firstPos.reserve(f.size());
@@ -677,15 +677,15 @@ Machine::Flow Machine::execTranslate(const Operand&) {
         std::stable_sort(firstPos.begin(), firstPos.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
     }
-    auto positionOf = [&](sal_Unicode c) -> std::size_t {
+    auto positionOf = [&](char16_t c) -> std::size_t {
         if (!indexed) return f.find(c);
         auto it = std::lower_bound(firstPos.begin(), firstPos.end(), c,
-                                   [](const auto& x, sal_Unicode v) { return x.first < v; });
+                                   [](const auto& x, char16_t v) { return x.first < v; });
         return it != firstPos.end() && it->first == c ? it->second : std::u16string_view::npos;
     };
 
     std::u16string out(s);
-    for (sal_Unicode& c : out) {
+    for (char16_t& c : out) {
         const std::size_t k = positionOf(c);
         if (k != std::u16string_view::npos && k < t.size()) c = t[k];
     }
@@ -697,16 +697,16 @@ Machine::Flow Machine::execSlice(const Operand&) {
     const Value start = stack_.pop();
     const Value a = stack_.pop();
     if (a.kind != Value::Kind::String) return pushNone();
-    const sal_Int64 length = a.str.getLength();
-    sal_Int64 s = start.kind == Value::Kind::Integer ? start.number : 0;
-    sal_Int64 e = stop.kind == Value::Kind::Integer ? stop.number : length;
+    const std::int64_t length = a.str.getLength();
+    std::int64_t s = start.kind == Value::Kind::Integer ? start.number : 0;
+    std::int64_t e = stop.kind == Value::Kind::Integer ? stop.number : length;
     if (s < 0) s += length;
     if (e < 0) e += length;
-    s = std::clamp<sal_Int64>(s, 0, length);
-    e = std::clamp<sal_Int64>(e, 0, length);
+    s = std::clamp<std::int64_t>(s, 0, length);
+    e = std::clamp<std::int64_t>(e, 0, length);
     if (s >= e) return pushString(OUString());
     if (s == 0 && e == length) return pushString(a.str);
-    return pushString(a.str.copy(static_cast<sal_Int32>(s), static_cast<sal_Int32>(e - s)));
+    return pushString(a.str.copy(static_cast<std::int32_t>(s), static_cast<std::int32_t>(e - s)));
 }
 
 Machine::Flow Machine::execIndex(const Operand&) {
@@ -715,23 +715,23 @@ Machine::Flow Machine::execIndex(const Operand&) {
     if (a.kind == Value::Kind::Constant) {
         if (!charge(static_cast<std::size_t>(i.str.getLength()))) return overBudget();
         const Utf8Key key(i.str.view());
-        std::optional<OUString> found = ctx_.file.constantLookup(static_cast<sal_uInt32>(a.number), key.view());
+        std::optional<OUString> found = ctx_.file.constantLookup(static_cast<std::uint32_t>(a.number), key.view());
         if (!found) return pushNone();
         return pushString(std::move(*found));
     }
     if (i.kind != Value::Kind::Integer) return pushNone();
-    sal_Int64 k = i.number;
+    std::int64_t k = i.number;
     if (a.kind == Value::Kind::List) {
-        const auto length = static_cast<sal_Int64>(a.items.size());
+        const auto length = static_cast<std::int64_t>(a.items.size());
         if (k < 0) k += length;
         if (k < 0 || k >= length) return pushNone();
         return pushString(a.items[static_cast<std::size_t>(k)]);
     }
     if (a.kind == Value::Kind::String) {
-        const sal_Int64 length = a.str.getLength();
+        const std::int64_t length = a.str.getLength();
         if (k < 0) k += length;
         if (k < 0 || k >= length) return pushNone();
-        return pushString(OUString(a.str[static_cast<sal_Int32>(k)]));
+        return pushString(OUString(a.str[static_cast<std::int32_t>(k)]));
     }
     return pushNone();
 }
@@ -797,7 +797,7 @@ Value Machine::callHost(unsigned function, const Args& args) {
     switch (function) {
     case 0: { // option
         if (args.count() != 2) return Value::boolean(false);
-        const sal_Int32 index = ctx_.file.findOption(args.s(1).view());
+        const std::int32_t index = ctx_.file.findOption(args.s(1).view());
         if (index < 0 || static_cast<std::size_t>(index) >= ctx_.options.size()) return Value::boolean(false);
         return Value::boolean(ctx_.options[static_cast<std::size_t>(index)]);
     }
@@ -843,7 +843,7 @@ Machine::Flow Machine::execCall(const Operand& o) {
     if (service) cost += hostCallWork;
     // suggestForeign reads every entry of its word list.
     if (o.function == 11 && args[1].kind == Value::Kind::Constant)
-        cost += ctx_.file.constantEntryCount(static_cast<sal_uInt32>(args[1].number));
+        cost += ctx_.file.constantEntryCount(static_cast<std::uint32_t>(args[1].number));
     if (!charge(cost)) return overBudget();
     Value result = callHost(o.function, args);
     stack_.drop(args.present());

@@ -35,7 +35,7 @@ public:
 
     // A new last slide with the host layout code (presentations only).  The first
     // slide of a new document is used before a new one is made.
-    PresentationBuilder& slide(sal_Int16 layout = 0);
+    PresentationBuilder& slide(std::int16_t layout = 0);
     // A shape of the type on the last slide, with the text when it has one; its
     // paragraphs are the lines of the text.
     PresentationBuilder& shape(const OUString& type, const OUString& text = {},
@@ -54,8 +54,8 @@ public:
     const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model() const { return model_; }
     ::zel::uno::Reference<::com::qam::vexo::drawing::XDrawPages> slides() const;
     ::zel::uno::Reference<::com::qam::vexo::drawing::XDrawPages> masters() const;
-    ::zel::uno::Reference<::com::qam::vexo::drawing::XDrawPage> slideAt(sal_Int32 index) const;
-    ::zel::uno::Reference<::com::qam::vexo::drawing::XDrawPage> masterAt(sal_Int32 index) const;
+    ::zel::uno::Reference<::com::qam::vexo::drawing::XDrawPage> slideAt(std::int32_t index) const;
+    ::zel::uno::Reference<::com::qam::vexo::drawing::XDrawPage> masterAt(std::int32_t index) const;
     ::zel::uno::Reference<::com::qam::vexo::drawing::XDrawPage> lastSlide() const;
     // The last shape added.
     const ::zel::uno::Reference<::com::qam::vexo::drawing::XShape>& lastShape() const { return lastShape_; }

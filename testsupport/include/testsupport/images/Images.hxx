@@ -25,6 +25,6 @@ std::string jpeg(int width, int height, DensityUnit unit = DensityUnit::NONE, in
 // A GIF of width x height pixels.
 std::string gif(int width, int height);
 
-::zel::uno::Sequence<sal_Int8> toSequence(const std::string& bytes);
+::zel::uno::Sequence<std::int8_t> toSequence(const std::string& bytes);
 
 } // namespace testsupport::images

@@ -35,7 +35,7 @@ public:
     SpreadsheetBuilder& select(const OUString& sheet, const OUString& block);
     // Selects several blocks of sheets: (sheet, block) pairs.
     SpreadsheetBuilder& selectBlocks(const std::vector<std::pair<OUString, OUString>>& blocks);
-    SpreadsheetBuilder& freeze(sal_Int32 columns, sal_Int32 rows);
+    SpreadsheetBuilder& freeze(std::int32_t columns, std::int32_t rows);
 
     const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model() const { return model_; }
     ::zel::uno::Reference<::com::qam::vexo::sheet::XSpreadsheets> sheets() const;

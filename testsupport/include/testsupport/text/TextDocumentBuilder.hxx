@@ -36,7 +36,7 @@ public:
     // A paragraph in the style "Heading <level>".
     TextDocumentBuilder& heading(int level, const OUString& text);
     // A paragraph numbered in the builder's own list (arabic numbers on every level).
-    TextDocumentBuilder& listItem(const OUString& text, sal_Int16 level = 0);
+    TextDocumentBuilder& listItem(const OUString& text, std::int16_t level = 0);
     // Text at the end of the last paragraph, with character properties on it alone.
     TextDocumentBuilder& run(const OUString& text, const CharProperties& properties = {});
     // A footnote anchor at the end of the last paragraph; the footnote holds one
@@ -44,14 +44,14 @@ public:
     TextDocumentBuilder& footnote(const OUString& contents);
     // A table after the last paragraph, each cell holding its name ("A1", "B1", ...
     // for row 1); an empty paragraph follows it and is used by the next paragraph().
-    TextDocumentBuilder& table(sal_Int32 rows, sal_Int32 columns);
+    TextDocumentBuilder& table(std::int32_t rows, std::int32_t columns);
     // A table with the given cell texts, row by row (every row as long as the first).
     TextDocumentBuilder& table(const std::vector<std::vector<OUString>>& cells);
     // A graphic object (no graphic loaded) at the end of the last paragraph,
     // anchored as given, with the title and the size in 1/100 mm.
     TextDocumentBuilder& graphic(::com::qam::vexo::text::TextContentAnchorType anchor =
                                      ::com::qam::vexo::text::TextContentAnchorType_AS_CHARACTER,
-                                 const OUString& title = OUString(), sal_Int32 width = 0, sal_Int32 height = 0);
+                                 const OUString& title = OUString(), std::int32_t width = 0, std::int32_t height = 0);
     // Sets a property of the last paragraph.
     TextDocumentBuilder& paraProperty(const OUString& name, const ::zel::uno::Any& value);
     // Removes a paragraph style from the document, e.g. "List Number".
@@ -61,7 +61,7 @@ public:
     ::zel::uno::Reference<::com::qam::vexo::text::XTextDocument> document() const;
     ::zel::uno::Reference<::com::qam::vexo::text::XText> body() const;
     // The element at the index of the body's enumeration (paragraphs and tables).
-    ::zel::uno::Reference<::com::qam::vexo::text::XTextContent> element(sal_Int32 index) const;
+    ::zel::uno::Reference<::com::qam::vexo::text::XTextContent> element(std::int32_t index) const;
     ::zel::uno::Reference<::com::qam::vexo::text::XTextContent> lastParagraph() const;
 
 private:
@@ -79,7 +79,7 @@ std::vector<::zel::uno::Reference<::com::qam::vexo::text::XTextRange>> portions(
     const ::zel::uno::Reference<::com::qam::vexo::text::XTextContent>& paragraph);
 // The text of a table's cell.
 ::zel::uno::Reference<::com::qam::vexo::text::XText> cellText(
-    const ::zel::uno::Reference<::com::qam::vexo::text::XTextContent>& table, sal_Int32 column, sal_Int32 row);
+    const ::zel::uno::Reference<::com::qam::vexo::text::XTextContent>& table, std::int32_t column, std::int32_t row);
 // The graphic objects standing in a paragraph as characters, in order.
 std::vector<::zel::uno::Reference<::com::qam::vexo::text::XTextContent>> inlineGraphics(
     const ::zel::uno::Reference<::com::qam::vexo::text::XTextContent>& paragraph);

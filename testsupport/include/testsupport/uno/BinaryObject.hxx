@@ -38,7 +38,7 @@ public:
     static BinaryObject* create(typelib_InterfaceTypeDescription* type, std::atomic<int>* deaths = nullptr);
 
     void on(const std::string& member, Handler h);
-    sal_Int32 count() const { return count_.load(); }
+    std::int32_t count() const { return count_.load(); }
     std::vector<ObjectCall> calls() const;
     std::vector<std::string> callNames() const;
     void clearCalls();
@@ -54,7 +54,7 @@ private:
     static void s_dispatch(uno_Interface* p, const typelib_TypeDescription* member, void* pReturn, void* pArgs[],
                            uno_Any** ppException);
 
-    std::atomic<sal_Int32> count_{1};
+    std::atomic<std::int32_t> count_{1};
     typelib_InterfaceTypeDescription* type_;
     std::atomic<int>* deaths_;
     mutable std::mutex mutex_;

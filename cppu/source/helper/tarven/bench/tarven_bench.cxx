@@ -49,7 +49,7 @@ public:
 
 // An adder: answers XInterface's queryInterface with itself and "add" with the sum.
 struct Adder : uno_Interface {
-    std::atomic<sal_Int32> count{1};
+    std::atomic<std::int32_t> count{1};
     static void s_acquire(uno_Interface* p) { static_cast<Adder*>(p)->count.fetch_add(1); }
     static void s_release(uno_Interface* p) {
         if (static_cast<Adder*>(p)->count.fetch_sub(1) == 1) delete static_cast<Adder*>(p);
@@ -61,7 +61,7 @@ struct Adder : uno_Interface {
             uno_any_construct(static_cast<uno_Any*>(ret), &self,
                               *static_cast<typelib_TypeDescriptionReference**>(args[0]), nullptr);
         } else {
-            *static_cast<sal_Int32*>(ret) = *static_cast<sal_Int32*>(args[0]) + *static_cast<sal_Int32*>(args[1]);
+            *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) + *static_cast<std::int32_t*>(args[1]);
         }
         *ppExc = nullptr;
     }
@@ -110,7 +110,7 @@ Setup& setup() {
 
 void call(benchmark::State& state, uno_Interface* target) {
     Setup& s = setup();
-    sal_Int32 a = 20, b = 22, r = 0;
+    std::int32_t a = 20, b = 22, r = 0;
     void* args[2] = {&a, &b};
     uno_Any exc;
     const std::size_t before = g_allocations;

@@ -242,7 +242,7 @@ TEST(PurposeEnvironment, HardenCountsWeakReferencesDoNot) {
 struct RegistryCall {
     std::string name;
     uno_Environment* current;
-    sal_Int32 oidCount;  // the identifier's count during the call, -1 without one
+    std::int32_t oidCount;  // the identifier's count during the call, -1 without one
 };
 std::vector<RegistryCall>* g_registryCalls = nullptr;
 uno_ExtEnvironment g_saved;  // the environment's own functions, called by the spies
@@ -271,7 +271,7 @@ void installRegistrySpies(uno_ExtEnvironment* ext) {
         note("getRegisteredInterface", oid);
         g_saved.getRegisteredInterface(e, pp, oid, t);
     };
-    ext->getRegisteredInterfaces = [](uno_ExtEnvironment* e, void*** ppp, sal_Int32* n, uno_memAlloc a) {
+    ext->getRegisteredInterfaces = [](uno_ExtEnvironment* e, void*** ppp, std::int32_t* n, uno_memAlloc a) {
         note("getRegisteredInterfaces");
         g_saved.getRegisteredInterfaces(e, ppp, n, a);
     };
@@ -306,7 +306,7 @@ TEST(PurposeEnvironment, RegistryFunctionsRunInsideTheEnvironmentOnceEach) {
 
     BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
     rtl::OUString oid(u"test-object;uno:test");
-    const sal_Int32 oidCount = oid.pData->refCount.load();
+    const std::int32_t oidCount = oid.pData->refCount.load();
     auto* type = types.xcalc.iface();
     g_freed = 0;
     void* proxy = obj->unoI();
@@ -318,12 +318,12 @@ TEST(PurposeEnvironment, RegistryFunctionsRunInsideTheEnvironmentOnceEach) {
     void* found = nullptr;
     rtl_uString* got = nullptr;
     void** all = nullptr;
-    sal_Int32 n = 0;
+    std::int32_t n = 0;
 
     struct Step {
         const char* name;
         std::function<void()> call;
-        sal_Int32 oidExtra;  // counts on the identifier beyond the caller's during the call
+        std::int32_t oidExtra;  // counts on the identifier beyond the caller's during the call
     } steps[] = {
         {"registerProxyInterface", [&] { ext->registerProxyInterface(ext, &proxy, freeProxy, oid.pData, type); }, 1},
         {"getRegisteredInterface", [&] { ext->getRegisteredInterface(ext, &found, oid.pData, type); }, 1},

@@ -56,7 +56,7 @@ TEST(TarvenLibrary, LoadedFunctionsMakeAWorkingPurposeEnvironmentAndMapping) {
         const TestTypes& types = TestTypes::get();
         BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
         obj->on("add", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
-            *static_cast<sal_Int32*>(ret) = *static_cast<sal_Int32*>(args[0]) * *static_cast<sal_Int32*>(args[1]);
+            *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) * *static_cast<std::int32_t*>(args[1]);
         });
         void* proxy = nullptr;
         {
@@ -66,7 +66,7 @@ TEST(TarvenLibrary, LoadedFunctionsMakeAWorkingPurposeEnvironmentAndMapping) {
         }
         ASSERT_NE(proxy, nullptr);
         trace->clear();
-        sal_Int32 a = 6, b = 7, r = 0;
+        std::int32_t a = 6, b = 7, r = 0;
         void* args[2] = {&a, &b};
         uno_Any exc;
         uno_Any* pExc = &exc;

@@ -20,7 +20,7 @@ using testsupport::LogLine;
 
 struct Holder {
     void* obj;
-    sal_Int32 count;
+    std::int32_t count;
 };
 
 uno_Interface* unoI(void* p) { return static_cast<uno_Interface*>(p); }
@@ -136,12 +136,12 @@ TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
             seenArgs[0] = args[0];
             seenArgs[1] = args[1];
             seenReturn = ret;
-            *static_cast<sal_Int32*>(ret) = *static_cast<sal_Int32*>(args[0]) + *static_cast<sal_Int32*>(args[1]);
+            *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) + *static_cast<std::int32_t*>(args[1]);
         });
         obj->on("describe", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
             seenArgs[0] = args[0];
             seenReturn = ret;
-            rtl::OUString text = u"n=" + rtl::OUString::number(*static_cast<sal_Int32*>(args[0]));
+            rtl::OUString text = u"n=" + rtl::OUString::number(*static_cast<std::int32_t*>(args[0]));
             rtl_uString_acquire(text.pData);
             *static_cast<rtl_uString**>(ret) = text.pData;
         });
@@ -151,14 +151,14 @@ TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
         harness->trace().clear();
         obj->clearCalls();  // the identifier's query
 
-        sal_Int32 a = 2, b = 40, sum = 0;
+        std::int32_t a = 2, b = 40, sum = 0;
         void* args[2] = {&a, &b};
         uno_Any exc;
         struct Ctx {
             MappingTest* self;
             void* proxy;
             void** args;
-            sal_Int32* sum;
+            std::int32_t* sum;
             uno_Any* exc;
             uno_Any* result;
         } ctx{this, proxy, args, &sum, &exc, nullptr};
@@ -179,7 +179,7 @@ TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
                                      : std::vector<std::string>{"callInto", "callOut"}));
 
         rtl_uString* text = nullptr;
-        sal_Int32 n = 7;
+        std::int32_t n = 7;
         void* dargs[1] = {&n};
         EXPECT_EQ(call(proxy, u"describe", &text, dargs, &exc), nullptr);
         EXPECT_EQ(seenArgs[0], &n);
@@ -290,11 +290,11 @@ TEST_F(MappingTest, PureOutParametersAreFilledWithoutTouchingTheCallersOldValues
         acquireI(y);
         *static_cast<void**>(args[0]) = y;
         seenLong = args[1];
-        *static_cast<sal_Int32*>(args[1]) = 7;
+        *static_cast<std::int32_t*>(args[1]) = 7;
     });
     void* proxy = map(purpose, plain, obj);
     void* out = reinterpret_cast<void*>(std::uintptr_t(1));  // never looked at
-    sal_Int32 n = -1;
+    std::int32_t n = -1;
     void* args[2] = {&out, &n};
     uno_Any exc;
     EXPECT_EQ(call(proxy, u"produce", nullptr, args, &exc), nullptr);
@@ -337,13 +337,13 @@ TEST_F(MappingTest, ExceptionsComeBackConvertedWithTheCalledObjectAsContext) {
 TEST_F(MappingTest, AttributesGetWithAReturnTypeAndSetWithOneInParameter) {
     BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
     BinaryObject* y = BinaryObject::create(types.xcalc.iface());
-    sal_Int32 value = 5;
+    std::int32_t value = 5;
     void* peer = nullptr;
     obj->on("Value", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         if (ret != nullptr)
-            *static_cast<sal_Int32*>(ret) = value;
+            *static_cast<std::int32_t*>(ret) = value;
         else
-            value = *static_cast<sal_Int32*>(args[0]);
+            value = *static_cast<std::int32_t*>(args[0]);
     });
     obj->on("Peer", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         if (ret != nullptr) {
@@ -358,10 +358,10 @@ TEST_F(MappingTest, AttributesGetWithAReturnTypeAndSetWithOneInParameter) {
     void* proxy = map(purpose, plain, obj);
     uno_Any exc;
     probes.events.clear();
-    sal_Int32 got = 0;
+    std::int32_t got = 0;
     EXPECT_EQ(call(proxy, u"Value", &got, nullptr, &exc), nullptr);
     EXPECT_EQ(got, 5);
-    sal_Int32 put = 9;
+    std::int32_t put = 9;
     void* setArgs[1] = {&put};
     EXPECT_EQ(call(proxy, u"Value", nullptr, setArgs, &exc), nullptr);
     EXPECT_EQ(value, 9);
@@ -390,7 +390,7 @@ TEST_F(MappingTest, AttributesGetWithAReturnTypeAndSetWithOneInParameter) {
 TEST_F(MappingTest, TheProbeSeesEveryAcquireReleaseAndDispatchBeforeAndAfter) {
     BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
     obj->on("add", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void**, uno_Any**) {
-        *static_cast<sal_Int32*>(ret) = 0;
+        *static_cast<std::int32_t*>(ret) = 0;
     });
     void* proxy = map(purpose, plain, obj);
     struct Case {
@@ -402,7 +402,7 @@ TEST_F(MappingTest, TheProbeSeesEveryAcquireReleaseAndDispatchBeforeAndAfter) {
         {"release", [&] { releaseI(proxy); }, {"+release", "-release"}},
         {"dispatch",
          [&] {
-             sal_Int32 a = 1, b = 2, r = 0;
+             std::int32_t a = 1, b = 2, r = 0;
              void* args[2] = {&a, &b};
              uno_Any exc;
              call(proxy, u"add", &r, args, &exc);
@@ -504,7 +504,7 @@ TEST_F(MappingTest, AProxyHoldsTheInterfaceTheObjectRegistryHandsBack) {
     BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
     BinaryObject* held = BinaryObject::create(types.xcalc.iface());
     held->on("add", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void**, uno_Any**) {
-        *static_cast<sal_Int32*>(ret) = 99;
+        *static_cast<std::int32_t*>(ret) = 99;
     });
     // Another interface already registered in "uno:test" under obj's identifier.
     uno_ExtEnvironment* ext = purpose->pExtEnv;
@@ -519,7 +519,7 @@ TEST_F(MappingTest, AProxyHoldsTheInterfaceTheObjectRegistryHandsBack) {
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(obj->count(), 1);   // its acquire was undone by the registry
     EXPECT_EQ(held->count(), 3);  // the test's, the registry's, the proxy's
-    sal_Int32 a = 1, b = 1, r = 0;
+    std::int32_t a = 1, b = 1, r = 0;
     void* args[2] = {&a, &b};
     uno_Any exc;
     EXPECT_EQ(call(proxy, u"add", &r, args, &exc), nullptr);
@@ -544,14 +544,14 @@ TEST_F(MappingTest, WithoutAnInwardMappingInterfaceArgumentsFailTheCall) {
     BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
     BinaryObject* x = BinaryObject::create(types.xcalc.iface());
     obj->on("add", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
-        *static_cast<sal_Int32*>(ret) = *static_cast<sal_Int32*>(args[0]) + *static_cast<sal_Int32*>(args[1]);
+        *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) + *static_cast<std::int32_t*>(args[1]);
     });
     void* proxy = nullptr;
     m->mapInterface(m, &proxy, obj, types.xcalc.iface());
     ASSERT_NE(proxy, nullptr);
     EXPECT_FALSE(static_cast<cppu::helper::tarven::Proxy*>(unoI(proxy))->m_from_to.is());
 
-    sal_Int32 a = 3, b = 4, r = 0;
+    std::int32_t a = 3, b = 4, r = 0;
     void* addArgs[2] = {&a, &b};
     uno_Any exc;
     EXPECT_EQ(call(proxy, u"add", &r, addArgs, &exc), nullptr);
@@ -621,7 +621,7 @@ TEST(MappingThreads, CallsFromTwoThreadsEnterTheEnvironmentOneAtATime) {
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {}
         std::this_thread::yield();
-        *static_cast<sal_Int32*>(ret) = *static_cast<sal_Int32*>(args[0]) + *static_cast<sal_Int32*>(args[1]);
+        *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) + *static_cast<std::int32_t*>(args[1]);
         --inside;
     });
     void* proxy = nullptr;
@@ -634,9 +634,9 @@ TEST(MappingThreads, CallsFromTwoThreadsEnterTheEnvironmentOneAtATime) {
     harness->trace().clear();
     constexpr int kCalls = 200;
     std::atomic<int> wrong{0};
-    auto work = [&](sal_Int32 base) {
+    auto work = [&](std::int32_t base) {
         for (int i = 0; i < kCalls; ++i) {
-            sal_Int32 a = base, b = i, r = 0;
+            std::int32_t a = base, b = i, r = 0;
             void* args[2] = {&a, &b};
             uno_Any exc;
             uno_Any* pExc = &exc;

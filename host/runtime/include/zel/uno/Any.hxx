@@ -108,7 +108,7 @@ void Any::setValue(const T& value) {
     } else if constexpr (std::is_same_v<T, Any>) {
         *this = value;
     } else {
-        type_ = cppu::UnoType<T>::get();
+        type_ = cppu::TypeOf<T>::get();
         holder_ = std::make_shared<detail::AnyHolderT<T>>(value);
     }
 }
@@ -121,14 +121,14 @@ bool Any::extract(T& out) const {
     } else if constexpr (detail::IsReference<T>::value) {
         XInterface* p = heldInterface();
         if (!p) return false;
-        T r(p, UNO_QUERY);
+        T r(p, REF_QUERY);
         if (!r.is()) return false;
         out = std::move(r);
         return true;
-    } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, sal_Unicode>) {
-        return detail::extractInteger(getValueTypeClass(), getValue(), cppu::UnoType<T>::get().getTypeClass(), &out);
+    } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>) {
+        return detail::extractInteger(getValueTypeClass(), getValue(), cppu::TypeOf<T>::get().getTypeClass(), &out);
     } else {
-        if (!holder_ || !(type_ == cppu::UnoType<T>::get())) return false;
+        if (!holder_ || !(type_ == cppu::TypeOf<T>::get())) return false;
         out = *static_cast<const T*>(holder_->data());
         return true;
     }
@@ -137,7 +137,7 @@ bool Any::extract(T& out) const {
 template <class T>
 T Any::get() const {
     T v{};
-    if (!extract(v)) throwCannotExtract(type_, cppu::UnoType<T>::get());
+    if (!extract(v)) throwCannotExtract(type_, cppu::TypeOf<T>::get());
     return v;
 }
 

@@ -67,7 +67,7 @@ public:
 //                          "com.qam.vexo.lang.IllegalArgumentException")
 #define ZEL_UNO_EXCEPTION_TYPE(T, dotted)                                      \
     ZEL_UNO_DECLARE_TYPE(T, EXCEPTION, dotted)                                 \
-    inline const ::zel::uno::Type& T::getType() const { return ::cppu::UnoType<T>::get(); }
+    inline const ::zel::uno::Type& T::getType() const { return ::cppu::TypeOf<T>::get(); }
 
 ZEL_UNO_EXCEPTION_TYPE(::com::qam::vexo::uno::RuntimeException, "com.qam.vexo.uno.RuntimeException")
 ZEL_UNO_EXCEPTION_TYPE(::com::qam::vexo::uno::DeploymentException, "com.qam.vexo.uno.DeploymentException")

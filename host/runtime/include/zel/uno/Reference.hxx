@@ -1,11 +1,11 @@
 #pragma once
 // zel::uno::Reference<T>: owns one reference count of an interface.
 //
-//   Reference<XText> t(obj, UNO_QUERY);        // checking query: empty when obj lacks XText
-//   Reference<XText> t(obj, UNO_QUERY_THROW);  // throwing query: RuntimeException
+//   Reference<XText> t(obj, REF_QUERY);        // checking query: empty when obj lacks XText
+//   Reference<XText> t(obj, REF_QUERY_THROW);  // throwing query: RuntimeException
 //                                              //   "unsatisfied query for interface of type com.qam.vexo.text.XText!"
-//   Reference<XText> t(obj, UNO_QUERY_THROW, ctx);  // the same, with ctx as the exception's context
-//   Reference<XText> t(ptr, UNO_SET_THROW);    // RuntimeException when ptr is null
+//   Reference<XText> t(obj, REF_QUERY_THROW, ctx);  // the same, with ctx as the exception's context
+//   Reference<XText> t(ptr, REF_SET_THROW);    // RuntimeException when ptr is null
 
 #include <zel/uno/Any.hxx>
 #include <zel/uno/Exception.hxx>
@@ -31,7 +31,7 @@ public:
     Reference(T* p) noexcept : p_(p) {
         if (p_) p_->acquire();
     }
-    Reference(T* p, UnoReference_NoAcquire) noexcept : p_(p) {}
+    Reference(T* p, Reference_TakeOver) noexcept : p_(p) {}
     Reference(const Reference& r) noexcept : Reference(r.p_) {}
     Reference(Reference&& r) noexcept : p_(std::exchange(r.p_, nullptr)) {}
     // Upcast from a reference to a derived interface.
@@ -41,23 +41,23 @@ public:
     Reference(Reference<U>&& r) noexcept : p_(static_cast<T*>(r.release_raw())) {}
 
     template <class U>
-    Reference(const Reference<U>& r, UnoReference_Query) : p_(queryFrom(r.get())) {}
-    Reference(XInterface* p, UnoReference_Query) : p_(queryFrom(p)) {}
-    Reference(const Any& a, UnoReference_Query) : p_(queryFrom(a)) {}
+    Reference(const Reference<U>& r, Reference_Query) : p_(queryFrom(r.get())) {}
+    Reference(XInterface* p, Reference_Query) : p_(queryFrom(p)) {}
+    Reference(const Any& a, Reference_Query) : p_(queryFrom(a)) {}
     template <class U>
-    Reference(const Reference<U>& r, UnoReference_QueryThrow) : p_(queryThrow(r.get())) {}
-    Reference(XInterface* p, UnoReference_QueryThrow) : p_(queryThrow(p)) {}
-    Reference(const Any& a, UnoReference_QueryThrow);
+    Reference(const Reference<U>& r, Reference_QueryThrow) : p_(queryThrow(r.get())) {}
+    Reference(XInterface* p, Reference_QueryThrow) : p_(queryThrow(p)) {}
+    Reference(const Any& a, Reference_QueryThrow);
     // Throwing query whose failure carries `context` (usually the object queried)
     // as the exception's context object.
     template <class U>
-    Reference(const Reference<U>& r, UnoReference_QueryThrow, XInterface* context) : p_(queryFrom(r.get())) {
+    Reference(const Reference<U>& r, Reference_QueryThrow, XInterface* context) : p_(queryFrom(r.get())) {
         if (!p_) detail::throwUnsatisfiedQuery(T::static_type(), context);
     }
-    Reference(T* p, UnoReference_SetThrow) : Reference(p) {
+    Reference(T* p, Reference_SetThrow) : Reference(p) {
         if (!p_) detail::throwNullPointer(T::static_type());
     }
-    Reference(const Reference& r, UnoReference_SetThrow) : Reference(r.get(), UNO_SET_THROW) {}
+    Reference(const Reference& r, Reference_SetThrow) : Reference(r.get(), REF_SET_THROW) {}
 
     ~Reference() {
         if (p_) p_->release();
@@ -76,21 +76,21 @@ public:
         T* old = std::exchange(p_, p);
         if (old) old->release();
     }
-    bool set(XInterface* p, UnoReference_Query) {
-        *this = Reference(p, UNO_QUERY);
+    bool set(XInterface* p, Reference_Query) {
+        *this = Reference(p, REF_QUERY);
         return is();
     }
     template <class U>
-    bool set(const Reference<U>& r, UnoReference_Query) {
-        *this = Reference(r, UNO_QUERY);
+    bool set(const Reference<U>& r, Reference_Query) {
+        *this = Reference(r, REF_QUERY);
         return is();
     }
-    bool set(const Any& a, UnoReference_Query) {
-        *this = Reference(a, UNO_QUERY);
+    bool set(const Any& a, Reference_Query) {
+        *this = Reference(a, REF_QUERY);
         return is();
     }
     template <class U>
-    void set(const Reference<U>& r, UnoReference_QueryThrow) { *this = Reference(r, UNO_QUERY_THROW); }
+    void set(const Reference<U>& r, Reference_QueryThrow) { *this = Reference(r, REF_QUERY_THROW); }
     void clear() noexcept {
         if (T* old = std::exchange(p_, nullptr)) old->release();
     }
@@ -135,7 +135,7 @@ private:
 } // namespace com::qam::vexo::uno
 
 template <class T>
-struct cppu::UnoType<::zel::uno::Reference<T>> {
+struct cppu::TypeOf<::zel::uno::Reference<T>> {
     static const ::zel::uno::Type& get() { return T::static_type(); }
 };
 

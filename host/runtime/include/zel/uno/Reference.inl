@@ -11,7 +11,7 @@ T* Reference<T>::queryFrom(const Any& a) {
 }
 
 template <class T>
-Reference<T>::Reference(const Any& a, UnoReference_QueryThrow) : p_(queryFrom(a)) {
+Reference<T>::Reference(const Any& a, Reference_QueryThrow) : p_(queryFrom(a)) {
     if (!p_) detail::throwUnsatisfiedQuery(T::static_type(), nullptr);
 }
 

@@ -14,17 +14,17 @@ template <class T>
 class Sequence {
 public:
     Sequence() = default;
-    explicit Sequence(sal_Int32 len) : data_(len > 0 ? std::make_shared<std::vector<T>>(len) : nullptr) {}
-    Sequence(const T* elements, sal_Int32 len)
+    explicit Sequence(std::int32_t len) : data_(len > 0 ? std::make_shared<std::vector<T>>(len) : nullptr) {}
+    Sequence(const T* elements, std::int32_t len)
         : data_(len > 0 ? std::make_shared<std::vector<T>>(elements, elements + len) : nullptr) {}
     Sequence(std::initializer_list<T> init)
         : data_(init.size() ? std::make_shared<std::vector<T>>(init) : nullptr) {}
     explicit Sequence(std::vector<T> v) : data_(v.empty() ? nullptr : std::make_shared<std::vector<T>>(std::move(v))) {}
 
-    sal_Int32 getLength() const noexcept { return data_ ? static_cast<sal_Int32>(data_->size()) : 0; }
+    std::int32_t getLength() const noexcept { return data_ ? static_cast<std::int32_t>(data_->size()) : 0; }
     bool hasElements() const noexcept { return getLength() != 0; }
     const T* getConstArray() const noexcept { return data_ ? data_->data() : nullptr; }
-    const T& operator[](sal_Int32 i) const noexcept { return (*data_)[i]; }
+    const T& operator[](std::int32_t i) const noexcept { return (*data_)[i]; }
     const T* begin() const noexcept { return getConstArray(); }
     const T* end() const noexcept { return getConstArray() + getLength(); }
 
@@ -33,7 +33,7 @@ public:
         unshare();
         return data_ ? data_->data() : nullptr;
     }
-    void realloc(sal_Int32 len) {
+    void realloc(std::int32_t len) {
         unshare();
         if (len <= 0) {
             data_.reset();
@@ -46,7 +46,7 @@ public:
     friend bool operator==(const Sequence& a, const Sequence& b) {
         if (a.data_ == b.data_) return true;
         if (a.getLength() != b.getLength()) return false;
-        for (sal_Int32 i = 0; i < a.getLength(); ++i)
+        for (std::int32_t i = 0; i < a.getLength(); ++i)
             if (!(a[i] == b[i])) return false;
         return true;
     }
@@ -66,13 +66,13 @@ SALQX_DLLPUBLIC const TypeDescription* registerSequenceType(const Type& element)
 
 template <class T>
 const Type& Sequence<T>::static_type() {
-    static const Type t(detail::registerSequenceType(cppu::UnoType<T>::get()));
+    static const Type t(detail::registerSequenceType(cppu::TypeOf<T>::get()));
     return t;
 }
 
 } // namespace com::qam::vexo::uno
 
 template <class T>
-struct cppu::UnoType<::zel::uno::Sequence<T>> {
+struct cppu::TypeOf<::zel::uno::Sequence<T>> {
     static const ::zel::uno::Type& get() { return ::zel::uno::Sequence<T>::static_type(); }
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Types of the runtime: a type class and a dotted type name for every type that
-// crosses an interface.  cppu::UnoType<T>::get() gives the Type of T.
+// crosses an interface.  cppu::TypeOf<T>::get() gives the Type of T.
 
 #include <rtl/ustring.hxx>
 
@@ -72,13 +72,13 @@ namespace cppu {
 // Specialised for every type that can cross an interface.  Interfaces are
 // handled by their static_type(); structs and enums by ZEL_UNO_DECLARE_TYPE.
 template <class T>
-struct UnoType {
+struct TypeOf {
     static const ::zel::uno::Type& get() { return T::static_type(); }
 };
 
 #define ZEL_UNO_DETAIL_PRIMITIVE(T, cls, nm)                                          \
     template <>                                                                         \
-    struct UnoType<T> {                                                                 \
+    struct TypeOf<T> {                                                                 \
         static const ::zel::uno::Type& get() {                                          \
             static const ::zel::uno::Type t(::zel::uno::registerType(::zel::uno::cls, nm)); \
             return t;                                                                   \
@@ -87,14 +87,14 @@ struct UnoType {
 
 ZEL_UNO_DETAIL_PRIMITIVE(void, TypeClass_VOID, u"void")
 ZEL_UNO_DETAIL_PRIMITIVE(bool, TypeClass_BOOLEAN, u"boolean")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_Unicode, TypeClass_CHAR, u"char")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_Int8, TypeClass_BYTE, u"byte")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_Int16, TypeClass_SHORT, u"short")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_uInt16, TypeClass_UNSIGNED_SHORT, u"unsigned short")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_Int32, TypeClass_LONG, u"long")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_uInt32, TypeClass_UNSIGNED_LONG, u"unsigned long")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_Int64, TypeClass_HYPER, u"hyper")
-ZEL_UNO_DETAIL_PRIMITIVE(sal_uInt64, TypeClass_UNSIGNED_HYPER, u"unsigned hyper")
+ZEL_UNO_DETAIL_PRIMITIVE(char16_t, TypeClass_CHAR, u"char")
+ZEL_UNO_DETAIL_PRIMITIVE(std::int8_t, TypeClass_BYTE, u"byte")
+ZEL_UNO_DETAIL_PRIMITIVE(std::int16_t, TypeClass_SHORT, u"short")
+ZEL_UNO_DETAIL_PRIMITIVE(std::uint16_t, TypeClass_UNSIGNED_SHORT, u"unsigned short")
+ZEL_UNO_DETAIL_PRIMITIVE(std::int32_t, TypeClass_LONG, u"long")
+ZEL_UNO_DETAIL_PRIMITIVE(std::uint32_t, TypeClass_UNSIGNED_LONG, u"unsigned long")
+ZEL_UNO_DETAIL_PRIMITIVE(std::int64_t, TypeClass_HYPER, u"hyper")
+ZEL_UNO_DETAIL_PRIMITIVE(std::uint64_t, TypeClass_UNSIGNED_HYPER, u"unsigned hyper")
 ZEL_UNO_DETAIL_PRIMITIVE(float, TypeClass_FLOAT, u"float")
 ZEL_UNO_DETAIL_PRIMITIVE(double, TypeClass_DOUBLE, u"double")
 ZEL_UNO_DETAIL_PRIMITIVE(rtl::OUString, TypeClass_STRING, u"string")
@@ -106,7 +106,7 @@ ZEL_UNO_DETAIL_PRIMITIVE(::zel::uno::Type, TypeClass_TYPE, u"type")
 //   ZEL_UNO_DECLARE_TYPE(com::qam::vexo::beans::PropertyValue, STRUCT, "com.qam.vexo.beans.PropertyValue")
 #define ZEL_UNO_DECLARE_TYPE(T, cls, nm)                                                   \
     template <>                                                                              \
-    struct cppu::UnoType<T> {                                                                \
+    struct cppu::TypeOf<T> {                                                                \
         static const ::zel::uno::Type& get() {                                               \
             static const ::zel::uno::Type t(::zel::uno::registerType(::zel::uno::TypeClass_##cls, u"" nm)); \
             return t;                                                                        \

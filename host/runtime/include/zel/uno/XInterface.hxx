@@ -22,10 +22,10 @@ namespace com::qam::vexo::uno {
 class Any;
 
 // Tags of the Reference constructors.
-enum UnoReference_Query { UNO_QUERY };
-enum UnoReference_QueryThrow { UNO_QUERY_THROW };
-enum UnoReference_SetThrow { UNO_SET_THROW };
-enum UnoReference_NoAcquire { SAL_NO_ACQUIRE };
+enum Reference_Query { REF_QUERY };              // checking query: empty when the interface is missing
+enum Reference_QueryThrow { REF_QUERY_THROW };   // throwing query: RuntimeException when it is missing
+enum Reference_SetThrow { REF_SET_THROW };       // checked set: RuntimeException for a null pointer
+enum Reference_TakeOver { REF_TAKE_OVER };       // takes over the count the pointer already holds
 
 class ZEL_UNO_INTERFACE_CLASS XInterface {
 public:

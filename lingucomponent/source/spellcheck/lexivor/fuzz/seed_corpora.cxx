@@ -56,16 +56,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Code references are 1 + an offset into the code section.
-    std::set<sal_uInt32> starts;
-    for (sal_uInt32 i = 0; i < file->ruleCount(); ++i) {
+    std::set<std::uint32_t> starts;
+    for (std::uint32_t i = 0; i < file->ruleCount(); ++i) {
         const lexivor::Rule rule = file->getRule(i);
-        for (sal_uInt32 ref : {rule.condition, rule.suggestionCode, rule.messageCode})
+        for (std::uint32_t ref : {rule.condition, rule.suggestionCode, rule.messageCode})
             if (ref != 0 && ref - 1 < file->codeSize()) starts.insert(ref - 1);
     }
-    constexpr sal_uInt32 maxInput = 4096;
+    constexpr std::uint32_t maxInput = 4096;
     for (auto it = starts.begin(); it != starts.end(); ++it) {
-        const sal_uInt32 end = std::next(it) == starts.end() ? file->codeSize() : *std::next(it);
-        const sal_uInt32 size = std::min(end - *it, maxInput);
+        const std::uint32_t end = std::next(it) == starts.end() ? file->codeSize() : *std::next(it);
+        const std::uint32_t size = std::min(end - *it, maxInput);
         const auto name = stem + "-code-" + std::to_string(*it);
         if (!writeBytes(vmDir / name, file->codeBegin() + *it, size)) {
             std::fprintf(stderr, "seed_corpora: cannot write %s\n", (vmDir / name).c_str());

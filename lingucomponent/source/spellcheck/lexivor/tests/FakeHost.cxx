@@ -61,7 +61,7 @@ icu::RegexMatcher* FakeHost::getConstantMatcher(unsigned int index) {
     auto it = matchers_.find(index);
     if (it != matchers_.end()) return it->second.get();
     const Constant c = file_->getConstant(index);
-    if (c.kind != sal_uInt32(ConstantKind::Pattern)) return nullptr;
+    if (c.kind != std::uint32_t(ConstantKind::Pattern)) return nullptr;
     const OUString pattern = file_->getString(c.offset);
     UErrorCode status = U_ZERO_ERROR;
     auto m = std::make_unique<icu::RegexMatcher>(

@@ -43,8 +43,8 @@ public:
         : word_(std::move(word)), locale_(std::move(where)), items_(std::move(items)) {}
     OUString getWord() override { return word_; }
     Locale getLocale() override { return locale_; }
-    sal_Int16 getFailureType() override { return linguistic2::SpellFailure::SPELLING_ERROR; }
-    sal_Int16 getAlternativesCount() override { return static_cast<sal_Int16>(items_.size()); }
+    std::int16_t getFailureType() override { return linguistic2::SpellFailure::SPELLING_ERROR; }
+    std::int16_t getAlternativesCount() override { return static_cast<std::int16_t>(items_.size()); }
     Sequence<OUString> getAlternatives() override { return Sequence<OUString>(items_); }
 
 private:
@@ -142,14 +142,14 @@ void ServiceTest::useSpellChecker(const Reference<RecordingSpellChecker>& checke
     cppu::registerService(context, spellCheckerService,
                           [this, checker](const Reference<zel::uno::XComponentContext>&, const Sequence<zel::uno::Any>&) {
                               ++spellCheckerLookups;
-                              return Reference<zel::uno::XInterface>(static_cast<cppu::OWeakObject*>(checker.get()));
+                              return Reference<zel::uno::XInterface>(static_cast<cppu::WeakObject*>(checker.get()));
                           });
 }
 
 Reference<linguistic2::XSpellChecker> ServiceTest::hostSpellChecker() {
     try {
         return Reference<linguistic2::XSpellChecker>(
-            context->getServiceManager()->createInstanceWithContext(spellCheckerService, context), zel::uno::UNO_QUERY);
+            context->getServiceManager()->createInstanceWithContext(spellCheckerService, context), zel::uno::REF_QUERY);
     } catch (const zel::uno::Exception&) {
         return {};
     }
@@ -162,8 +162,8 @@ lexivor::Lexivor& ServiceTest::start() {
     return *impl;
 }
 
-linguistic2::ProofreadingResult ServiceTest::check(const OUString& text, const Locale& where, sal_Int32 startPosition,
-                                                   sal_Int32 suggestedEnd) {
+linguistic2::ProofreadingResult ServiceTest::check(const OUString& text, const Locale& where, std::int32_t startPosition,
+                                                   std::int32_t suggestedEnd) {
     if (!service.is()) start();
     return service->doProofreading(u"doc", text, where, startPosition,
                                    suggestedEnd < 0 ? text.getLength() : suggestedEnd, {});

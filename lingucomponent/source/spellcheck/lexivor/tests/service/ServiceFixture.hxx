@@ -90,7 +90,7 @@ protected:
     // A new service (the previous one is released).
     lexivor::Lexivor& start();
     com::qam::vexo::linguistic2::ProofreadingResult check(const OUString& text, const Locale& where,
-                                                          sal_Int32 startPosition = 0, sal_Int32 suggestedEnd = -1);
+                                                          std::int32_t startPosition = 0, std::int32_t suggestedEnd = -1);
 
     std::optional<RuleTree> tree;
     Reference<zel::uno::XComponentContext> context;

@@ -25,12 +25,12 @@ TEST_F(ComponentTest, TheLibraryExportsTheEntryFunctionThatMakesTheProofreader) 
     ASSERT_NE(entry, nullptr) << error.getStr();
 
     // The caller receives the one reference of the new object.
-    Reference<zel::uno::XInterface> object(entry(context.get(), {}), zel::uno::SAL_NO_ACQUIRE);
+    Reference<zel::uno::XInterface> object(entry(context.get(), {}), zel::uno::REF_TAKE_OVER);
     ASSERT_TRUE(object.is());
-    Reference<linguistic2::XProofreader> proofreader(object, zel::uno::UNO_QUERY);
-    Reference<com::qam::vexo::lang::XServiceInfo> info(object, zel::uno::UNO_QUERY);
-    Reference<linguistic2::XLinguServiceEventBroadcaster> broadcaster(object, zel::uno::UNO_QUERY);
-    Reference<com::qam::vexo::lang::XServiceDisplayName> display(object, zel::uno::UNO_QUERY);
+    Reference<linguistic2::XProofreader> proofreader(object, zel::uno::REF_QUERY);
+    Reference<com::qam::vexo::lang::XServiceInfo> info(object, zel::uno::REF_QUERY);
+    Reference<linguistic2::XLinguServiceEventBroadcaster> broadcaster(object, zel::uno::REF_QUERY);
+    Reference<com::qam::vexo::lang::XServiceDisplayName> display(object, zel::uno::REF_QUERY);
     ASSERT_TRUE(proofreader.is());
     ASSERT_TRUE(info.is());
     ASSERT_TRUE(broadcaster.is());
@@ -50,7 +50,7 @@ TEST_F(ComponentTest, TheLibraryExportsTheEntryFunctionThatMakesTheProofreader) 
     EXPECT_TRUE(r.xProofreader == proofreader);
 
     // Each call makes a new service.
-    Reference<zel::uno::XInterface> other(entry(context.get(), {}), zel::uno::SAL_NO_ACQUIRE);
+    Reference<zel::uno::XInterface> other(entry(context.get(), {}), zel::uno::REF_TAKE_OVER);
     EXPECT_FALSE(other == object);
 }
 

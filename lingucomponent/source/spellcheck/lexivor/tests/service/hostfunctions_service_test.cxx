@@ -148,7 +148,7 @@ TEST_F(ServiceTest, TheSpellCheckerIsLookedUpOnceEvenWhenItFails) {
         {"throws", []() -> Reference<zel::uno::XInterface> { throw zel::uno::RuntimeException(u"no spelling"); }},
         {"null", [] { return Reference<zel::uno::XInterface>(); }},
         {"not a spell checker", [] {
-             return Reference<zel::uno::XInterface>(static_cast<cppu::OWeakObject*>(new NotASpellChecker));
+             return Reference<zel::uno::XInterface>(static_cast<cppu::WeakObject*>(new NotASpellChecker));
          }},
     };
     for (const Case& c : cases) {
@@ -224,9 +224,9 @@ TEST_F(ScriptedHostTest, PatternConstantsAreCompiledOncePerPackage) {
     EXPECT_EQ(seen[3], nullptr);
     EXPECT_EQ(seen[4], nullptr);
     EXPECT_EQ(seen[5], nullptr);
-    std::vector<std::pair<sal_Int32, std::string>> errors;
+    std::vector<std::pair<std::int32_t, std::string>> errors;
     for (const auto& e : r.aErrors) errors.emplace_back(e.nErrorStart, u8(e.aShortComment));
-    EXPECT_EQ(errors, (std::vector<std::pair<sal_Int32, std::string>>{{6, "matches the pattern"}}));
+    EXPECT_EQ(errors, (std::vector<std::pair<std::int32_t, std::string>>{{6, "matches the pattern"}}));
 
     // The same object in a later paragraph of the same package.
     seen.clear();

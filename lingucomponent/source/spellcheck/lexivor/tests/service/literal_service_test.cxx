@@ -13,7 +13,7 @@ namespace {
 TEST(RequiredLiteral, NamesTheTextsThatEveryMatchContains) {
     struct Case {
         const char16_t* pattern;
-        sal_uInt32 flags;
+        std::uint32_t flags;
         std::vector<OUString> texts;
     };
     const Case cases[] = {

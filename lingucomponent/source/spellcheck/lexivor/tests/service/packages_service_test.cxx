@@ -111,7 +111,7 @@ TEST_F(PackagesTest, DiscoveryTakesTagsFromPackagesInDirectoryOrder) {
     // Discovery only keeps URLs: each package was read once and let go.
     EXPECT_EQ(log.texts(SALQX_LOG_INFO).size(), 3u);
 
-    Reference<com::qam::vexo::lang::XServiceDisplayName> display(service, zel::uno::UNO_QUERY);
+    Reference<com::qam::vexo::lang::XServiceDisplayName> display(service, zel::uno::REF_QUERY);
     EXPECT_EQ(u8(display->getServiceDisplayName(locale(u"de", u"DE"))), "Display " + expectedOwner["de-DE"]);
     EXPECT_EQ(u8(display->getServiceDisplayName(locale(u"it", u"IT"))), "Display RULES.LXR");
 
@@ -264,7 +264,7 @@ TEST_F(OptionsTest, WithoutAConfigurationTheDefaultsHold) {
 // A read-only configuration node: values, child nodes, and names whose reading fails.
 class FakeNode final : public cppu::WeakImplHelper<com::qam::vexo::container::XNameAccess> {
 public:
-    zel::uno::Type getElementType() override { return cppu::UnoType<Any>::get(); }
+    zel::uno::Type getElementType() override { return cppu::TypeOf<Any>::get(); }
     bool hasElements() override { return !values.empty(); }
     Any getByName(const OUString& name) override {
         if (failing.count(name)) throw zel::uno::RuntimeException(u"getByName: cannot read " + name);
@@ -292,7 +292,7 @@ public:
     }
     Reference<zel::uno::XInterface> createInstanceWithArguments(const OUString& name, const Sequence<Any>& arguments) override {
         requests.emplace_back(name, arguments);
-        return Reference<zel::uno::XInterface>(static_cast<cppu::OWeakObject*>(root_.get()));
+        return Reference<zel::uno::XInterface>(static_cast<cppu::WeakObject*>(root_.get()));
     }
     Sequence<OUString> getAvailableServiceNames() override { return {}; }
     std::vector<std::pair<OUString, Sequence<Any>>> requests;
@@ -342,7 +342,7 @@ TEST_F(OptionsTest, AChangeReloadsEveryPackageAndTellsEachListenerOnce) {
         tree->add("british.lxr", b.build());
     }
     start();
-    Reference<linguistic2::XLinguServiceEventBroadcaster> broadcaster(service, zel::uno::UNO_QUERY);
+    Reference<linguistic2::XLinguServiceEventBroadcaster> broadcaster(service, zel::uno::REF_QUERY);
     Reference<EventListener> failing(new EventListener(true));
     Reference<EventListener> first(new EventListener);
     Reference<EventListener> second(new EventListener);
@@ -374,7 +374,7 @@ TEST_F(OptionsTest, AServiceThatIsGoneHearsNothing) {
     tree->add("o.lxr", optionPackage("english", {{"a", true}}).build());
     start();
     Reference<EventListener> listener(new EventListener);
-    Reference<linguistic2::XLinguServiceEventBroadcaster>(service, zel::uno::UNO_QUERY)
+    Reference<linguistic2::XLinguServiceEventBroadcaster>(service, zel::uno::REF_QUERY)
         ->addLinguServiceEventListener(static_cast<linguistic2::XLinguServiceEventListener*>(listener.get()));
     EXPECT_EQ(firing(), (Names{"a"}));
     service.clear();

@@ -22,8 +22,8 @@ using testsupport::lexivor::RuleSpec;
 
 // An error as the tests compare it.
 struct Found {
-    sal_Int32 start = 0;
-    sal_Int32 length = 0;
+    std::int32_t start = 0;
+    std::int32_t length = 0;
     std::string rule;
     std::string shortComment;
     std::string fullComment;
@@ -97,10 +97,10 @@ TEST_F(ProofreadingTest, OnlyTheStartOfAParagraphIsChecked) {
     struct Case {
         std::u16string_view text;
         Locale where;
-        sal_Int32 start;
-        sal_Int32 suggestedEnd;
-        sal_Int32 expectedEnd;
-        sal_Int32 expectedErrors;
+        std::int32_t start;
+        std::int32_t suggestedEnd;
+        std::int32_t expectedEnd;
+        std::int32_t expectedErrors;
     };
     const Case cases[] = {
         {u"a banana", locale(u"en", u"US"), 5, 7, 7, 0},
@@ -169,7 +169,7 @@ TEST_F(ProofreadingTest, CapitalisedMatchesCapitaliseTheirSuggestions) {
         Locale where;
         std::u16string_view text;
         const char* templ;
-        sal_uInt32 flags;
+        std::uint32_t flags;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
@@ -299,7 +299,7 @@ TEST_F(ProofreadingTest, ErrorsComeInRuleOrderAndAreNeverMerged) {
 
 TEST_F(ProofreadingTest, TheTrigramPreCheckSkipsRulesBeforeTheyAreCompiled) {
     PackageBuilder b = packageFor("en-US");
-    const sal_uInt32 abc = lexivor::trigramKey(u'a', u'b', u'c');
+    const std::uint32_t abc = lexivor::trigramKey(u'a', u'b', u'c');
     // The expression would match anywhere; the pre-check alone keeps it from texts without "abc".
     b.rule({.pattern = "x", .trigram = abc, .message = "pre-checked"});
     // Does not compile: the warning shows when the rule is compiled.
@@ -399,15 +399,15 @@ public:
 
 TEST_F(ProofreadingTest, ListenersAreRegisteredOnce) {
     start();
-    Reference<linguistic2::XLinguServiceEventBroadcaster> broadcaster(service, zel::uno::UNO_QUERY);
+    Reference<linguistic2::XLinguServiceEventBroadcaster> broadcaster(service, zel::uno::REF_QUERY);
     ASSERT_TRUE(broadcaster.is());
     Reference<linguistic2::XLinguServiceEventListener> listener(new CountingListener);
     EXPECT_FALSE(broadcaster->addLinguServiceEventListener({}));
     EXPECT_TRUE(broadcaster->addLinguServiceEventListener(listener));
     EXPECT_FALSE(broadcaster->addLinguServiceEventListener(listener));
     // The same object through another of its interfaces is the same listener.
-    Reference<com::qam::vexo::lang::XEventListener> base(listener, zel::uno::UNO_QUERY);
-    Reference<linguistic2::XLinguServiceEventListener> again(base, zel::uno::UNO_QUERY);
+    Reference<com::qam::vexo::lang::XEventListener> base(listener, zel::uno::REF_QUERY);
+    Reference<linguistic2::XLinguServiceEventListener> again(base, zel::uno::REF_QUERY);
     EXPECT_FALSE(broadcaster->addLinguServiceEventListener(again));
     EXPECT_TRUE(broadcaster->removeLinguServiceEventListener(listener));
     EXPECT_FALSE(broadcaster->removeLinguServiceEventListener(listener));
@@ -419,8 +419,8 @@ TEST_F(ProofreadingTest, ServiceNamesAndDisplayNames) {
     b.displayName("English grammar");
     b.rule({.pattern = "a", .message = "m"});
     install(b);
-    Reference<com::qam::vexo::lang::XServiceInfo> info(service, zel::uno::UNO_QUERY);
-    Reference<com::qam::vexo::lang::XServiceDisplayName> display(service, zel::uno::UNO_QUERY);
+    Reference<com::qam::vexo::lang::XServiceInfo> info(service, zel::uno::REF_QUERY);
+    Reference<com::qam::vexo::lang::XServiceDisplayName> display(service, zel::uno::REF_QUERY);
     ASSERT_TRUE(info.is());
     ASSERT_TRUE(display.is());
     EXPECT_EQ(info->getImplementationName(), u"zel.lingu.Lexivor");

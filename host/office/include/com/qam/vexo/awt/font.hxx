@@ -31,24 +31,24 @@ constexpr float BLACK = 200.0f;
 
 // "CharUnderline" (short).
 namespace FontUnderline {
-constexpr sal_Int16 NONE = 0;
-constexpr sal_Int16 SINGLE = 1;
-constexpr sal_Int16 DOUBLE = 2;
-constexpr sal_Int16 DOTTED = 3;
-constexpr sal_Int16 DONTKNOW = 4;
-constexpr sal_Int16 DASH = 5;
-constexpr sal_Int16 WAVE = 10;
+constexpr std::int16_t NONE = 0;
+constexpr std::int16_t SINGLE = 1;
+constexpr std::int16_t DOUBLE = 2;
+constexpr std::int16_t DOTTED = 3;
+constexpr std::int16_t DONTKNOW = 4;
+constexpr std::int16_t DASH = 5;
+constexpr std::int16_t WAVE = 10;
 } // namespace FontUnderline
 
 // "CharStrikeout" (short).
 namespace FontStrikeout {
-constexpr sal_Int16 NONE = 0;
-constexpr sal_Int16 SINGLE = 1;
-constexpr sal_Int16 DOUBLE = 2;
-constexpr sal_Int16 DONTKNOW = 3;
-constexpr sal_Int16 BOLD = 4;
-constexpr sal_Int16 SLASH = 5;
-constexpr sal_Int16 X = 6;
+constexpr std::int16_t NONE = 0;
+constexpr std::int16_t SINGLE = 1;
+constexpr std::int16_t DOUBLE = 2;
+constexpr std::int16_t DONTKNOW = 3;
+constexpr std::int16_t BOLD = 4;
+constexpr std::int16_t SLASH = 5;
+constexpr std::int16_t X = 6;
 } // namespace FontStrikeout
 
 } // namespace com::qam::vexo::awt

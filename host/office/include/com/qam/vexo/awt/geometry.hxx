@@ -8,8 +8,8 @@
 namespace com::qam::vexo::awt {
 
 struct Point {
-    sal_Int32 X = 0;
-    sal_Int32 Y = 0;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
     friend bool operator==(const Point&, const Point&) = default;
 };
 

@@ -7,10 +7,10 @@
 namespace com::qam::vexo::awt {
 
 struct Rectangle {
-    sal_Int32 X = 0;
-    sal_Int32 Y = 0;
-    sal_Int32 Width = 0;
-    sal_Int32 Height = 0;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
     friend bool operator==(const Rectangle&, const Rectangle&) = default;
 };
 

@@ -6,8 +6,8 @@
 namespace com::qam::vexo::awt {
 
 struct Size {
-    sal_Int32 Width = 0;
-    sal_Int32 Height = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
     friend bool operator==(const Size&, const Size&) = default;
 };
 

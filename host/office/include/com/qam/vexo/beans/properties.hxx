@@ -10,28 +10,28 @@ using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
 
-class SAL_DLLPUBLIC_EXPORT UnknownPropertyException : public ::zel::uno::Exception {
+class QX_DLLPUBLIC_EXPORT UnknownPropertyException : public ::zel::uno::Exception {
 public:
     ZEL_UNO_EXCEPTION_BODY(UnknownPropertyException, Exception)
 };
 
-class SAL_DLLPUBLIC_EXPORT PropertyVetoException : public ::zel::uno::Exception {
+class QX_DLLPUBLIC_EXPORT PropertyVetoException : public ::zel::uno::Exception {
 public:
     ZEL_UNO_EXCEPTION_BODY(PropertyVetoException, Exception)
 };
 
 namespace PropertyAttribute {
-constexpr sal_Int16 MAYBEVOID = 1;
-constexpr sal_Int16 BOUND = 2;
-constexpr sal_Int16 READONLY = 16;
-constexpr sal_Int16 MAYBEDEFAULT = 64;
+constexpr std::int16_t MAYBEVOID = 1;
+constexpr std::int16_t BOUND = 2;
+constexpr std::int16_t READONLY = 16;
+constexpr std::int16_t MAYBEDEFAULT = 64;
 } // namespace PropertyAttribute
 
 struct Property {
     OUString Name;
-    sal_Int32 Handle = -1;
+    std::int32_t Handle = -1;
     ::zel::uno::Type Type;
-    sal_Int16 Attributes = 0;
+    std::int16_t Attributes = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XPropertySetInfo : public virtual ::zel::uno::XInterface {

@@ -9,12 +9,12 @@ using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
 
-class SAL_DLLPUBLIC_EXPORT NoSuchElementException : public ::zel::uno::Exception {
+class QX_DLLPUBLIC_EXPORT NoSuchElementException : public ::zel::uno::Exception {
 public:
     ZEL_UNO_EXCEPTION_BODY(NoSuchElementException, Exception)
 };
 
-class SAL_DLLPUBLIC_EXPORT ElementExistException : public ::zel::uno::Exception {
+class QX_DLLPUBLIC_EXPORT ElementExistException : public ::zel::uno::Exception {
 public:
     ZEL_UNO_EXCEPTION_BODY(ElementExistException, Exception)
 };
@@ -43,15 +43,15 @@ public:
 class ZEL_UNO_INTERFACE_CLASS XIndexAccess : public XElementAccess {
 public:
     ZEL_UNO_INTERFACE(XIndexAccess, "com.qam.vexo.container.XIndexAccess")
-    virtual sal_Int32 getCount() = 0;
+    virtual std::int32_t getCount() = 0;
     // IndexOutOfBoundsException outside [0, count).
-    virtual Any getByIndex(sal_Int32 index) = 0;
+    virtual Any getByIndex(std::int32_t index) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XIndexReplace : public XIndexAccess {
 public:
     ZEL_UNO_INTERFACE(XIndexReplace, "com.qam.vexo.container.XIndexReplace")
-    virtual void replaceByIndex(sal_Int32 index, const Any& element) = 0;
+    virtual void replaceByIndex(std::int32_t index, const Any& element) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XNameAccess : public XElementAccess {

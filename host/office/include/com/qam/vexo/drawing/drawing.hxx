@@ -62,7 +62,7 @@ public:
     ZEL_UNO_INTERFACE(XDrawPages, "com.qam.vexo.drawing.XDrawPages")
     // A new page behind the page at the index (the first page when there is none
     // and the index is 0); IndexOutOfBoundsException otherwise.
-    virtual Reference<XDrawPage> insertNewByIndex(sal_Int32 index) = 0;
+    virtual Reference<XDrawPage> insertNewByIndex(std::int32_t index) = 0;
     // NoSuchElementException for a page that is not here; RuntimeException for the last one.
     virtual void remove(const Reference<XDrawPage>& page) = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Byte streams and temporary files (module com.qam.vexo.io).
 //
-// Byte sequences are zel::uno::Sequence<sal_Int8>.  A stream that has been
+// Byte sequences are zel::uno::Sequence<std::int8_t>.  A stream that has been
 // closed raises NotConnectedException; a failure of the file system under a
 // stream raises IOException.
 
@@ -13,13 +13,13 @@ namespace com::qam::vexo::io {
 using ::zel::uno::Reference;
 using ::zel::uno::Sequence;
 
-class SAL_DLLPUBLIC_EXPORT IOException : public ::zel::uno::Exception {
+class QX_DLLPUBLIC_EXPORT IOException : public ::zel::uno::Exception {
 public:
     ZEL_UNO_EXCEPTION_BODY(IOException, Exception)
 };
 
 // The stream has been closed (or was never opened).
-class SAL_DLLPUBLIC_EXPORT NotConnectedException : public IOException {
+class QX_DLLPUBLIC_EXPORT NotConnectedException : public IOException {
 public:
     ZEL_UNO_EXCEPTION_BODY(NotConnectedException, IOException)
 };
@@ -28,10 +28,10 @@ class ZEL_UNO_INTERFACE_CLASS XInputStream : public virtual ::zel::uno::XInterfa
 public:
     ZEL_UNO_INTERFACE(XInputStream, "com.qam.vexo.io.XInputStream")
     // Reads up to count bytes into data (resized to what was read); 0 at the end.
-    virtual sal_Int32 readBytes(Sequence<sal_Int8>& data, sal_Int32 count) = 0;
-    virtual void skipBytes(sal_Int32 count) = 0;
+    virtual std::int32_t readBytes(Sequence<std::int8_t>& data, std::int32_t count) = 0;
+    virtual void skipBytes(std::int32_t count) = 0;
     // The bytes that can be read without blocking.
-    virtual sal_Int32 available() = 0;
+    virtual std::int32_t available() = 0;
     virtual void closeInput() = 0;
 };
 
@@ -39,7 +39,7 @@ class ZEL_UNO_INTERFACE_CLASS XOutputStream : public virtual ::zel::uno::XInterf
 public:
     ZEL_UNO_INTERFACE(XOutputStream, "com.qam.vexo.io.XOutputStream")
     // Writes all the bytes, or raises IOException.
-    virtual void writeBytes(const Sequence<sal_Int8>& data) = 0;
+    virtual void writeBytes(const Sequence<std::int8_t>& data) = 0;
     virtual void flush() = 0;
     virtual void closeOutput() = 0;
 };

@@ -10,14 +10,14 @@ using ::zel::uno::Reference;
 
 // Bits of LinguServiceEvent::nEvent.
 namespace LinguServiceEventFlags {
-constexpr sal_Int16 SPELL_CORRECT_WORDS_AGAIN = 1;
-constexpr sal_Int16 SPELL_WRONG_WORDS_AGAIN = 2;
-constexpr sal_Int16 HYPHENATE_AGAIN = 4;
-constexpr sal_Int16 PROOFREAD_AGAIN = 8;
+constexpr std::int16_t SPELL_CORRECT_WORDS_AGAIN = 1;
+constexpr std::int16_t SPELL_WRONG_WORDS_AGAIN = 2;
+constexpr std::int16_t HYPHENATE_AGAIN = 4;
+constexpr std::int16_t PROOFREAD_AGAIN = 8;
 } // namespace LinguServiceEventFlags
 
 struct LinguServiceEvent : ::com::qam::vexo::lang::EventObject {
-    sal_Int16 nEvent = 0;
+    std::int16_t nEvent = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XLinguServiceEventListener : public ::com::qam::vexo::lang::XEventListener {

@@ -11,9 +11,9 @@ class XProofreader;
 
 // One error in a checked text.
 struct SingleProofreadingError {
-    sal_Int32 nErrorStart = 0;  // UTF-16 offset in the text
-    sal_Int32 nErrorLength = 0; // in UTF-16 units
-    sal_Int32 nErrorType = 0;   // the host's markup type; 2 is a grammar error
+    std::int32_t nErrorStart = 0;  // UTF-16 offset in the text
+    std::int32_t nErrorLength = 0; // in UTF-16 units
+    std::int32_t nErrorType = 0;   // the host's markup type; 2 is a grammar error
     OUString aRuleIdentifier;
     OUString aShortComment;
     OUString aFullComment;
@@ -29,9 +29,9 @@ struct ProofreadingResult {
     Reference<::zel::uno::XInterface> xFlatParagraph;
     OUString aText;
     Locale aLocale;
-    sal_Int32 nStartOfSentencePosition = 0;
-    sal_Int32 nBehindEndOfSentencePosition = 0;
-    sal_Int32 nStartOfNextSentencePosition = 0;
+    std::int32_t nStartOfSentencePosition = 0;
+    std::int32_t nBehindEndOfSentencePosition = 0;
+    std::int32_t nStartOfNextSentencePosition = 0;
     Sequence<SingleProofreadingError> aErrors;
     Sequence<::com::qam::vexo::beans::PropertyValue> aProperties;
     Reference<XProofreader> xProofreader;
@@ -42,8 +42,8 @@ public:
     ZEL_UNO_INTERFACE(XProofreader, "com.qam.vexo.linguistic2.XProofreader")
     virtual bool isSpellChecker() = 0;
     virtual ProofreadingResult doProofreading(const OUString& documentIdentifier, const OUString& text,
-                                              const Locale& locale, sal_Int32 startOfSentencePosition,
-                                              sal_Int32 suggestedBehindEndOfSentencePosition,
+                                              const Locale& locale, std::int32_t startOfSentencePosition,
+                                              std::int32_t suggestedBehindEndOfSentencePosition,
                                               const Sequence<::com::qam::vexo::beans::PropertyValue>& properties) = 0;
     virtual void ignoreRule(const OUString& ruleIdentifier, const Locale& locale) = 0;
     virtual void resetIgnoreRules() = 0;

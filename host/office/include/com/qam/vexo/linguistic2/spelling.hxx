@@ -8,9 +8,9 @@ namespace com::qam::vexo::linguistic2 {
 
 // Why a word was rejected (XSpellAlternatives::getFailureType).
 namespace SpellFailure {
-constexpr sal_Int16 IS_NEGATIVE_WORD = 2;
-constexpr sal_Int16 CAPTION_ERROR = 3;
-constexpr sal_Int16 SPELLING_ERROR = 4;
+constexpr std::int16_t IS_NEGATIVE_WORD = 2;
+constexpr std::int16_t CAPTION_ERROR = 3;
+constexpr std::int16_t SPELLING_ERROR = 4;
 } // namespace SpellFailure
 
 // The answer of XSpellChecker::spell: the word asked about and what to offer instead.
@@ -19,8 +19,8 @@ public:
     ZEL_UNO_INTERFACE(XSpellAlternatives, "com.qam.vexo.linguistic2.XSpellAlternatives")
     virtual OUString getWord() = 0;
     virtual Locale getLocale() = 0;
-    virtual sal_Int16 getFailureType() = 0;
-    virtual sal_Int16 getAlternativesCount() = 0;
+    virtual std::int16_t getFailureType() = 0;
+    virtual std::int16_t getAlternativesCount() = 0;
     virtual Sequence<OUString> getAlternatives() = 0;
 };
 

@@ -27,31 +27,31 @@ using ::zel::uno::Sequence;
 
 // "FormulaResultType2" of a cell.
 namespace FormulaResult {
-constexpr sal_Int32 VALUE = 1;
-constexpr sal_Int32 STRING = 2;
-constexpr sal_Int32 ERROR = 4;
+constexpr std::int32_t VALUE = 1;
+constexpr std::int32_t STRING = 2;
+constexpr std::int32_t ERROR = 4;
 } // namespace FormulaResult
 
 // What XSheetOperation::clearContents removes.
 namespace CellFlags {
-constexpr sal_Int32 VALUE = 1;
-constexpr sal_Int32 DATETIME = 2;
-constexpr sal_Int32 STRING = 4;
-constexpr sal_Int32 ANNOTATION = 8;
-constexpr sal_Int32 FORMULA = 16;
-constexpr sal_Int32 HARDATTR = 32;
-constexpr sal_Int32 STYLES = 64;
-constexpr sal_Int32 OBJECTS = 128;
-constexpr sal_Int32 EDITATTR = 256;
-constexpr sal_Int32 FORMATTED = 512;
+constexpr std::int32_t VALUE = 1;
+constexpr std::int32_t DATETIME = 2;
+constexpr std::int32_t STRING = 4;
+constexpr std::int32_t ANNOTATION = 8;
+constexpr std::int32_t FORMULA = 16;
+constexpr std::int32_t HARDATTR = 32;
+constexpr std::int32_t STYLES = 64;
+constexpr std::int32_t OBJECTS = 128;
+constexpr std::int32_t EDITATTR = 256;
+constexpr std::int32_t FORMATTED = 512;
 } // namespace CellFlags
 
 // The type of a named range (any combination; 0 for a plain name).
 namespace NamedRangeFlag {
-constexpr sal_Int32 FILTER_CRITERIA = 1;
-constexpr sal_Int32 PRINT_AREA = 2;
-constexpr sal_Int32 COLUMN_HEADER = 4;
-constexpr sal_Int32 ROW_HEADER = 8;
+constexpr std::int32_t FILTER_CRITERIA = 1;
+constexpr std::int32_t PRINT_AREA = 2;
+constexpr std::int32_t COLUMN_HEADER = 4;
+constexpr std::int32_t ROW_HEADER = 8;
 } // namespace NamedRangeFlag
 
 class ZEL_UNO_INTERFACE_CLASS XCellRangeAddressable : public virtual ::zel::uno::XInterface {
@@ -80,7 +80,7 @@ class ZEL_UNO_INTERFACE_CLASS XSheetCellCursor : public XSheetCellRange {
 public:
     ZEL_UNO_INTERFACE(XSheetCellCursor, "com.qam.vexo.sheet.XSheetCellCursor")
     // Moves the whole block so that its top-left cell is the given 0-based cell; keeps the size.
-    virtual void collapseToSize(sal_Int32 columns, sal_Int32 rows) = 0;
+    virtual void collapseToSize(std::int32_t columns, std::int32_t rows) = 0;
 };
 
 // A cursor that moves to the used area: the bounding block of the cells with content.
@@ -97,7 +97,7 @@ class ZEL_UNO_INTERFACE_CLASS XSheetOperation : public virtual ::zel::uno::XInte
 public:
     ZEL_UNO_INTERFACE(XSheetOperation, "com.qam.vexo.sheet.XSheetOperation")
     // Removes what the CellFlags mask names from every cell of the range.
-    virtual void clearContents(sal_Int32 cellFlags) = 0;
+    virtual void clearContents(std::int32_t cellFlags) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XCalculatable : public virtual ::zel::uno::XInterface {
@@ -119,7 +119,7 @@ public:
     // Inserts a new, empty sheet before the position (past the count: at the end).
     // lang::IllegalArgumentException for an invalid name, container::ElementExistException
     // for a name in use (names compare without regard to case).
-    virtual void insertNewByName(const OUString& name, sal_Int16 position) = 0;
+    virtual void insertNewByName(const OUString& name, std::int16_t position) = 0;
     // container::NoSuchElementException for an unknown name; the last sheet stays.
     virtual void removeByName(const OUString& name) = 0;
 };
@@ -145,7 +145,7 @@ public:
     virtual OUString getContent() = 0;
     virtual void setContent(const OUString& content) = 0;
     virtual ::com::qam::vexo::table::CellAddress getReferencePosition() = 0;
-    virtual sal_Int32 getType() = 0;
+    virtual std::int32_t getType() = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XNamedRanges : public ::com::qam::vexo::container::XNameAccess {
@@ -155,7 +155,7 @@ public:
     // references in it are on the position's sheet.  lang::IllegalArgumentException
     // for an invalid name, container::ElementExistException for a name in use.
     virtual void addNewByName(const OUString& name, const OUString& content,
-                              const ::com::qam::vexo::table::CellAddress& position, sal_Int32 type) = 0;
+                              const ::com::qam::vexo::table::CellAddress& position, std::int32_t type) = 0;
     virtual void removeByName(const OUString& name) = 0;
 };
 
@@ -182,15 +182,15 @@ public:
     ZEL_UNO_INTERFACE(XViewFreezable, "com.qam.vexo.sheet.XViewFreezable")
     virtual bool hasFrozenPanes() = 0;
     // Freezes that many columns and rows (0 and 0 unfreezes).
-    virtual void freezeAtPosition(sal_Int32 columns, sal_Int32 rows) = 0;
+    virtual void freezeAtPosition(std::int32_t columns, std::int32_t rows) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XViewSplitable : public virtual ::zel::uno::XInterface {
 public:
     ZEL_UNO_INTERFACE(XViewSplitable, "com.qam.vexo.sheet.XViewSplitable")
     virtual bool getIsWindowSplit() = 0;
-    virtual sal_Int32 getSplitColumn() = 0;
-    virtual sal_Int32 getSplitRow() = 0;
+    virtual std::int32_t getSplitColumn() = 0;
+    virtual std::int32_t getSplitRow() = 0;
 };
 
 } // namespace com::qam::vexo::sheet

@@ -23,26 +23,26 @@ using ::zel::uno::Reference;
 
 // "ParaAdjust" (short).
 namespace ParagraphAdjust {
-constexpr sal_Int16 LEFT = 0;
-constexpr sal_Int16 RIGHT = 1;
-constexpr sal_Int16 BLOCK = 2;
-constexpr sal_Int16 CENTER = 3;
-constexpr sal_Int16 STRETCH = 4;
+constexpr std::int16_t LEFT = 0;
+constexpr std::int16_t RIGHT = 1;
+constexpr std::int16_t BLOCK = 2;
+constexpr std::int16_t CENTER = 3;
+constexpr std::int16_t STRETCH = 4;
 } // namespace ParagraphAdjust
 
 // "NumberingType" of a numbering level (short).
 namespace NumberingType {
-constexpr sal_Int16 CHARS_UPPER_LETTER = 0;
-constexpr sal_Int16 CHARS_LOWER_LETTER = 1;
-constexpr sal_Int16 ROMAN_UPPER = 2;
-constexpr sal_Int16 ROMAN_LOWER = 3;
-constexpr sal_Int16 ARABIC = 4;
-constexpr sal_Int16 NUMBER_NONE = 5;
-constexpr sal_Int16 CHAR_SPECIAL = 6;
-constexpr sal_Int16 PAGE_DESCRIPTOR = 7;
-constexpr sal_Int16 BITMAP = 8;
-constexpr sal_Int16 CHARS_UPPER_LETTER_N = 9;
-constexpr sal_Int16 CHARS_LOWER_LETTER_N = 10;
+constexpr std::int16_t CHARS_UPPER_LETTER = 0;
+constexpr std::int16_t CHARS_LOWER_LETTER = 1;
+constexpr std::int16_t ROMAN_UPPER = 2;
+constexpr std::int16_t ROMAN_LOWER = 3;
+constexpr std::int16_t ARABIC = 4;
+constexpr std::int16_t NUMBER_NONE = 5;
+constexpr std::int16_t CHAR_SPECIAL = 6;
+constexpr std::int16_t PAGE_DESCRIPTOR = 7;
+constexpr std::int16_t BITMAP = 8;
+constexpr std::int16_t CHARS_UPPER_LETTER_N = 9;
+constexpr std::int16_t CHARS_LOWER_LETTER_N = 10;
 } // namespace NumberingType
 
 class ZEL_UNO_INTERFACE_CLASS XStyle : public ::com::qam::vexo::container::XNamed {

@@ -8,30 +8,30 @@ namespace com::qam::vexo::table {
 
 // One cell: 0-based column and row on the sheet with that index.
 struct CellAddress {
-    sal_Int16 Sheet = 0;
-    sal_Int32 Column = 0;
-    sal_Int32 Row = 0;
+    std::int16_t Sheet = 0;
+    std::int32_t Column = 0;
+    std::int32_t Row = 0;
     friend bool operator==(const CellAddress&, const CellAddress&) = default;
 };
 
 // A block of cells: 0-based, both ends inclusive.
 struct CellRangeAddress {
-    sal_Int16 Sheet = 0;
-    sal_Int32 StartColumn = 0;
-    sal_Int32 StartRow = 0;
-    sal_Int32 EndColumn = 0;
-    sal_Int32 EndRow = 0;
+    std::int16_t Sheet = 0;
+    std::int32_t StartColumn = 0;
+    std::int32_t StartRow = 0;
+    std::int32_t EndColumn = 0;
+    std::int32_t EndRow = 0;
     friend bool operator==(const CellRangeAddress&, const CellRangeAddress&) = default;
 };
 
 // One border line; widths and distance in 1/100 mm, LineStyle 0 is solid.
 struct BorderLine2 {
-    sal_Int32 Color = 0;
-    sal_Int16 InnerLineWidth = 0;
-    sal_Int16 OuterLineWidth = 0;
-    sal_Int16 LineDistance = 0;
-    sal_Int16 LineStyle = 0;
-    sal_uInt32 LineWidth = 0;
+    std::int32_t Color = 0;
+    std::int16_t InnerLineWidth = 0;
+    std::int16_t OuterLineWidth = 0;
+    std::int16_t LineDistance = 0;
+    std::int16_t LineStyle = 0;
+    std::uint32_t LineWidth = 0;
     friend bool operator==(const BorderLine2&, const BorderLine2&) = default;
 };
 
@@ -50,7 +50,7 @@ struct TableBorder2 {
     bool IsHorizontalLineValid = false;
     BorderLine2 VerticalLine;
     bool IsVerticalLineValid = false;
-    sal_Int16 Distance = 0;
+    std::int16_t Distance = 0;
     bool IsDistanceValid = false;
     friend bool operator==(const TableBorder2&, const TableBorder2&) = default;
 };

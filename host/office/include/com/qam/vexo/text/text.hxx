@@ -34,17 +34,17 @@ class XText;
 
 // Characters that XSimpleText::insertControlCharacter inserts.
 namespace ControlCharacter {
-constexpr sal_Int16 PARAGRAPH_BREAK = 0;
-constexpr sal_Int16 LINE_BREAK = 1;
+constexpr std::int16_t PARAGRAPH_BREAK = 0;
+constexpr std::int16_t LINE_BREAK = 1;
 } // namespace ControlCharacter
 
 // Writing directions of "WritingMode".
 namespace WritingMode2 {
-constexpr sal_Int16 LR_TB = 0;
-constexpr sal_Int16 RL_TB = 1;
-constexpr sal_Int16 TB_RL = 2;
-constexpr sal_Int16 TB_LR = 3;
-constexpr sal_Int16 PAGE = 4;
+constexpr std::int16_t LR_TB = 0;
+constexpr std::int16_t RL_TB = 1;
+constexpr std::int16_t TB_RL = 2;
+constexpr std::int16_t TB_LR = 3;
+constexpr std::int16_t PAGE = 4;
 } // namespace WritingMode2
 
 // How a text content is anchored ("AnchorType").
@@ -81,7 +81,7 @@ public:
     // Replaces the range (absorb) or inserts at its end (not absorb).
     virtual void insertString(const Reference<XTextRange>& range, const OUString& string, bool absorb) = 0;
     // One of ControlCharacter, inserted like insertString.
-    virtual void insertControlCharacter(const Reference<XTextRange>& range, sal_Int16 controlCharacter,
+    virtual void insertControlCharacter(const Reference<XTextRange>& range, std::int16_t controlCharacter,
                                         bool absorb) = 0;
 };
 
@@ -106,8 +106,8 @@ public:
     // Move by count characters, extending the range (expand) or collapsing it.  A
     // footnote anchor or a character-anchored object is one character; the end of
     // a paragraph is one.  False when the cursor could not move all the way.
-    virtual bool goLeft(sal_Int16 count, bool expand) = 0;
-    virtual bool goRight(sal_Int16 count, bool expand) = 0;
+    virtual bool goLeft(std::int16_t count, bool expand) = 0;
+    virtual bool goRight(std::int16_t count, bool expand) = 0;
     virtual void gotoStart(bool expand) = 0;
     virtual void gotoEnd(bool expand) = 0;
     // To a range of the same text (RuntimeException otherwise).
@@ -119,8 +119,8 @@ public:
     ZEL_UNO_INTERFACE(XTextRangeCompare, "com.qam.vexo.text.XTextRangeCompare")
     // 1 when the first range starts (ends) before the second, 0 when at the same
     // place, -1 when after; IllegalArgumentException when a range is not in this text.
-    virtual sal_Int16 compareRegionStarts(const Reference<XTextRange>& first, const Reference<XTextRange>& second) = 0;
-    virtual sal_Int16 compareRegionEnds(const Reference<XTextRange>& first, const Reference<XTextRange>& second) = 0;
+    virtual std::int16_t compareRegionStarts(const Reference<XTextRange>& first, const Reference<XTextRange>& second) = 0;
+    virtual std::int16_t compareRegionEnds(const Reference<XTextRange>& first, const Reference<XTextRange>& second) = 0;
 };
 
 class ZEL_UNO_INTERFACE_CLASS XTextContent : public virtual ::zel::uno::XInterface {
@@ -191,7 +191,7 @@ class ZEL_UNO_INTERFACE_CLASS XTextTable : public XTextContent {
 public:
     ZEL_UNO_INTERFACE(XTextTable, "com.qam.vexo.text.XTextTable")
     // Sets the size of a table that is not yet inserted; both at least 1.
-    virtual void initialize(sal_Int32 rows, sal_Int32 columns) = 0;
+    virtual void initialize(std::int32_t rows, std::int32_t columns) = 0;
     virtual Reference<::com::qam::vexo::table::XTableRows> getRows() = 0;
     virtual Reference<::com::qam::vexo::table::XTableColumns> getColumns() = 0;
     // Cell names are column letters and 1-based row numbers ("A1", "B2").

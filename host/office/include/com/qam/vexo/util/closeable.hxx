@@ -5,7 +5,7 @@
 
 namespace com::qam::vexo::util {
 
-class SAL_DLLPUBLIC_EXPORT CloseVetoException : public ::zel::uno::Exception {
+class QX_DLLPUBLIC_EXPORT CloseVetoException : public ::zel::uno::Exception {
 public:
     ZEL_UNO_EXCEPTION_BODY(CloseVetoException, Exception)
 };

@@ -28,7 +28,7 @@ public:
     virtual ::zel::uno::Reference<XReplaceDescriptor> createReplaceDescriptor() = 0;
     // Replaces every match and returns their number; IllegalArgumentException for
     // a descriptor that this object did not make.
-    virtual sal_Int32 replaceAll(const ::zel::uno::Reference<XSearchDescriptor>& descriptor) = 0;
+    virtual std::int32_t replaceAll(const ::zel::uno::Reference<XSearchDescriptor>& descriptor) = 0;
 };
 
 } // namespace com::qam::vexo::util

@@ -21,7 +21,7 @@ enum PropertyState { PropertyState_DIRECT_VALUE, PropertyState_DEFAULT_VALUE, Pr
 
 struct PropertyValue {
     OUString Name;
-    sal_Int32 Handle = 0;
+    std::int32_t Handle = 0;
     ::zel::uno::Any Value;
     PropertyState State = PropertyState_DIRECT_VALUE;
     friend bool operator==(const PropertyValue&, const PropertyValue&) = default;
@@ -36,10 +36,10 @@ struct NamedValue {
 } // namespace com::qam::vexo::beans
 
 template <class T>
-struct cppu::UnoType<::com::qam::vexo::beans::Optional<T>> {
+struct cppu::TypeOf<::com::qam::vexo::beans::Optional<T>> {
     static const ::zel::uno::Type& get() {
         static const ::zel::uno::Type t(::zel::uno::TypeClass_STRUCT,
-                                        u"com.qam.vexo.beans.Optional<" + cppu::UnoType<T>::get().getTypeName() + u">");
+                                        u"com.qam.vexo.beans.Optional<" + cppu::TypeOf<T>::get().getTypeName() + u">");
         return t;
     }
 };

@@ -10,11 +10,11 @@ using ::com::qam::vexo::uno::ContextRef;
 class SALQX_DLLPUBLIC IllegalArgumentException : public ::zel::uno::Exception {
 public:
     IllegalArgumentException() = default;
-    IllegalArgumentException(const OUString& message, const ContextRef& context = {}, sal_Int16 argumentPosition = 0)
+    IllegalArgumentException(const OUString& message, const ContextRef& context = {}, std::int16_t argumentPosition = 0)
         : Exception(message, context), ArgumentPosition(argumentPosition) {}
     const ::zel::uno::Type& getType() const override;
     [[noreturn]] void raise() const override { throw *this; }
-    sal_Int16 ArgumentPosition = 0;
+    std::int16_t ArgumentPosition = 0;
 };
 
 class SALQX_DLLPUBLIC IndexOutOfBoundsException : public ::zel::uno::Exception {
