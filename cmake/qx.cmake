@@ -2,13 +2,19 @@
 
 # qx_test(NAME LABEL sources... LIBS libs...)
 # One GoogleTest binary per library, registered with CTest under the library's label.
-# Test binaries live beside the libraries in program/ so that they find them through $ORIGIN.
+# Test binaries live in tests/ and find the libraries in program/ through their RUNPATH.
+# Without QX_TESTS the target still exists (so that the lines after a qx_test call
+# can configure it) but is left out of the default build and of CTest.
 function(qx_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main qx_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${QX_PROGRAM_DIR}")
+  if(NOT QX_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${T_LABEL}
@@ -26,6 +32,14 @@ function(qx_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark qx_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks
     BUILD_RPATH "${QX_PROGRAM_DIR}")
+endfunction()
+
+# qx_test_only(TARGET...): helpers that only tests use (test components, probes)
+# stay out of the default build when the tests do.
+function(qx_test_only)
+  if(NOT QX_TESTS)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # Everything that lands in program/ carries exactly the RUNPATH "$ORIGIN", as in an
