@@ -88,7 +88,8 @@ TEST(Counted, CountsInterfacesAndObjectsDerivedFromThemThroughTheirMembers) {
     EXPECT_EQ(obj->count(), 1);
     std::atomic<int> deaths{0};
     {
-        Counted<BinaryObject> only = Counted<BinaryObject>::takeOver(BinaryObject::create(TestTypes::get().xcalc.iface(), &deaths));
+        Counted<BinaryObject> only =
+            Counted<BinaryObject>::takeOver(BinaryObject::create(TestTypes::get().xcalc.iface(), &deaths));
         EXPECT_EQ(deaths.load(), 0);
     }
     EXPECT_EQ(deaths.load(), 1);  // the handle released the only count

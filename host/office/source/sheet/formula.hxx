@@ -1,8 +1,9 @@
 #pragma once
 // The formula language of the stand-in spreadsheet: a syntax tree, its parser
 // (formulaparse.cxx), its text form and its dump (formulaparse.cxx), and its
-// evaluator with the table of built-in functions (formulaeval.cxx).  Dependency tracking and recalculation live in the core
-// (formuladeps.cxx); nothing here knows about cells beyond the EvalContext.
+// evaluator with the table of built-in functions (formulaeval.cxx).
+// Dependency tracking and recalculation live in the core (formuladeps.cxx);
+// nothing here knows about cells beyond the EvalContext.
 //
 // The language: numbers, strings in double quotes ("" for a quote), TRUE and
 // FALSE, + - * / ^ & = <> < > <= >=, unary + and -, parentheses, references

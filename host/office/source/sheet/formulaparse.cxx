@@ -387,7 +387,9 @@ void render(const Node& n, OUStringBuffer& b) {
 void dump(const Node& n, OUStringBuffer& b) {
     switch (n.kind) {
     case NodeKind::Number: b.append(std::u16string_view(u"(num ")).append(numberText(n.number)); break;
-    case NodeKind::String: b.append(std::u16string_view(u"(str \"")).append(n.text.replaceAll(u"\"", u"\"\"")).append(u'"'); break;
+    case NodeKind::String:
+        b.append(std::u16string_view(u"(str \"")).append(n.text.replaceAll(u"\"", u"\"\"")).append(u'"');
+        break;
     case NodeKind::Bool: b.append(n.number != 0 ? u"(bool TRUE" : u"(bool FALSE"); break;
     case NodeKind::Error: b.append(std::u16string_view(u"(error ")).append(n.text); break;
     case NodeKind::Name: b.append(std::u16string_view(u"(name ")).append(n.text); break;

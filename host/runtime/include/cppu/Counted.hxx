@@ -27,8 +27,12 @@ inline void acquireCounted(uno_Interface* p) noexcept { p->acquire(p); }
 inline void releaseCounted(uno_Interface* p) noexcept { p->release(p); }
 inline void acquireCounted(typelib_TypeDescription* p) noexcept { typelib_typedescription_acquire(p); }
 inline void releaseCounted(typelib_TypeDescription* p) noexcept { typelib_typedescription_release(p); }
-inline void acquireCounted(typelib_TypeDescriptionReference* p) noexcept { typelib_typedescriptionreference_acquire(p); }
-inline void releaseCounted(typelib_TypeDescriptionReference* p) noexcept { typelib_typedescriptionreference_release(p); }
+inline void acquireCounted(typelib_TypeDescriptionReference* p) noexcept {
+    typelib_typedescriptionreference_acquire(p);
+}
+inline void releaseCounted(typelib_TypeDescriptionReference* p) noexcept {
+    typelib_typedescriptionreference_release(p);
+}
 inline void acquireCounted(rtl_uString* p) noexcept { rtl_uString_acquire(p); }
 inline void releaseCounted(rtl_uString* p) noexcept { rtl_uString_release(p); }
 

@@ -616,7 +616,8 @@ TEST(MappingThreads, CallsFromTwoThreadsEnterTheEnvironmentOneAtATime) {
         *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) + *static_cast<std::int32_t*>(args[1]);
         --inside;
     });
-    Iface proxy = adopt(zel::uno::Mapping(harness->purpose(), harness->plain()).mapInterface(obj.get(), types.xcalc.iface()));
+    Iface proxy = mapThrough(zel::uno::Mapping(harness->purpose(), harness->plain()).get(), obj.get(),
+                             types.xcalc.iface());
     ASSERT_TRUE(proxy);
     obj->clearCalls();
     harness->trace().clear();
