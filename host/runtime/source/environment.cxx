@@ -378,10 +378,6 @@ void pass(void (*fn)(void*, uno_EnvCallee*, va_list*), uno_Enterable* e, uno_Env
     va_end(ap);
 }
 
-inline void callInto(uno_Enterable* e, uno_EnvCallee* callee, va_list* params) {
-    e->m_callInto_v(e, callee, params);
-}
-
 // The target is made current before its enterable's call-into runs, so that
 // the caller's own callee and argument list go through unchanged.
 void enterTarget(Frame* f) {
@@ -391,7 +387,7 @@ void enterTarget(Frame* f) {
         return;
     }
     CurrentScope scope(f->target);
-    callInto(e, f->callee, f->params);
+    e->m_callInto_v(e, f->callee, f->params);
 }
 
 void invokeImpl(uno_Environment* pEnv, uno_EnvCallee* pCallee, va_list* pParam);
@@ -470,7 +466,7 @@ void invokeImpl(uno_Environment* pEnv, uno_EnvCallee* pCallee, va_list* pParam) 
         // From outside every environment into one with an enterable: the
         // common case, without a frame.
         CurrentScope scope(pEnv);
-        callInto(target, pCallee, pParam);
+        target->m_callInto_v(target, pCallee, pParam);
         return;
     }
     Frame f{target == nullptr ? nullptr : pEnv, pCallee, pParam};
