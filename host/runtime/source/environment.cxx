@@ -1,7 +1,8 @@
 // Environments of the runtime's C level: the table of living environments,
 // counting, the interface registry of the extended part, the per-thread
-// current environment and uno_Environment_invoke, and the trampolines of
-// cppu::Enterable.
+// current environment and uno_Environment_invoke.  Enterables are reached
+// through their C function pointers only; what an environment's reserved
+// pointer holds is the binding's to say (enterable.hxx).
 //
 // Locks: one mutex for the table and the initialisers, one per environment
 // for its registry.  Neither is held while an interface's acquire, release or
@@ -9,7 +10,7 @@
 
 #include <uno/environment.h>
 
-#include <cppu/Enterable.hxx>
+#include "enterable.hxx"
 
 #include <cstdio>
 #include <map>
@@ -343,9 +344,21 @@ bool findLocked(Table& t, const std::pair<std::u16string, void*>& k, uno_Environ
 __attribute__((tls_model("initial-exec"))) thread_local uno_Environment* t_current = nullptr;
 
 uno_Enterable* enterableOf(uno_Environment* e) {
-    if (e == nullptr || e->pReserved == nullptr) return nullptr;
-    return static_cast<cppu::Enterable*>(e->pReserved);
+    return e == nullptr ? nullptr : cppu::detail::enterableOfReserved(e->pReserved);
 }
+
+// Makes env the thread's current environment for its lifetime and then puts
+// back the one that was current before.
+class CurrentScope {
+public:
+    explicit CurrentScope(uno_Environment* env) noexcept : prev_(t_current) { t_current = env; }
+    ~CurrentScope() { t_current = prev_; }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    uno_Environment* prev_;
+};
 
 struct Frame {
     uno_Environment* target;
@@ -354,10 +367,8 @@ struct Frame {
 };
 
 void runAsCurrent(uno_Environment* env, Frame* f) {
-    uno_Environment* prev = t_current;
-    t_current = env;
+    CurrentScope scope(env);
     f->callee(f->params);
-    t_current = prev;
 }
 
 void pass(void (*fn)(void*, uno_EnvCallee*, va_list*), uno_Enterable* e, uno_EnvCallee* callee, ...) {
@@ -365,16 +376,6 @@ void pass(void (*fn)(void*, uno_EnvCallee*, va_list*), uno_Enterable* e, uno_Env
     va_start(ap, callee);
     fn(e, callee, &ap);
     va_end(ap);
-}
-
-// An enterable's call-into; one built on cppu::Enterable whose function is
-// still the trampoline gets its virtual operation straight away, which is
-// what the trampoline would do.
-inline void callInto(uno_Enterable* e, uno_EnvCallee* callee, va_list* params) {
-    if (e->m_callInto_v == Enterable_call_callInto_v) [[likely]]
-        static_cast<cppu::Enterable&>(*e).v_callInto_v(callee, params);
-    else
-        e->m_callInto_v(e, callee, params);
 }
 
 // The target is made current before its enterable's call-into runs, so that
@@ -385,20 +386,16 @@ void enterTarget(Frame* f) {
         runAsCurrent(nullptr, f);
         return;
     }
-    uno_Environment* prev = t_current;
-    t_current = f->target;
-    callInto(e, f->callee, f->params);
-    t_current = prev;
+    CurrentScope scope(f->target);
+    e->m_callInto_v(e, f->callee, f->params);
 }
 
 void invokeImpl(uno_Environment* pEnv, uno_EnvCallee* pCallee, va_list* pParam);
 
 void outside_v(va_list* p) {
     Frame* f = va_arg(*p, Frame*);
-    uno_Environment* prev = t_current;
-    t_current = nullptr;
+    CurrentScope scope(nullptr);
     enterTarget(f);
-    t_current = prev;
 }
 
 } // namespace
@@ -468,9 +465,8 @@ void invokeImpl(uno_Environment* pEnv, uno_EnvCallee* pCallee, va_list* pParam) 
     if (cur == nullptr) {
         // From outside every environment into one with an enterable: the
         // common case, without a frame.
-        t_current = pEnv;
-        callInto(target, pCallee, pParam);
-        t_current = nullptr;
+        CurrentScope scope(pEnv);
+        target->m_callInto_v(target, pCallee, pParam);
         return;
     }
     Frame f{target == nullptr ? nullptr : pEnv, pCallee, pParam};
@@ -489,17 +485,5 @@ extern "C" {
 uno_Environment* uno_Environment_getCurrent() { return t_current; }
 
 std::int32_t uno_Environment_getHardCount(uno_Environment* pEnv) { return impl(pEnv)->hard.load(); }
-
-void Enterable_call_enter(void* context) { static_cast<cppu::Enterable&>(*static_cast<uno_Enterable*>(context)).v_enter(); }
-void Enterable_call_leave(void* context) { static_cast<cppu::Enterable&>(*static_cast<uno_Enterable*>(context)).v_leave(); }
-void Enterable_call_callInto_v(void* context, uno_EnvCallee* pCallee, va_list* pParam) {
-    static_cast<cppu::Enterable&>(*static_cast<uno_Enterable*>(context)).v_callInto_v(pCallee, pParam);
-}
-void Enterable_call_callOut_v(void* context, uno_EnvCallee* pCallee, va_list* pParam) {
-    static_cast<cppu::Enterable&>(*static_cast<uno_Enterable*>(context)).v_callOut_v(pCallee, pParam);
-}
-int Enterable_call_isValid(void* context, rtl_uString** pReason) {
-    return static_cast<cppu::Enterable&>(*static_cast<uno_Enterable*>(context)).v_isValid(pReason);
-}
 
 } // extern "C"

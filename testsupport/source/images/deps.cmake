@@ -2,4 +2,4 @@
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
-target_link_libraries(qx_testsupport PRIVATE PNG::PNG JPEG::JPEG GIF::GIF)
+target_link_libraries(qx_testsupport_office PRIVATE PNG::PNG JPEG::JPEG GIF::GIF)

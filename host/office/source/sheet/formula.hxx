@@ -1,8 +1,9 @@
 #pragma once
 // The formula language of the stand-in spreadsheet: a syntax tree, its parser
-// (formulaparse.cxx), its text form (formulaparse.cxx) and its evaluator
-// (formulaeval.cxx).  Dependency tracking and recalculation live in the core
-// (formuladeps.cxx); nothing here knows about cells beyond the EvalContext.
+// (formulaparse.cxx), its text form and its dump (formulaparse.cxx), and its
+// evaluator with the table of built-in functions (formulaeval.cxx).
+// Dependency tracking and recalculation live in the core (formuladeps.cxx);
+// nothing here knows about cells beyond the EvalContext.
 //
 // The language: numbers, strings in double quotes ("" for a quote), TRUE and
 // FALSE, + - * / ^ & = <> < > <= >=, unary + and -, parentheses, references
@@ -56,14 +57,55 @@ struct Value {
     static Value error(const char16_t* e) { return {Error, 0, OUString(std::u16string_view(e))}; }
 };
 
-enum class NodeKind { Number, String, Bool, Error, Ref, Name, Unary, Binary, Call };
+// How deep parentheses, function calls and unary operators may nest in one
+// formula; deeper ones are syntax errors.
+constexpr int kMaxNesting = 200;
+// How many nodes one formula may have; more are a syntax error, so that
+// evaluating, writing and destroying a tree stays within the stack.
+constexpr int kMaxNodes = 4096;
+// How deep names may refer to names; deeper is a cycle.
+constexpr int kMaxNameDepth = 32;
+
+// Group: parentheses as written (one argument), kept for the text form.
+enum class NodeKind { Number, String, Bool, Error, Ref, Name, Unary, Binary, Group, Call };
+
+enum class UnaryOp { Plus, Minus };
+
+enum class BinaryOp {
+    Add, Subtract, Multiply, Divide, Power,  // arithmetic
+    Concat,                                  // &
+    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual  // comparison
+};
+
+// The operator as a formula writes it ("+", "<>", ...).
+std::u16string_view operatorText(UnaryOp op);
+std::u16string_view operatorText(BinaryOp op);
+
+struct Node;
+class Evaluator;
+
+// A built-in function: its upper-case name, how many arguments it takes
+// (calls with more or fewer give #VALUE!) and what computes it.
+struct Function {
+    std::u16string_view name;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    Value (*apply)(Evaluator& e, const Node& call);
+};
+
+// The built-in function of that upper-case name, or null (formulaeval.cxx).
+const Function* findFunction(std::u16string_view upperName);
 
 struct Node {
     explicit Node(NodeKind k) : kind(k) {}
     NodeKind kind;
     double number = 0;
     OUString text;       // string literal, error text, name, upper-case function name
-    char16_t op = 0;     // '+', '-', '*', '/', '^', '&', '=', '<', '>', 'L' (<=), 'G' (>=), 'N' (<>)
+    UnaryOp unaryOp = UnaryOp::Plus;
+    BinaryOp binaryOp = BinaryOp::Add;
+    // Calls: the built-in function that the name was resolved to when the
+    // formula was parsed; null for an unknown name (which evaluates to #NAME?).
+    const Function* function = nullptr;
     // References: the sheet (never null while valid), the block, the "$" marks
     // of each corner, whether the sheet was written and whether the cells were deleted.
     Sheet* sheet = nullptr;
@@ -90,6 +132,10 @@ using SheetLookup = std::function<Sheet*(const OUString& name)>;
 Formula parseFormula(const OUString& text, Sheet* own, const SheetLookup& lookup);
 // The formula as text (without "="): references as written, deleted ones as #REF!.
 OUString renderFormula(const Formula& f);
+// The tree as one line of text, for tests and diagnostics: each node in
+// parentheses with its kind first, e.g. (+ (num 1) (call SUM (ref A1:B2))).
+// A syntax error dumps as "syntax-error".
+OUString dumpFormula(const Formula& f);
 // The sheet's current name (defined by the core).
 OUString sheetNameOf(const Sheet* sheet);
 // A sheet name as a formula writes it: quoted when it is not a plain word.

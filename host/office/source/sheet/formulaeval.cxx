@@ -3,6 +3,10 @@
 // TRUE is 1, text that reads wholly as a number is that number in arithmetic,
 // errors pass through the first operator or function that meets them, and
 // aggregate functions skip text and empty cells of the blocks they read.
+//
+// Built-in functions are one table (kFunctions below) of name, arity and
+// implementation; the parser resolves each call against it once, so a call
+// evaluates without looking at its name.
 
 #include "formula.hxx"
 
@@ -10,14 +14,17 @@
 #include <rtl/ustrbuf.hxx>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace officehost::sheetcore {
-namespace {
 
-constexpr int kMaxNameDepth = 32;
+enum class Aggregate { Sum, Average, Min, Max, Product };
 
-struct Evaluator {
+class Evaluator {
+public:
+    Evaluator(EvalContext& context, Sheet* ownSheet) : ctx(context), own(ownSheet) {}
+
     EvalContext& ctx;
     Sheet* own;
     int nameDepth = 0;
@@ -84,12 +91,16 @@ struct Evaluator {
         case NodeKind::Unary: {
             double d;
             if (auto e = toNumber(eval(*n.args[0]), d)) return *e;
-            return Value::num(n.op == u'-' ? -d : d);
+            return Value::num(n.unaryOp == UnaryOp::Minus ? -d : d);
         }
         case NodeKind::Binary: return binary(n);
-        case NodeKind::Call:
-            if (n.text.isEmpty()) return eval(*n.args[0]);
-            return call(n);
+        case NodeKind::Group: return eval(*n.args[0]);
+        case NodeKind::Call: {
+            if (!n.function) return Value::error(errors::NAME);
+            const std::size_t argc = n.args.size();
+            if (argc < n.function->minArgs || argc > n.function->maxArgs) return Value::error(errors::VALUE);
+            return n.function->apply(*this, n);
+        }
         }
         return Value::error(errors::VALUE);
     }
@@ -101,24 +112,36 @@ struct Evaluator {
         Value b = eval(*n.args[1]);
         if (a.kind == Value::Error) return a;
         if (b.kind == Value::Error) return b;
-        if (n.op == u'&') return Value::str(valueText(a) + valueText(b));
-        if (std::u16string_view(u"=<>LGN").find(n.op) != std::u16string_view::npos) return compare(n.op, a, b);
+        switch (n.binaryOp) {
+        case BinaryOp::Concat: return Value::str(valueText(a) + valueText(b));
+        case BinaryOp::Equal:
+        case BinaryOp::NotEqual:
+        case BinaryOp::Less:
+        case BinaryOp::Greater:
+        case BinaryOp::LessEqual:
+        case BinaryOp::GreaterEqual: return compare(n.binaryOp, a, b);
+        case BinaryOp::Add:
+        case BinaryOp::Subtract:
+        case BinaryOp::Multiply:
+        case BinaryOp::Divide:
+        case BinaryOp::Power: break;
+        }
         double x, y;
         if (auto e = toNumber(a, x)) return *e;
         if (auto e = toNumber(b, y)) return *e;
-        switch (n.op) {
-        case u'+': return finite(x + y);
-        case u'-': return finite(x - y);
-        case u'*': return finite(x * y);
-        case u'/': return y == 0 ? Value::error(errors::DIV0) : finite(x / y);
-        case u'^':
+        switch (n.binaryOp) {
+        case BinaryOp::Add: return finite(x + y);
+        case BinaryOp::Subtract: return finite(x - y);
+        case BinaryOp::Multiply: return finite(x * y);
+        case BinaryOp::Divide: return y == 0 ? Value::error(errors::DIV0) : finite(x / y);
+        case BinaryOp::Power:
             if (x == 0 && y < 0) return Value::error(errors::DIV0);
             return finite(std::pow(x, y));
         default: return Value::error(errors::VALUE);
         }
     }
 
-    static Value compare(char16_t op, Value a, Value b) {
+    static Value compare(BinaryOp op, Value a, Value b) {
         // An empty cell compares as the other side's kind of nothing.
         auto fill = [](Value& v, const Value& other) {
             if (v.kind != Value::Empty) return;
@@ -138,11 +161,11 @@ struct Evaluator {
             c = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
         }
         switch (op) {
-        case u'=': return Value::boolean(c == 0);
-        case u'N': return Value::boolean(c != 0);
-        case u'<': return Value::boolean(c < 0);
-        case u'>': return Value::boolean(c > 0);
-        case u'L': return Value::boolean(c <= 0);
+        case BinaryOp::Equal: return Value::boolean(c == 0);
+        case BinaryOp::NotEqual: return Value::boolean(c != 0);
+        case BinaryOp::Less: return Value::boolean(c < 0);
+        case BinaryOp::Greater: return Value::boolean(c > 0);
+        case BinaryOp::LessEqual: return Value::boolean(c <= 0);
         default: return Value::boolean(c >= 0);
         }
     }
@@ -166,7 +189,7 @@ struct Evaluator {
         return std::nullopt;
     }
 
-    Value aggregate(const Node& n, const OUString& f) {
+    Value aggregate(const Node& n, Aggregate f) {
         double sum = 0, product = 1, best = 0;
         std::int64_t count = 0;
         bool any = false;
@@ -181,105 +204,125 @@ struct Evaluator {
             }
             sum += d;
             product *= d;
-            if (!any || (f == u"MIN" ? d < best : d > best)) best = d;
+            if (!any || (f == Aggregate::Min ? d < best : d > best)) best = d;
             any = true;
             ++count;
             return std::nullopt;
         });
         if (failure) return *failure;
-        if (f == u"SUM") return finite(sum);
-        if (f == u"PRODUCT") return finite(count ? product : 0);
-        if (f == u"AVERAGE") return count ? finite(sum / double(count)) : Value::error(errors::DIV0);
+        switch (f) {
+        case Aggregate::Sum: return finite(sum);
+        case Aggregate::Product: return finite(count ? product : 0);
+        case Aggregate::Average: return count ? finite(sum / double(count)) : Value::error(errors::DIV0);
+        case Aggregate::Min:
+        case Aggregate::Max: break;
+        }
         return Value::num(any ? best : 0);
     }
 
-    Value call(const Node& n) {
-        const OUString& f = n.text;
-        const std::size_t argc = n.args.size();
-        auto arity = [&](std::size_t lo, std::size_t hi) { return argc >= lo && argc <= hi; };
-        if (f == u"SUM" || f == u"AVERAGE" || f == u"MIN" || f == u"MAX" || f == u"PRODUCT") {
-            if (argc == 0) return Value::error(errors::VALUE);
-            return aggregate(n, f);
-        }
-        if (f == u"COUNT" || f == u"COUNTA") {
-            if (argc == 0) return Value::error(errors::VALUE);
-            const bool all = f == u"COUNTA";
-            std::int64_t count = 0;
-            each(n, [&](const Value& v, bool fromBlock) -> std::optional<Value> {
-                double d;
-                if (all) count += v.kind != Value::Empty;
-                else if (v.kind == Value::Number) ++count;
-                else if (!fromBlock && (v.kind == Value::Bool || (v.kind == Value::String && readNumber(v.text, d))))
-                    ++count;
-                return std::nullopt;
-            });
-            return Value::num(double(count));
-        }
-        if (f == u"AND" || f == u"OR") {
-            if (argc == 0) return Value::error(errors::VALUE);
-            const bool isAnd = f == u"AND";
-            bool result = isAnd, any = false;
-            auto failure = each(n, [&](const Value& v, bool fromBlock) -> std::optional<Value> {
-                if (v.kind == Value::Error) return v;
-                if (fromBlock && v.kind != Value::Number && v.kind != Value::Bool) return std::nullopt;
-                bool b;
-                if (auto e = toBool(v, b)) return e;
-                result = isAnd ? (result && b) : (result || b);
-                any = true;
-                return std::nullopt;
-            });
-            if (failure) return *failure;
-            return any ? Value::boolean(result) : Value::error(errors::VALUE);
-        }
-        if (f == u"IF") {
-            if (!arity(2, 3)) return Value::error(errors::VALUE);
-            bool c;
-            if (auto e = toBool(eval(*n.args[0]), c)) return *e;
-            if (c) return eval(*n.args[1]);
-            return argc == 3 ? eval(*n.args[2]) : Value::boolean(false);
-        }
-        if (f == u"NOT") {
-            if (!arity(1, 1)) return Value::error(errors::VALUE);
-            bool b;
-            if (auto e = toBool(eval(*n.args[0]), b)) return *e;
-            return Value::boolean(!b);
-        }
-        if (f == u"ABS") {
-            if (!arity(1, 1)) return Value::error(errors::VALUE);
+    Value countValues(const Node& n, bool all) {
+        std::int64_t count = 0;
+        each(n, [&](const Value& v, bool fromBlock) -> std::optional<Value> {
             double d;
-            if (auto e = toNumber(eval(*n.args[0]), d)) return *e;
-            return Value::num(std::fabs(d));
-        }
-        if (f == u"ROUND") {
-            if (!arity(1, 2)) return Value::error(errors::VALUE);
-            double d, places = 0;
-            if (auto e = toNumber(eval(*n.args[0]), d)) return *e;
-            if (argc == 2)
-                if (auto e = toNumber(eval(*n.args[1]), places)) return *e;
-            if (places > 300 || places < -300) return Value::error(errors::NUM);
-            return finite(rtl::math::round(d, static_cast<int>(std::trunc(places))));
-        }
-        if (f == u"CONCATENATE") {
-            if (argc == 0) return Value::error(errors::VALUE);
-            OUStringBuffer b;
-            for (const auto& arg : n.args) {
-                Value v = eval(*arg);
-                if (v.kind == Value::Error) return v;
-                b.append(valueText(v));
-            }
-            return Value::str(b.makeStringAndClear());
-        }
-        if (f == u"LEN") {
-            if (!arity(1, 1)) return Value::error(errors::VALUE);
-            Value v = eval(*n.args[0]);
+            if (all) count += v.kind != Value::Empty;
+            else if (v.kind == Value::Number) ++count;
+            else if (!fromBlock && (v.kind == Value::Bool || (v.kind == Value::String && readNumber(v.text, d))))
+                ++count;
+            return std::nullopt;
+        });
+        return Value::num(double(count));
+    }
+
+    Value logical(const Node& n, bool isAnd) {
+        bool result = isAnd, any = false;
+        auto failure = each(n, [&](const Value& v, bool fromBlock) -> std::optional<Value> {
             if (v.kind == Value::Error) return v;
-            return Value::num(valueText(v).getLength());
+            if (fromBlock && v.kind != Value::Number && v.kind != Value::Bool) return std::nullopt;
+            bool b;
+            if (auto e = toBool(v, b)) return e;
+            result = isAnd ? (result && b) : (result || b);
+            any = true;
+            return std::nullopt;
+        });
+        if (failure) return *failure;
+        return any ? Value::boolean(result) : Value::error(errors::VALUE);
+    }
+
+    Value ifThenElse(const Node& n) {
+        bool c;
+        if (auto e = toBool(eval(*n.args[0]), c)) return *e;
+        if (c) return eval(*n.args[1]);
+        return n.args.size() == 3 ? eval(*n.args[2]) : Value::boolean(false);
+    }
+
+    Value negation(const Node& n) {
+        bool b;
+        if (auto e = toBool(eval(*n.args[0]), b)) return *e;
+        return Value::boolean(!b);
+    }
+
+    Value absolute(const Node& n) {
+        double d;
+        if (auto e = toNumber(eval(*n.args[0]), d)) return *e;
+        return Value::num(std::fabs(d));
+    }
+
+    Value roundTo(const Node& n) {
+        double d, places = 0;
+        if (auto e = toNumber(eval(*n.args[0]), d)) return *e;
+        if (n.args.size() == 2)
+            if (auto e = toNumber(eval(*n.args[1]), places)) return *e;
+        if (places > 300 || places < -300) return Value::error(errors::NUM);
+        return finite(rtl::math::round(d, static_cast<int>(std::trunc(places))));
+    }
+
+    Value concatenate(const Node& n) {
+        OUStringBuffer b;
+        for (const auto& arg : n.args) {
+            Value v = eval(*arg);
+            if (v.kind == Value::Error) return v;
+            b.append(valueText(v));
         }
-        return Value::error(errors::NAME);
+        return Value::str(b.makeStringAndClear());
+    }
+
+    Value length(const Node& n) {
+        Value v = eval(*n.args[0]);
+        if (v.kind == Value::Error) return v;
+        return Value::num(valueText(v).getLength());
     }
 };
 
+namespace {
+
+constexpr std::size_t kAny = SIZE_MAX;
+
+// Arguments are checked against the arity before a function runs.
+const Function kFunctions[] = {
+    {u"ABS", 1, 1, [](Evaluator& e, const Node& n) { return e.absolute(n); }},
+    {u"AND", 1, kAny, [](Evaluator& e, const Node& n) { return e.logical(n, true); }},
+    {u"AVERAGE", 1, kAny, [](Evaluator& e, const Node& n) { return e.aggregate(n, Aggregate::Average); }},
+    {u"CONCATENATE", 1, kAny, [](Evaluator& e, const Node& n) { return e.concatenate(n); }},
+    {u"COUNT", 1, kAny, [](Evaluator& e, const Node& n) { return e.countValues(n, false); }},
+    {u"COUNTA", 1, kAny, [](Evaluator& e, const Node& n) { return e.countValues(n, true); }},
+    {u"IF", 2, 3, [](Evaluator& e, const Node& n) { return e.ifThenElse(n); }},
+    {u"LEN", 1, 1, [](Evaluator& e, const Node& n) { return e.length(n); }},
+    {u"MAX", 1, kAny, [](Evaluator& e, const Node& n) { return e.aggregate(n, Aggregate::Max); }},
+    {u"MIN", 1, kAny, [](Evaluator& e, const Node& n) { return e.aggregate(n, Aggregate::Min); }},
+    {u"NOT", 1, 1, [](Evaluator& e, const Node& n) { return e.negation(n); }},
+    {u"OR", 1, kAny, [](Evaluator& e, const Node& n) { return e.logical(n, false); }},
+    {u"PRODUCT", 1, kAny, [](Evaluator& e, const Node& n) { return e.aggregate(n, Aggregate::Product); }},
+    {u"ROUND", 1, 2, [](Evaluator& e, const Node& n) { return e.roundTo(n); }},
+    {u"SUM", 1, kAny, [](Evaluator& e, const Node& n) { return e.aggregate(n, Aggregate::Sum); }},
+};
+
 } // namespace
+
+const Function* findFunction(std::u16string_view upperName) {
+    for (const Function& f : kFunctions)
+        if (f.name == upperName) return &f;
+    return nullptr;
+}
 
 OUString numberText(double d) {
     if (d == 0) return u"0";
@@ -312,7 +355,7 @@ bool readNumber(const OUString& text, double& out) {
 
 Value evaluate(const Formula& f, Sheet* own, EvalContext& ctx) {
     if (!f.root) return Value::error(errors::SYNTAX);
-    Evaluator e{ctx, own};
+    Evaluator e(ctx, own);
     return e.eval(*f.root);
 }
 

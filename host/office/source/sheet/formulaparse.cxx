@@ -1,5 +1,7 @@
-// The formula parser and the text form of formulas: a hand-written
-// recursive-descent parser over a small lexer, producing the tree of formula.hxx.
+// The formula parser, the text form of formulas and their dump: a
+// hand-written recursive-descent parser over a small lexer, producing the tree
+// of formula.hxx.  Function names are resolved here, once, against the table
+// of built-in functions.
 //
 // Grammar (lowest precedence first):
 //   comparison := concat (("=" | "<>" | "<" | ">" | "<=" | ">=") concat)*
@@ -26,8 +28,6 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool isWordChar(char16_t c) { return isLetter(c) || isDigit(c) || c == u'_' || c == u'.' || c == u'$' || c > 127; }
 
 struct SyntaxError {};
-
-constexpr int kMaxNodes = 4096;
 
 const char16_t* const kErrorLiterals[] = {errors::DIV0, errors::VALUE, errors::REF,   errors::NAME,
                                           errors::NUM,  errors::SYNTAX, errors::CYCLE};
@@ -59,15 +59,27 @@ private:
         pos_ += t.size();
         return true;
     }
-    // Every node is counted: a formula of more than kMaxNodes nodes is refused, so
-    // that evaluating, writing and destroying its tree stays within the stack.
+    // Every node is counted against kMaxNodes.
     std::unique_ptr<Node> make(NodeKind kind) {
         if (++nodes_ > kMaxNodes) throw SyntaxError{};
         return std::make_unique<Node>(kind);
     }
-    std::unique_ptr<Node> binary(char16_t op, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
+    // One level of nesting (parentheses, a call, a unary operator) while it lives.
+    class Nesting {
+    public:
+        explicit Nesting(int& depth) : depth_(depth) {
+            if (++depth_ > kMaxNesting) throw SyntaxError{};
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& depth_;
+    };
+    std::unique_ptr<Node> binary(BinaryOp op, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
         auto n = make(NodeKind::Binary);
-        n->op = op;
+        n->binaryOp = op;
         n->args.push_back(std::move(a));
         n->args.push_back(std::move(b));
         return n;
@@ -76,53 +88,52 @@ private:
     std::unique_ptr<Node> comparison() {
         auto n = concat();
         for (;;) {
-            char16_t op = 0;
-            if (accept(u"<>")) op = u'N';
-            else if (accept(u"<=")) op = u'L';
-            else if (accept(u">=")) op = u'G';
-            else if (accept(u"=")) op = u'=';
-            else if (accept(u"<")) op = u'<';
-            else if (accept(u">")) op = u'>';
+            BinaryOp op;
+            if (accept(u"<>")) op = BinaryOp::NotEqual;
+            else if (accept(u"<=")) op = BinaryOp::LessEqual;
+            else if (accept(u">=")) op = BinaryOp::GreaterEqual;
+            else if (accept(u"=")) op = BinaryOp::Equal;
+            else if (accept(u"<")) op = BinaryOp::Less;
+            else if (accept(u">")) op = BinaryOp::Greater;
             else return n;
             n = binary(op, std::move(n), concat());
         }
     }
     std::unique_ptr<Node> concat() {
         auto n = additive();
-        while (accept(u"&")) n = binary(u'&', std::move(n), additive());
+        while (accept(u"&")) n = binary(BinaryOp::Concat, std::move(n), additive());
         return n;
     }
     std::unique_ptr<Node> additive() {
         auto n = term();
         for (;;) {
-            if (accept(u"+")) n = binary(u'+', std::move(n), term());
-            else if (accept(u"-")) n = binary(u'-', std::move(n), term());
+            if (accept(u"+")) n = binary(BinaryOp::Add, std::move(n), term());
+            else if (accept(u"-")) n = binary(BinaryOp::Subtract, std::move(n), term());
             else return n;
         }
     }
     std::unique_ptr<Node> term() {
         auto n = power();
         for (;;) {
-            if (accept(u"*")) n = binary(u'*', std::move(n), power());
-            else if (accept(u"/")) n = binary(u'/', std::move(n), power());
+            if (accept(u"*")) n = binary(BinaryOp::Multiply, std::move(n), power());
+            else if (accept(u"/")) n = binary(BinaryOp::Divide, std::move(n), power());
             else return n;
         }
     }
     std::unique_ptr<Node> power() {
         auto n = unary();
-        while (accept(u"^")) n = binary(u'^', std::move(n), unary());
+        while (accept(u"^")) n = binary(BinaryOp::Power, std::move(n), unary());
         return n;
     }
     std::unique_ptr<Node> unary() {
-        char16_t op = 0;
-        if (accept(u"-")) op = u'-';
-        else if (accept(u"+")) op = u'+';
-        if (!op) return primary();
-        if (++depth_ > 200) throw SyntaxError{};
+        UnaryOp op;
+        if (accept(u"-")) op = UnaryOp::Minus;
+        else if (accept(u"+")) op = UnaryOp::Plus;
+        else return primary();
+        Nesting nesting(depth_);
         auto n = make(NodeKind::Unary);
-        n->op = op;
+        n->unaryOp = op;
         n->args.push_back(unary());
-        --depth_;
         return n;
     }
 
@@ -131,13 +142,11 @@ private:
         if (pos_ >= s_.size()) throw SyntaxError{};
         char16_t c = s_[pos_];
         if (c == u'(') {
-            if (++depth_ > 200) throw SyntaxError{};
+            Nesting nesting(depth_);
             ++pos_;
             auto n = comparison();
             if (!accept(u")")) throw SyntaxError{};
-            --depth_;
-            // Parentheses are kept as a call without a name, so the text form keeps them.
-            auto p = make(NodeKind::Call);
+            auto p = make(NodeKind::Group);
             p->args.push_back(std::move(n));
             return p;
         }
@@ -285,16 +294,16 @@ private:
 
     std::unique_ptr<Node> call(const OUString& upperName) {
         accept(u"(");
-        if (++depth_ > 200) throw SyntaxError{};
+        Nesting nesting(depth_);
         auto n = make(NodeKind::Call);
         n->text = upperName;
+        n->function = findFunction(upperName.view());
         if (!accept(u")")) {
             do {
                 n->args.push_back(comparison());
             } while (accept(u",") || accept(u";"));
             if (!accept(u")")) throw SyntaxError{};
         }
-        --depth_;
         return n;
     }
 
@@ -325,20 +334,19 @@ void renderCorner(OUStringBuffer& b, std::int32_t col, std::int32_t row, bool ab
     b.append(OUString::number(row + 1));
 }
 
-const char16_t* opText(char16_t op) {
-    switch (op) {
-    case u'L': return u"<=";
-    case u'G': return u">=";
-    case u'N': return u"<>";
-    case u'+': return u"+";
-    case u'-': return u"-";
-    case u'*': return u"*";
-    case u'/': return u"/";
-    case u'^': return u"^";
-    case u'&': return u"&";
-    case u'=': return u"=";
-    case u'<': return u"<";
-    default: return u">";
+void renderReference(const Node& n, OUStringBuffer& b) {
+    if (n.deleted) {
+        b.append(std::u16string_view(errors::REF));
+        return;
+    }
+    if (n.qualified) {
+        if (n.absSheet) b.append(u'$');
+        b.append(quoteSheetName(sheetNameOf(n.sheet))).append(u'!');
+    }
+    renderCorner(b, n.rect.c0, n.rect.r0, n.absCol[0], n.absRow[0]);
+    if (n.range) {
+        b.append(u':');
+        renderCorner(b, n.rect.c1, n.rect.r1, n.absCol[1], n.absRow[1]);
     }
 }
 
@@ -349,30 +357,21 @@ void render(const Node& n, OUStringBuffer& b) {
     case NodeKind::Bool: b.append(n.number != 0 ? u"TRUE" : u"FALSE"); return;
     case NodeKind::Error: b.append(n.text); return;
     case NodeKind::Name: b.append(n.text); return;
-    case NodeKind::Ref:
-        if (n.deleted) {
-            b.append(std::u16string_view(errors::REF));
-            return;
-        }
-        if (n.qualified) {
-            if (n.absSheet) b.append(u'$');
-            b.append(quoteSheetName(sheetNameOf(n.sheet))).append(u'!');
-        }
-        renderCorner(b, n.rect.c0, n.rect.r0, n.absCol[0], n.absRow[0]);
-        if (n.range) {
-            b.append(u':');
-            renderCorner(b, n.rect.c1, n.rect.r1, n.absCol[1], n.absRow[1]);
-        }
-        return;
+    case NodeKind::Ref: renderReference(n, b); return;
     case NodeKind::Unary:
-        b.append(n.op);
+        b.append(operatorText(n.unaryOp));
         render(*n.args[0], b);
         return;
     case NodeKind::Binary:
         // The tree keeps explicit parentheses, so operands are written as they stand.
         render(*n.args[0], b);
-        b.append(opText(n.op));
+        b.append(operatorText(n.binaryOp));
         render(*n.args[1], b);
+        return;
+    case NodeKind::Group:
+        b.append(u'(');
+        render(*n.args[0], b);
+        b.append(u')');
         return;
     case NodeKind::Call:
         b.append(n.text).append(u'(');
@@ -385,7 +384,52 @@ void render(const Node& n, OUStringBuffer& b) {
     }
 }
 
+void dump(const Node& n, OUStringBuffer& b) {
+    switch (n.kind) {
+    case NodeKind::Number: b.append(std::u16string_view(u"(num ")).append(numberText(n.number)); break;
+    case NodeKind::String:
+        b.append(std::u16string_view(u"(str \"")).append(n.text.replaceAll(u"\"", u"\"\"")).append(u'"');
+        break;
+    case NodeKind::Bool: b.append(n.number != 0 ? u"(bool TRUE" : u"(bool FALSE"); break;
+    case NodeKind::Error: b.append(std::u16string_view(u"(error ")).append(n.text); break;
+    case NodeKind::Name: b.append(std::u16string_view(u"(name ")).append(n.text); break;
+    case NodeKind::Ref:
+        b.append(std::u16string_view(u"(ref "));
+        renderReference(n, b);
+        break;
+    case NodeKind::Unary: b.append(u'(').append(operatorText(n.unaryOp)); break;
+    case NodeKind::Binary: b.append(u'(').append(operatorText(n.binaryOp)); break;
+    case NodeKind::Group: b.append(std::u16string_view(u"(group")); break;
+    case NodeKind::Call: b.append(n.function ? u"(call " : u"(unknown ").append(n.text); break;
+    }
+    for (const auto& a : n.args) {
+        b.append(u' ');
+        dump(*a, b);
+    }
+    b.append(u')');
+}
+
 } // namespace
+
+std::u16string_view operatorText(UnaryOp op) { return op == UnaryOp::Minus ? u"-" : u"+"; }
+
+std::u16string_view operatorText(BinaryOp op) {
+    switch (op) {
+    case BinaryOp::Add: return u"+";
+    case BinaryOp::Subtract: return u"-";
+    case BinaryOp::Multiply: return u"*";
+    case BinaryOp::Divide: return u"/";
+    case BinaryOp::Power: return u"^";
+    case BinaryOp::Concat: return u"&";
+    case BinaryOp::Equal: return u"=";
+    case BinaryOp::NotEqual: return u"<>";
+    case BinaryOp::Less: return u"<";
+    case BinaryOp::Greater: return u">";
+    case BinaryOp::LessEqual: return u"<=";
+    case BinaryOp::GreaterEqual: return u">=";
+    }
+    return u"?";
+}
 
 bool parseCellAddress(std::u16string_view s, std::size_t& pos, std::int32_t& col, std::int32_t& row, bool& absCol,
                       bool& absRow) {
@@ -451,6 +495,13 @@ OUString renderFormula(const Formula& f) {
     if (!f.root) return f.text;
     OUStringBuffer b;
     render(*f.root, b);
+    return b.makeStringAndClear();
+}
+
+OUString dumpFormula(const Formula& f) {
+    if (!f.root) return u"syntax-error";
+    OUStringBuffer b;
+    dump(*f.root, b);
     return b.makeStringAndClear();
 }
 

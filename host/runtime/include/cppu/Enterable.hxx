@@ -1,9 +1,19 @@
 #pragma once
 // cppu::Enterable: an enterable written in C++.  The uno_Enterable part's five
-// functions are the runtime's trampolines, which reach the virtual operations
+// functions are the binding's trampolines, which reach the virtual operations
 // below; a purpose environment's creator derives from it and owns nothing else.
 
 #include <uno/Enterable.h>
+
+// The trampolines of cppu::Enterable: context is the uno_Enterable part of a
+// cppu::Enterable, and each calls the matching virtual operation.
+extern "C" {
+SALQX_DLLPUBLIC void Enterable_call_enter(void* context);
+SALQX_DLLPUBLIC void Enterable_call_leave(void* context);
+SALQX_DLLPUBLIC void Enterable_call_callInto_v(void* context, uno_EnvCallee* pCallee, va_list* pParam);
+SALQX_DLLPUBLIC void Enterable_call_callOut_v(void* context, uno_EnvCallee* pCallee, va_list* pParam);
+SALQX_DLLPUBLIC int Enterable_call_isValid(void* context, rtl_uString** pReason);
+}
 
 namespace cppu {
 

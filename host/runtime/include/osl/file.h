@@ -4,9 +4,11 @@
 
 #include <rtl/ustring.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
-enum oslFileError {
+typedef enum oslFileError {
     osl_File_E_None,
     osl_File_E_PERM,
     osl_File_E_NOENT,
@@ -24,11 +26,11 @@ enum oslFileError {
     osl_File_E_NOSYS,
     osl_File_E_OVERFLOW,
     osl_File_E_invalidError
-};
+} oslFileError;
 
-using oslFileHandle = struct oslFileHandleImpl*;
-using oslDirectory = struct oslDirectoryImpl*;
-using oslDirectoryItem = struct oslDirectoryItemImpl*;
+typedef struct oslFileHandleImpl* oslFileHandle;
+typedef struct oslDirectoryImpl* oslDirectory;
+typedef struct oslDirectoryItemImpl* oslDirectoryItem;
 
 #define osl_File_OpenFlag_Read   0x0001u
 #define osl_File_OpenFlag_Write  0x0002u
@@ -37,21 +39,27 @@ using oslDirectoryItem = struct oslDirectoryItemImpl*;
 #define osl_File_MapFlag_RandomAccess 0x1u
 #define osl_File_MapFlag_WillNeed     0x2u
 
-enum oslFileType { osl_File_Type_Directory, osl_File_Type_Regular, osl_File_Type_Link, osl_File_Type_Special, osl_File_Type_Unknown };
+typedef enum oslFileType {
+    osl_File_Type_Directory,
+    osl_File_Type_Regular,
+    osl_File_Type_Link,
+    osl_File_Type_Special,
+    osl_File_Type_Unknown
+} oslFileType;
 
 #define osl_FileStatus_Mask_Type     0x00000001u
 #define osl_FileStatus_Mask_FileSize 0x00000080u
 #define osl_FileStatus_Mask_FileName 0x00000100u
 #define osl_FileStatus_Mask_FileURL  0x00000400u
 
-struct oslFileStatus {
+typedef struct oslFileStatus {
     uint32_t uStructSize;      // sizeof(oslFileStatus)
     uint32_t uValidFields;     // which of the fields below were filled
     oslFileType eType;
     uint64_t uFileSize;
     rtl_uString* ustrFileName;   // owned by the caller once filled (release it)
     rtl_uString* ustrFileURL;    // owned by the caller once filled (release it)
-};
+} oslFileStatus;
 // osl_getFileStatus stores new strings into the fields it fills without releasing
 // what they held: release them before passing the same status again.
 
@@ -85,4 +93,7 @@ SALQX_DLLPUBLIC oslFileError osl_getSystemPathFromFileURL(rtl_uString* url, rtl_
 // Resolves a relative URL against a base directory URL, removing "." and ".." segments.
 SALQX_DLLPUBLIC oslFileError osl_getAbsoluteFileURL(rtl_uString* baseDirURL, rtl_uString* relativeURL,
                                                     rtl_uString** absoluteURL);
+
+#ifdef __cplusplus
 }
+#endif

@@ -2,11 +2,17 @@
 // Recursive mutexes.
 #include <sal/types.h>
 
+#ifdef __cplusplus
 extern "C" {
-using oslMutex = struct oslMutexImpl*;
-SALQX_DLLPUBLIC oslMutex osl_createMutex();
+#endif
+
+typedef struct oslMutexImpl* oslMutex;
+SALQX_DLLPUBLIC oslMutex osl_createMutex(void);
 SALQX_DLLPUBLIC void osl_destroyMutex(oslMutex m);
 SALQX_DLLPUBLIC bool osl_acquireMutex(oslMutex m);
 SALQX_DLLPUBLIC bool osl_tryToAcquireMutex(oslMutex m);
 SALQX_DLLPUBLIC bool osl_releaseMutex(oslMutex m);
+
+#ifdef __cplusplus
 }
+#endif

@@ -4,7 +4,7 @@
 
 #include <sal/types.h>
 
-using rtl_TextEncoding = uint16_t;
+typedef uint16_t rtl_TextEncoding;
 
 #define RTL_TEXTENCODING_DONTKNOW   ((rtl_TextEncoding)0)
 #define RTL_TEXTENCODING_ISO_8859_1 ((rtl_TextEncoding)12)

@@ -4,22 +4,22 @@
 #include <rtl/textenc.h>
 #include <sal/types.h>
 
-#include <atomic>
-
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // A string's storage: shared by every OUString that holds it.  The buffer is
 // always terminated by a U+0000 that is not counted in length.
-struct rtl_uString {
-    std::atomic<int32_t> refCount;
+typedef struct rtl_uString {
+    QX_ATOMIC(int32_t) refCount;
     int32_t length;
     char16_t buffer[1];
-};
+} rtl_uString;
 
-SALQX_DLLPUBLIC void rtl_uString_acquire(rtl_uString* str) noexcept;
-SALQX_DLLPUBLIC void rtl_uString_release(rtl_uString* str) noexcept;
+SALQX_DLLPUBLIC void rtl_uString_acquire(rtl_uString* str) QX_NOEXCEPT;
+SALQX_DLLPUBLIC void rtl_uString_release(rtl_uString* str) QX_NOEXCEPT;
 // The shared empty string, with one reference for the caller.
-SALQX_DLLPUBLIC rtl_uString* rtl_uString_newEmpty() noexcept;
+SALQX_DLLPUBLIC rtl_uString* rtl_uString_newEmpty(void) QX_NOEXCEPT;
 // A new string of len characters, uninitialised but terminated; throws std::bad_alloc.
 SALQX_DLLPUBLIC rtl_uString* rtl_uString_alloc(int32_t len);
 SALQX_DLLPUBLIC rtl_uString* rtl_uString_newFromStr(const char16_t* str, int32_t len);
@@ -36,4 +36,7 @@ SALQX_DLLPUBLIC bool rtl_convertStringToUString(rtl_uString** target, const char
 SALQX_DLLPUBLIC int32_t rtl_ustr_toInt32(const char16_t* str, int16_t radix);
 SALQX_DLLPUBLIC int64_t rtl_ustr_toInt64(const char16_t* str, int16_t radix);
 SALQX_DLLPUBLIC int32_t rtl_ustr_getLength(const char16_t* str);
+
+#ifdef __cplusplus
 }
+#endif

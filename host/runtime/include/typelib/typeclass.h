@@ -3,7 +3,7 @@
 // value for value, with com::qam::vexo::uno::TypeClass of the C++ binding; the
 // two member classes exist only at this level.
 
-enum typelib_TypeClass {
+typedef enum typelib_TypeClass {
     typelib_TypeClass_VOID,
     typelib_TypeClass_CHAR,
     typelib_TypeClass_BOOLEAN,
@@ -26,4 +26,4 @@ enum typelib_TypeClass {
     typelib_TypeClass_INTERFACE,
     typelib_TypeClass_INTERFACE_METHOD,
     typelib_TypeClass_INTERFACE_ATTRIBUTE
-};
+} typelib_TypeClass;

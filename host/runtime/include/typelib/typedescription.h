@@ -22,23 +22,34 @@
 #include <sal/types.h>
 #include <typelib/typeclass.h>
 
-#include <atomic>
-
+#ifdef __cplusplus
 extern "C" {
+#endif
 
-struct typelib_TypeDescription;
+typedef struct typelib_TypeDescriptionReference typelib_TypeDescriptionReference;
+typedef struct typelib_TypeDescription typelib_TypeDescription;
+typedef struct typelib_CompoundTypeDescription typelib_CompoundTypeDescription;
+typedef struct typelib_EnumTypeDescription typelib_EnumTypeDescription;
+typedef struct typelib_IndirectTypeDescription typelib_IndirectTypeDescription;
+typedef struct typelib_MethodParameter typelib_MethodParameter;
+typedef struct typelib_InterfaceMemberTypeDescription typelib_InterfaceMemberTypeDescription;
+typedef struct typelib_InterfaceMethodTypeDescription typelib_InterfaceMethodTypeDescription;
+typedef struct typelib_InterfaceAttributeTypeDescription typelib_InterfaceAttributeTypeDescription;
+typedef struct typelib_InterfaceTypeDescription typelib_InterfaceTypeDescription;
+typedef struct typelib_CompoundMember_Init typelib_CompoundMember_Init;
+typedef struct typelib_Parameter_Init typelib_Parameter_Init;
 
 struct typelib_TypeDescriptionReference {
-    std::atomic<int32_t> nRefCount;
+    QX_ATOMIC(int32_t) nRefCount;
     typelib_TypeClass eTypeClass;
     rtl_uString* pTypeName;
     // The description found for the name (one count held), set at most once and
     // then read without a lock; null until some lookup finds one.
-    std::atomic<typelib_TypeDescription*> pType;
+    QX_ATOMIC(typelib_TypeDescription*) pType;
 };
 
 struct typelib_TypeDescription {
-    std::atomic<int32_t> nRefCount;
+    QX_ATOMIC(int32_t) nRefCount;
     typelib_TypeClass eTypeClass;
     rtl_uString* pTypeName;
     int32_t nSize;       // bytes of a value in the C layout
@@ -159,8 +170,8 @@ SALQX_DLLPUBLIC void typelib_typedescription_newInterface(typelib_TypeDescriptio
 SALQX_DLLPUBLIC void typelib_typedescription_newIncomplete(typelib_TypeDescription** ppRet,
                                                            typelib_TypeClass eTypeClass, rtl_uString* pTypeName);
 
-SALQX_DLLPUBLIC void typelib_typedescription_acquire(typelib_TypeDescription* pTD) noexcept;
-SALQX_DLLPUBLIC void typelib_typedescription_release(typelib_TypeDescription* pTD) noexcept;
+SALQX_DLLPUBLIC void typelib_typedescription_acquire(typelib_TypeDescription* pTD) QX_NOEXCEPT;
+SALQX_DLLPUBLIC void typelib_typedescription_release(typelib_TypeDescription* pTD) QX_NOEXCEPT;
 
 // Makes *ppNew findable by its name.  When a complete description of that name
 // is registered already, *ppNew is replaced by it (counted); an incomplete one
@@ -173,7 +184,7 @@ SALQX_DLLPUBLIC void typelib_typedescription_getByName(typelib_TypeDescription**
 // the complete description.  Returns whether *ppTD is complete afterwards.
 SALQX_DLLPUBLIC bool typelib_typedescription_complete(typelib_TypeDescription** ppTD);
 SALQX_DLLPUBLIC bool typelib_typedescription_equals(const typelib_TypeDescription* p1,
-                                                        const typelib_TypeDescription* p2) noexcept;
+                                                        const typelib_TypeDescription* p2) QX_NOEXCEPT;
 
 // Providers: asked, in registration order, for a complete description by name;
 // a provider that knows none leaves *ppRet null.
@@ -192,40 +203,46 @@ SALQX_DLLPUBLIC void typelib_typedescriptionreference_new(typelib_TypeDescriptio
 SALQX_DLLPUBLIC void typelib_typedescriptionreference_newByAsciiName(typelib_TypeDescriptionReference** ppRef,
                                                                      typelib_TypeClass eTypeClass,
                                                                      const char* pTypeName);
-SALQX_DLLPUBLIC void typelib_typedescriptionreference_acquire(typelib_TypeDescriptionReference* pRef) noexcept;
-SALQX_DLLPUBLIC void typelib_typedescriptionreference_release(typelib_TypeDescriptionReference* pRef) noexcept;
+SALQX_DLLPUBLIC void typelib_typedescriptionreference_acquire(typelib_TypeDescriptionReference* pRef) QX_NOEXCEPT;
+SALQX_DLLPUBLIC void typelib_typedescriptionreference_release(typelib_TypeDescriptionReference* pRef) QX_NOEXCEPT;
 // Replaces *ppRet by the reference's description, counted and completed where
 // possible; null when the library knows none.
 SALQX_DLLPUBLIC void typelib_typedescriptionreference_getDescription(typelib_TypeDescription** ppRet,
                                                                      typelib_TypeDescriptionReference* pRef);
 SALQX_DLLPUBLIC bool typelib_typedescriptionreference_equals(const typelib_TypeDescriptionReference* p1,
-                                                                 const typelib_TypeDescriptionReference* p2) noexcept;
+                                                                 const typelib_TypeDescriptionReference* p2) QX_NOEXCEPT;
 // Replaces *ppDest by pSource (both counted).
 SALQX_DLLPUBLIC void typelib_typedescriptionreference_assign(typelib_TypeDescriptionReference** ppDest,
-                                                             typelib_TypeDescriptionReference* pSource) noexcept;
+                                                             typelib_TypeDescriptionReference* pSource) QX_NOEXCEPT;
 
 // The built-in references, which live as long as the process (not counted for
 // the caller): the simple types, string, type and any by class, XInterface,
 // "com.qam.vexo.uno.Exception" and "com.qam.vexo.uno.RuntimeException".
 SALQX_DLLPUBLIC typelib_TypeDescriptionReference* typelib_static_type_getByTypeClass(typelib_TypeClass eTypeClass);
-SALQX_DLLPUBLIC typelib_TypeDescriptionReference* typelib_static_type_getXInterface();
-SALQX_DLLPUBLIC typelib_TypeDescriptionReference* typelib_static_type_getException();
-SALQX_DLLPUBLIC typelib_TypeDescriptionReference* typelib_static_type_getRuntimeException();
+SALQX_DLLPUBLIC typelib_TypeDescriptionReference* typelib_static_type_getXInterface(void);
+SALQX_DLLPUBLIC typelib_TypeDescriptionReference* typelib_static_type_getException(void);
+SALQX_DLLPUBLIC typelib_TypeDescriptionReference* typelib_static_type_getRuntimeException(void);
 
 // Temporary access for the length of a call.  *ppRet is the reference's own
 // description when it holds a complete one (no lock, no allocation, no count),
 // otherwise one looked up and counted.  Returns whether the caller must pass it
 // to typelib_typedescription_release afterwards.
-inline bool typelib_typedescriptionreference_getTemporary(typelib_TypeDescription** ppRet,
-                                                          typelib_TypeDescriptionReference* pRef) {
+static inline bool typelib_typedescriptionreference_getTemporary(typelib_TypeDescription** ppRet,
+                                                                 typelib_TypeDescriptionReference* pRef) {
+#ifdef __cplusplus
     typelib_TypeDescription* held = pRef->pType.load(std::memory_order_acquire);
-    if (held != nullptr && held->bComplete) {
+#else
+    typelib_TypeDescription* held = atomic_load_explicit(&pRef->pType, memory_order_acquire);
+#endif
+    if (held != NULL && held->bComplete) {
         *ppRet = held;
         return false;
     }
-    *ppRet = nullptr;
+    *ppRet = NULL;
     typelib_typedescriptionreference_getDescription(ppRet, pRef);
-    return *ppRet != nullptr;
+    return *ppRet != NULL;
 }
 
+#ifdef __cplusplus
 } // extern "C"
+#endif

@@ -9,26 +9,22 @@
 #include <rtl/ustring.h>
 #include <sal/types.h>
 
-#include <cstdarg>
+#include <stdarg.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 typedef void uno_EnvCallee(va_list* pParam);
 
-struct uno_Enterable {
+typedef struct uno_Enterable {
     void (*m_enter)(void* context);
     void (*m_leave)(void* context);
     void (*m_callInto_v)(void* context, uno_EnvCallee* pCallee, va_list* pParam);
     void (*m_callOut_v)(void* context, uno_EnvCallee* pCallee, va_list* pParam);
     int (*m_isValid)(void* context, rtl_uString** pReason);
-};
+} uno_Enterable;
 
-// The trampolines of cppu::Enterable: context is the uno_Enterable part of a
-// cppu::Enterable, and each calls the matching virtual operation.
-SALQX_DLLPUBLIC void Enterable_call_enter(void* context);
-SALQX_DLLPUBLIC void Enterable_call_leave(void* context);
-SALQX_DLLPUBLIC void Enterable_call_callInto_v(void* context, uno_EnvCallee* pCallee, va_list* pParam);
-SALQX_DLLPUBLIC void Enterable_call_callOut_v(void* context, uno_EnvCallee* pCallee, va_list* pParam);
-SALQX_DLLPUBLIC int Enterable_call_isValid(void* context, rtl_uString** pReason);
-
+#ifdef __cplusplus
 } // extern "C"
+#endif

@@ -19,9 +19,17 @@
 
 #include <typelib/typedescription.h>
 
-extern "C" {
+#ifndef __cplusplus
+#include <stdalign.h>
+#endif
 
-struct uno_Mapping;
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct uno_Mapping uno_Mapping;
+typedef struct uno_Any uno_Any;
+typedef struct uno_Sequence uno_Sequence;
 
 struct uno_Any {
     typelib_TypeDescriptionReference* pType;  // held; void for an empty any
@@ -30,7 +38,7 @@ struct uno_Any {
 };
 
 struct uno_Sequence {
-    std::atomic<int32_t> nRefCount;
+    QX_ATOMIC(int32_t) nRefCount;
     int32_t nElements;
     alignas(8) char elements[1];
 };
@@ -71,4 +79,6 @@ SALQX_DLLPUBLIC void uno_any_destruct(uno_Any* pValue, uno_ReleaseFunc release);
 SALQX_DLLPUBLIC void uno_type_sequence_construct(uno_Sequence** ppSeq, typelib_TypeDescriptionReference* pType,
                                                  void* pElements, int32_t nLen, uno_AcquireFunc acquire);
 
+#ifdef __cplusplus
 } // extern "C"
+#endif

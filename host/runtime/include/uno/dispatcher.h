@@ -12,9 +12,11 @@
 
 #include <uno/data.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
-struct uno_Interface;
+typedef struct uno_Interface uno_Interface;
 
 typedef void (*uno_DispatchMethod)(uno_Interface* pUnoI, const typelib_TypeDescription* pMemberType, void* pReturn,
                                    void* pArgs[], uno_Any** ppException);
@@ -25,4 +27,6 @@ struct uno_Interface {
     uno_DispatchMethod pDispatcher;
 };
 
+#ifdef __cplusplus
 } // extern "C"
+#endif

@@ -17,7 +17,7 @@
 // with the last weak reference (the hard references together hold one).
 //
 // The extended part carries the interface registry, keyed by object
-// identifier and type.  An environment's enterable is the cppu::Enterable that
+// identifier and type.  An environment's enterable is the uno_Enterable that
 // its reserved pointer holds; null for plain environments.
 //
 // Leaves out: disposing callbacks, environment stacks and descriptors with
@@ -26,9 +26,12 @@
 #include <uno/Enterable.h>
 #include <uno/dispatcher.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
-struct uno_ExtEnvironment;
+typedef struct uno_Environment uno_Environment;
+typedef struct uno_ExtEnvironment uno_ExtEnvironment;
 
 struct uno_Environment {
     void* pReserved;
@@ -97,9 +100,11 @@ SALQX_DLLPUBLIC void uno_Environment_invoke_v(uno_Environment* pEnv, uno_EnvCall
 SALQX_DLLPUBLIC void uno_Environment_invoke(uno_Environment* pEnv, uno_EnvCallee* pCallee, ...);
 
 // The thread's current environment, not counted; null for the plain one.
-SALQX_DLLPUBLIC uno_Environment* uno_Environment_getCurrent();
+SALQX_DLLPUBLIC uno_Environment* uno_Environment_getCurrent(void);
 
 // The hard and weak counts (for tests and diagnostics).
 SALQX_DLLPUBLIC int32_t uno_Environment_getHardCount(uno_Environment* pEnv);
 
+#ifdef __cplusplus
 } // extern "C"
+#endif

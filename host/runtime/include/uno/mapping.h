@@ -15,7 +15,9 @@
 
 #include <uno/environment.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 struct uno_Mapping {
     void (*acquire)(uno_Mapping* mapping);
@@ -40,4 +42,6 @@ typedef void uno_getMappingFunc(uno_Mapping** ppMapping, uno_Environment* pFrom,
 SALQX_DLLPUBLIC void uno_registerMappingFactory(uno_getMappingFunc* pFactory, void* pContext);
 SALQX_DLLPUBLIC void uno_revokeMappingFactory(uno_getMappingFunc* pFactory, void* pContext);
 
+#ifdef __cplusplus
 } // extern "C"
+#endif

@@ -1,9 +1,13 @@
 // Mappings and proxies between the plain "uno" environment and the purpose
-// environment "uno:test", both ways.
+// environment "uno:test", both ways.  Every count the test takes (objects,
+// proxies, mappings, environments, identifiers) is held by a cppu::Counted, so
+// the test body only releases by hand where releasing is what it tests.
 
 #include "TarvenFixture.hxx"
 
 #include "helper_tarven_Proxy.hxx"
+
+#include <cppu/Counted.hxx>
 
 #include <gtest/gtest.h>
 
@@ -13,10 +17,14 @@
 namespace {
 
 using namespace testsupport::uno;
+using cppu::Counted;
 using tarventest::addr;
 using tarventest::ProbeLog;
 using testsupport::LogCapture;
 using testsupport::LogLine;
+
+using Object = Counted<BinaryObject>;
+using Iface = Counted<uno_Interface>;
 
 struct Holder {
     void* obj;
@@ -26,6 +34,21 @@ struct Holder {
 uno_Interface* unoI(void* p) { return static_cast<uno_Interface*>(p); }
 void acquireI(void* p) { unoI(p)->acquire(unoI(p)); }
 void releaseI(void* p) { unoI(p)->release(unoI(p)); }
+
+// A new test object of the given interface type (XCalc by default).
+Object newObject(typelib_InterfaceTypeDescription* type = TestTypes::get().xcalc.iface()) {
+    return Object::takeOver(BinaryObject::create(type));
+}
+
+// Takes over the count of an interface that a call left in an out value.
+Iface adopt(void* p) { return Iface::takeOver(unoI(p)); }
+
+// obj mapped through the C function of m.
+Iface mapThrough(uno_Mapping* m, void* obj, typelib_InterfaceTypeDescription* type) {
+    void* out = nullptr;
+    m->mapInterface(m, &out, obj, type);
+    return adopt(out);
+}
 
 std::vector<std::string> lifeLines(const LogCapture& log, const std::string& prefix) {
     std::vector<std::string> r;
@@ -44,12 +67,12 @@ protected:
     void TearDown() override { harness.reset(); }
 
 public:
-    // Maps obj from one environment into the other, counted.
-    void* map(uno_Environment* from, uno_Environment* to, void* obj,
+    // Maps obj from one environment into the other.
+    Iface map(uno_Environment* from, uno_Environment* to, void* obj,
               typelib_InterfaceTypeDescription* type = TestTypes::get().xcalc.iface()) {
         zel::uno::Mapping m(from, to);
         EXPECT_TRUE(m.is());
-        return m.mapInterface(obj, type);
+        return adopt(m.mapInterface(obj, type));
     }
 
     // Dispatches member of proxy; returns the exception pointer as the callee left it.
@@ -69,20 +92,20 @@ public:
 
 TEST_F(MappingTest, CreatingLogsRegistersAndHandsBackTheRegisteredOne) {
     LogCapture log("cppu.tarven");
-    uno_Mapping* m = nullptr;
-    cppu::helper::tarven::createMapping(&m, purpose, plain);
+    Counted<uno_Mapping> m;
+    cppu::helper::tarven::createMapping(m.out(), purpose, plain);
     // The log shows the Mapping object, whose uno_Mapping part follows its vtable pointer.
-    const std::string self = addr(reinterpret_cast<char*>(m) - sizeof(void*));
+    const std::string self = addr(reinterpret_cast<char*>(m.get()) - sizeof(void*));
     EXPECT_EQ(log.texts(SALQX_LOG_INFO),
               (std::vector<std::string>{"LIFE: Mapping::Mapping(uno_Environment * pFrom, uno_Environment * pTo -> " + self}));
     zel::uno::Mapping found(purpose, plain);
-    EXPECT_EQ(found.get(), m);
+    EXPECT_EQ(found.get(), m.get());
 
     // A second mapping for the same environments gives way to the registered one.
-    uno_Mapping* second = nullptr;
+    Counted<uno_Mapping> second;
     log.clear();
-    cppu::helper::tarven::createMapping(&second, purpose, plain);
-    EXPECT_EQ(second, m);
+    cppu::helper::tarven::createMapping(second.out(), purpose, plain);
+    EXPECT_EQ(second.get(), m.get());
     ASSERT_EQ(log.texts(SALQX_LOG_INFO).size(), 2u);
     const std::string other = log.texts(SALQX_LOG_INFO)[0].substr(
         std::string("LIFE: Mapping::Mapping(uno_Environment * pFrom, uno_Environment * pTo -> ").size());
@@ -90,36 +113,36 @@ TEST_F(MappingTest, CreatingLogsRegistersAndHandsBackTheRegisteredOne) {
     EXPECT_EQ(log.texts(SALQX_LOG_INFO)[1], "LIFE: Mapping:~Mapping() -> " + other);
 
     log.clear();
-    second->release(second);
+    second.clear();
     found.clear();
     EXPECT_TRUE(log.lines().empty());
-    m->release(m);
+    m.clear();
     EXPECT_EQ(log.texts(SALQX_LOG_INFO), (std::vector<std::string>{"LIFE: Mapping:~Mapping() -> " + self}));
     zel::uno::Mapping fresh(purpose, plain);  // from the factory again: a new one
     EXPECT_TRUE(fresh.is());
 }
 
 TEST_F(MappingTest, MappingNullReleasesTheOldValueAndMappingTwiceGivesTheSameProxy) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
     zel::uno::Mapping m(purpose, plain);
     LogCapture log("cppu.tarven");
-    void* proxy = m.mapInterface(obj, types.xcalc.iface());
-    ASSERT_NE(proxy, nullptr);
-    EXPECT_NE(proxy, static_cast<void*>(obj));
-    EXPECT_EQ(lifeLines(log, "LIFE: Proxy"), (std::vector<std::string>{"LIFE: Proxy::Proxy(<>) -> " + addr(proxy)}));
+    Iface proxy = adopt(m.mapInterface(obj.get(), types.xcalc.iface()));
+    ASSERT_TRUE(proxy);
+    EXPECT_NE(proxy.get(), obj.get());
+    const std::string proxyAddr = addr(proxy.get());
+    EXPECT_EQ(lifeLines(log, "LIFE: Proxy"), (std::vector<std::string>{"LIFE: Proxy::Proxy(<>) -> " + proxyAddr}));
     EXPECT_EQ(obj->count(), 3);  // the test's, the proxy's and the registry's in "uno:test"
 
-    void* again = m.mapInterface(obj, types.xcalc.iface());
-    EXPECT_EQ(again, proxy);
+    Iface again = adopt(m.mapInterface(obj.get(), types.xcalc.iface()));
+    EXPECT_EQ(again.get(), proxy.get());
 
-    void* out = again;  // holds the second count
+    void* out = again.detach();  // the second count goes to the mapping, which releases it
     m.get()->mapInterface(m.get(), &out, nullptr, types.xcalc.iface());
     EXPECT_EQ(out, nullptr);
     EXPECT_TRUE(lifeLines(log, "LIFE: Proxy::~").empty());
-    releaseI(proxy);
-    EXPECT_EQ(lifeLines(log, "LIFE: Proxy::~"), (std::vector<std::string>{"LIFE: Proxy::~Proxy() -> " + addr(proxy)}));
+    proxy.clear();
+    EXPECT_EQ(lifeLines(log, "LIFE: Proxy::~"), (std::vector<std::string>{"LIFE: Proxy::~Proxy() -> " + proxyAddr}));
     EXPECT_EQ(obj->count(), 1);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
@@ -129,7 +152,7 @@ TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
     } directions[] = {{"object in uno:test", true}, {"object in uno", false}};
     for (const Direction& d : directions) {
         SCOPED_TRACE(d.name);
-        BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+        Object obj = newObject();
         void* seenArgs[2] = {};
         void* seenReturn = nullptr;
         obj->on("add", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
@@ -147,7 +170,7 @@ TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
         });
         uno_Environment* objEnv = d.objectInPurpose ? purpose : plain;
         uno_Environment* callerEnv = d.objectInPurpose ? plain : purpose;
-        void* proxy = map(objEnv, callerEnv, obj);
+        Iface proxy = map(objEnv, callerEnv, obj.get());
         harness->trace().clear();
         obj->clearCalls();  // the identifier's query
 
@@ -161,7 +184,7 @@ TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
             std::int32_t* sum;
             uno_Any* exc;
             uno_Any* result;
-        } ctx{this, proxy, args, &sum, &exc, nullptr};
+        } ctx{this, proxy.get(), args, &sum, &exc, nullptr};
         // The caller runs in its own environment.
         uno_Environment_invoke(callerEnv, [](va_list* p) {
             auto* c = va_arg(*p, Ctx*);
@@ -181,37 +204,37 @@ TEST_F(MappingTest, PlainArgumentsReachTheObjectByTheCallersPointersBothWays) {
         rtl_uString* text = nullptr;
         std::int32_t n = 7;
         void* dargs[1] = {&n};
-        EXPECT_EQ(call(proxy, u"describe", &text, dargs, &exc), nullptr);
+        EXPECT_EQ(call(proxy.get(), u"describe", &text, dargs, &exc), nullptr);
         EXPECT_EQ(seenArgs[0], &n);
         EXPECT_EQ(seenReturn, &text);
         EXPECT_EQ(rtl::OUString(text, nullptr), u"n=7");
-        releaseI(proxy);
+        proxy.clear();
         EXPECT_EQ(obj->count(), 1);
-        releaseI(obj);
     }
 }
 
 TEST_F(MappingTest, InterfaceInParameterArrivesConvertedAndComesBackAsTheOriginal) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-    BinaryObject* x = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
+    Object x = newObject();
     void* seen = nullptr;
     obj->on("echo", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         seen = *static_cast<void**>(args[0]);
         acquireI(seen);
         *static_cast<void**>(ret) = seen;
     });
-    void* proxy = map(purpose, plain, obj);
-    void* arg = x;
-    void* result = nullptr;
+    Iface proxy = map(purpose, plain, obj.get());
+    void* arg = x.get();
+    void* resultOut = nullptr;
     void* args[1] = {&arg};
     uno_Any exc;
     LogCapture log("cppu.tarven");
     probes.events.clear();
-    EXPECT_EQ(call(proxy, u"echo", &result, args, &exc), nullptr);
+    EXPECT_EQ(call(proxy.get(), u"echo", &resultOut, args, &exc), nullptr);
+    Iface result = adopt(resultOut);
     ASSERT_NE(seen, nullptr);
-    EXPECT_NE(seen, static_cast<void*>(x));        // a proxy of x inside "uno:test"
-    EXPECT_EQ(result, static_cast<void*>(x));      // mapped there and back: x itself
-    EXPECT_EQ(arg, static_cast<void*>(x));         // the caller's value is untouched
+    EXPECT_NE(seen, static_cast<void*>(x.get()));  // a proxy of x inside "uno:test"
+    EXPECT_EQ(result.get(), x.get());              // mapped there and back: x itself
+    EXPECT_EQ(arg, static_cast<void*>(x.get()));   // the caller's value is untouched
     EXPECT_EQ(lifeLines(log, "LIFE: Proxy"),
               (std::vector<std::string>{"LIFE: Proxy::Proxy(<>) -> " + addr(seen), "LIFE: Proxy::~Proxy() -> " + addr(seen)}));
     // The inner copy went inside the object environment.
@@ -220,20 +243,18 @@ TEST_F(MappingTest, InterfaceInParameterArrivesConvertedAndComesBackAsTheOrigina
         if (e.proxy == seen && e.member == "release" && e.pre) releaseEnvs.push_back(e.current);
     EXPECT_EQ(releaseEnvs, (std::vector<uno_Environment*>{purpose, purpose}));
     EXPECT_EQ(x->count(), 2);  // the test's and the returned one
-    releaseI(result);
-    releaseI(proxy);
+    result.clear();
+    proxy.clear();
     EXPECT_EQ(x->count(), 1);
     EXPECT_EQ(obj->count(), 1);
-    releaseI(x);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, InOutStructWithAnInterfaceOnSuccessAndOnException) {
     for (bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "exception" : "success");
-        BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-        BinaryObject* y = BinaryObject::create(types.xcalc.iface());
-        BinaryObject* z = BinaryObject::create(types.xcalc.iface());
+        Object obj = newObject();
+        Object y = newObject();
+        Object z = newObject();
         void* innerSeen = nullptr;
         obj->on("swapHolder", [&](BinaryObject& self, const typelib_TypeDescription*, void*, void** args,
                                   uno_Any** ppExc) {
@@ -244,101 +265,94 @@ TEST_F(MappingTest, InOutStructWithAnInterfaceOnSuccessAndOnException) {
                 return;
             }
             releaseI(h->obj);
-            acquireI(y);
-            h->obj = y;
+            h->obj = Object(y).detach();
             h->count += 1;
         });
-        void* proxy = map(purpose, plain, obj);
-        acquireI(z);
-        Holder h{z, 1};
+        Iface proxy = map(purpose, plain, obj.get());
+        Holder h{Object(z).detach(), 1};  // the struct holds a count of its own
         void* args[1] = {&h};
         uno_Any exc;
-        uno_Any* pExc = call(proxy, u"swapHolder", nullptr, args, &exc);
-        EXPECT_NE(innerSeen, static_cast<void*>(z));  // converted on the way in
+        uno_Any* pExc = call(proxy.get(), u"swapHolder", nullptr, args, &exc);
+        EXPECT_NE(innerSeen, static_cast<void*>(z.get()));  // converted on the way in
         if (fail) {
             ASSERT_EQ(pExc, &exc);
             EXPECT_EQ(exceptionMessage(exc), u"swap refused");
-            EXPECT_EQ(exceptionContext(exc), proxy);
+            EXPECT_EQ(exceptionContext(exc), proxy.get());
             // The inner exception's hold on the object was dropped inside "uno:test".
             ASSERT_FALSE(obj->releaseEnvironments().empty());
             EXPECT_EQ(obj->releaseEnvironments().back(), purpose);
             uno_any_destruct(&exc, nullptr);
-            EXPECT_EQ(h.obj, static_cast<void*>(z));
+            EXPECT_EQ(h.obj, static_cast<void*>(z.get()));
             EXPECT_EQ(h.count, 1);
             EXPECT_EQ(z->count(), 2);
         } else {
             EXPECT_EQ(pExc, nullptr);
-            EXPECT_NE(h.obj, static_cast<void*>(y));  // a proxy of y for the caller
+            EXPECT_NE(h.obj, static_cast<void*>(y.get()));  // a proxy of y for the caller
             EXPECT_NE(h.obj, nullptr);
             EXPECT_EQ(h.count, 2);
             EXPECT_EQ(z->count(), 1);  // the old value was destroyed
         }
         uno_type_destructData(&h, TypeRef(types.holder).get(), nullptr);
-        releaseI(proxy);
+        proxy.clear();
         EXPECT_EQ(obj->count(), 1);
         EXPECT_EQ(y->count(), 1);
         EXPECT_EQ(z->count(), 1);
-        for (BinaryObject* o : {obj, y, z}) releaseI(o);
     }
 }
 
 TEST_F(MappingTest, PureOutParametersAreFilledWithoutTouchingTheCallersOldValues) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-    BinaryObject* y = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
+    Object y = newObject();
     void* seenLong = nullptr;
     obj->on("produce", [&](BinaryObject&, const typelib_TypeDescription*, void*, void** args, uno_Any**) {
-        acquireI(y);
-        *static_cast<void**>(args[0]) = y;
+        *static_cast<void**>(args[0]) = Object(y).detach();
         seenLong = args[1];
         *static_cast<std::int32_t*>(args[1]) = 7;
     });
-    void* proxy = map(purpose, plain, obj);
+    Iface proxy = map(purpose, plain, obj.get());
     void* out = reinterpret_cast<void*>(std::uintptr_t(1));  // never looked at
     std::int32_t n = -1;
     void* args[2] = {&out, &n};
     uno_Any exc;
-    EXPECT_EQ(call(proxy, u"produce", nullptr, args, &exc), nullptr);
+    EXPECT_EQ(call(proxy.get(), u"produce", nullptr, args, &exc), nullptr);
+    Iface produced = adopt(out);
     EXPECT_EQ(seenLong, &n);
     EXPECT_EQ(n, 7);
-    ASSERT_NE(out, nullptr);
-    EXPECT_NE(out, static_cast<void*>(y));
+    ASSERT_TRUE(produced);
+    EXPECT_NE(produced.get(), y.get());
     EXPECT_EQ(y->count(), 3);  // the test's, the proxy's, the registry's
-    releaseI(out);
+    produced.clear();
     EXPECT_EQ(y->count(), 1);
-    releaseI(proxy);
-    releaseI(y);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, ExceptionsComeBackConvertedWithTheCalledObjectAsContext) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
     obj->on("fail", [&](BinaryObject& self, const typelib_TypeDescription*, void*, void** args, uno_Any** ppExc) {
         raiseException(ppExc, typelib_static_type_getRuntimeException(),
                        rtl::OUString(*static_cast<rtl_uString**>(args[0])), &self);
     });
-    void* proxy = map(purpose, plain, obj);
+    Iface proxy = map(purpose, plain, obj.get());
     rtl::OUString message(u"boom");
     void* args[1] = {&message.pData};
     uno_Any exc;
-    uno_Any* pExc = call(proxy, u"fail", nullptr, args, &exc);
+    uno_Any* pExc = call(proxy.get(), u"fail", nullptr, args, &exc);
     ASSERT_EQ(pExc, &exc);
     EXPECT_EQ(rtl::OUString(exc.pType->pTypeName), u"com.qam.vexo.uno.RuntimeException");
     EXPECT_EQ(exceptionMessage(exc), u"boom");
-    EXPECT_EQ(exceptionContext(exc), proxy);  // the caller's view of the called object
+    EXPECT_EQ(exceptionContext(exc), proxy.get());  // the caller's view of the called object
     // The inner exception's hold on the object was dropped inside "uno:test".
     ASSERT_FALSE(obj->releaseEnvironments().empty());
     EXPECT_EQ(obj->releaseEnvironments().back(), purpose);
     uno_any_destruct(&exc, nullptr);
-    releaseI(proxy);
+    proxy.clear();
     EXPECT_EQ(obj->count(), 1);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, AttributesGetWithAReturnTypeAndSetWithOneInParameter) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-    BinaryObject* y = BinaryObject::create(types.xcalc.iface());
+    Iface peer;  // what the object holds as its Peer
+    Object obj = newObject();
+    Object y = newObject();
     std::int32_t value = 5;
-    void* peer = nullptr;
     obj->on("Value", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         if (ret != nullptr)
             *static_cast<std::int32_t*>(ret) = value;
@@ -347,23 +361,20 @@ TEST_F(MappingTest, AttributesGetWithAReturnTypeAndSetWithOneInParameter) {
     });
     obj->on("Peer", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         if (ret != nullptr) {
-            acquireI(peer);
-            *static_cast<void**>(ret) = peer;
+            *static_cast<void**>(ret) = Iface(peer).detach();
             return;
         }
-        if (peer != nullptr) releaseI(peer);
-        peer = *static_cast<void**>(args[0]);
-        acquireI(peer);
+        peer = Iface(unoI(*static_cast<void**>(args[0])));
     });
-    void* proxy = map(purpose, plain, obj);
+    Iface proxy = map(purpose, plain, obj.get());
     uno_Any exc;
     probes.events.clear();
     std::int32_t got = 0;
-    EXPECT_EQ(call(proxy, u"Value", &got, nullptr, &exc), nullptr);
+    EXPECT_EQ(call(proxy.get(), u"Value", &got, nullptr, &exc), nullptr);
     EXPECT_EQ(got, 5);
     std::int32_t put = 9;
     void* setArgs[1] = {&put};
-    EXPECT_EQ(call(proxy, u"Value", nullptr, setArgs, &exc), nullptr);
+    EXPECT_EQ(call(proxy.get(), u"Value", nullptr, setArgs, &exc), nullptr);
     EXPECT_EQ(value, 9);
     ASSERT_EQ(probes.events.size(), 4u);
     EXPECT_TRUE(probes.events[0].hasReturnType);
@@ -372,40 +383,39 @@ TEST_F(MappingTest, AttributesGetWithAReturnTypeAndSetWithOneInParameter) {
     EXPECT_FALSE(probes.events[2].hasReturnType);
     EXPECT_EQ(probes.events[2].nParams, 1);
 
-    void* yArg = y;
+    void* yArg = y.get();
     void* peerArgs[1] = {&yArg};
-    EXPECT_EQ(call(proxy, u"Peer", nullptr, peerArgs, &exc), nullptr);
-    EXPECT_NE(peer, static_cast<void*>(y));  // a proxy of y inside "uno:test"
-    void* back = nullptr;
-    EXPECT_EQ(call(proxy, u"Peer", &back, nullptr, &exc), nullptr);
-    EXPECT_EQ(back, static_cast<void*>(y));
-    releaseI(back);
-    releaseI(peer);
-    releaseI(proxy);
+    EXPECT_EQ(call(proxy.get(), u"Peer", nullptr, peerArgs, &exc), nullptr);
+    EXPECT_NE(peer.get(), y.get());  // a proxy of y inside "uno:test"
+    void* backOut = nullptr;
+    EXPECT_EQ(call(proxy.get(), u"Peer", &backOut, nullptr, &exc), nullptr);
+    Iface back = adopt(backOut);
+    EXPECT_EQ(back.get(), y.get());
+    back.clear();
+    peer.clear();
+    proxy.clear();
     EXPECT_EQ(y->count(), 1);
-    releaseI(y);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, TheProbeSeesEveryAcquireReleaseAndDispatchBeforeAndAfter) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
     obj->on("add", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void**, uno_Any**) {
         *static_cast<std::int32_t*>(ret) = 0;
     });
-    void* proxy = map(purpose, plain, obj);
+    Iface proxy = map(purpose, plain, obj.get());
     struct Case {
         const char* name;
         std::function<void()> action;
         std::vector<std::string> expected;
     } cases[] = {
-        {"acquire", [&] { acquireI(proxy); }, {"+acquire", "-acquire"}},
-        {"release", [&] { releaseI(proxy); }, {"+release", "-release"}},
+        {"acquire", [&] { acquireI(proxy.get()); }, {"+acquire", "-acquire"}},
+        {"release", [&] { releaseI(proxy.get()); }, {"+release", "-release"}},
         {"dispatch",
          [&] {
              std::int32_t a = 1, b = 2, r = 0;
              void* args[2] = {&a, &b};
              uno_Any exc;
-             call(proxy, u"add", &r, args, &exc);
+             call(proxy.get(), u"add", &r, args, &exc);
          },
          {"+add", "-add"}},
     };
@@ -414,39 +424,38 @@ TEST_F(MappingTest, TheProbeSeesEveryAcquireReleaseAndDispatchBeforeAndAfter) {
         probes.events.clear();
         c.action();
         EXPECT_EQ(probes.sequence(), c.expected);
-        for (auto& e : probes.events) EXPECT_EQ(e.proxy, proxy);
+        for (auto& e : probes.events) EXPECT_EQ(e.proxy, proxy.get());
         for (auto& e : probes.events) EXPECT_EQ(e.current, nullptr);  // on the caller's side
     }
     probes.events.clear();
-    releaseI(proxy);  // the last: revoked and freed between the two probe calls
+    proxy.clear();  // the last: revoked and freed between the two probe calls
     EXPECT_EQ(probes.sequence(), (std::vector<std::string>{"+release", "-release"}));
     EXPECT_EQ(obj->count(), 1);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, ReleasedToZeroAndAcquiredAgainBeforeTheRegistryFreesItRegistersAgain) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-    void* proxy = map(purpose, plain, obj);
+    Object obj = newObject();
+    Iface proxy = map(purpose, plain, obj.get());
     uno_ExtEnvironment* ext = plain->pExtEnv;
-    rtl_uString* oid = nullptr;
-    ext->getObjectIdentifier(ext, &oid, proxy);
-    ASSERT_NE(oid, nullptr);
+    Counted<rtl_uString> oid;
+    ext->getObjectIdentifier(ext, oid.out(), proxy.get());
+    ASSERT_TRUE(oid);
     // A second registration stands for a lookup that found the proxy just as
     // its count reached 0.
-    void* extra = proxy;
-    ext->registerProxyInterface(ext, &extra, cppu::helper::tarven::Proxy_free, oid, types.xcalc.iface());
-    EXPECT_EQ(extra, proxy);
+    void* extra = proxy.get();
+    ext->registerProxyInterface(ext, &extra, cppu::helper::tarven::Proxy_free, oid.get(), types.xcalc.iface());
+    EXPECT_EQ(extra, proxy.get());
     LogCapture log;
-    releaseI(proxy);
-    acquireI(proxy);
-    releaseI(proxy);
+    // The counting under test: to 0, up from 0, and to 0 again.
+    uno_Interface* p = proxy.detach();
+    p->release(p);
+    p->acquire(p);
+    p->release(p);
     EXPECT_TRUE(log.lines().empty());
-    ext->revokeInterface(ext, proxy);
-    EXPECT_EQ(lifeLines(log, "LIFE: Proxy"), (std::vector<std::string>{"LIFE: Proxy::~Proxy() -> " + addr(proxy)}));
+    ext->revokeInterface(ext, p);
+    EXPECT_EQ(lifeLines(log, "LIFE: Proxy"), (std::vector<std::string>{"LIFE: Proxy::~Proxy() -> " + addr(p)}));
     EXPECT_TRUE(log.texts(SALQX_LOG_WARN).empty());
-    rtl_uString_release(oid);
     EXPECT_EQ(obj->count(), 1);
-    releaseI(obj);
 }
 
 // Provides a complete description of "test.uno.XLater" on demand.
@@ -465,102 +474,91 @@ TEST_F(MappingTest, AnIncompleteTypeIsCompletedOrWarnedAbout) {
     } cases[] = {{u"test.uno.XLater", {}}, {u"test.uno.XNever", {"### type is incomplete!"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(rtl::OUString(std::u16string_view(c.name)).toUtf8().getStr());
-        TypeDescr incomplete;
-        {
-            typelib_TypeDescription* td = nullptr;
-            typelib_typedescription_newIncomplete(&td, typelib_TypeClass_INTERFACE,
-                                                  rtl::OUString(std::u16string_view(c.name)).pData);
-            incomplete = TypeDescr(td);
-        }
-        BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+        Counted<typelib_TypeDescription> incomplete;
+        typelib_typedescription_newIncomplete(incomplete.out(), typelib_TypeClass_INTERFACE,
+                                              rtl::OUString(std::u16string_view(c.name)).pData);
+        Object obj = newObject();
         LogCapture log("legacy.osl");
-        void* proxy = map(purpose, plain, obj, incomplete.iface());
-        ASSERT_NE(proxy, nullptr);
+        Iface proxy =
+            map(purpose, plain, obj.get(), reinterpret_cast<typelib_InterfaceTypeDescription*>(incomplete.get()));
+        ASSERT_TRUE(proxy);
         EXPECT_EQ(log.texts(SALQX_LOG_WARN), c.warnings);
-        EXPECT_EQ(static_cast<cppu::helper::tarven::Proxy*>(unoI(proxy))->m_pTypeDescr->aBase.bComplete,
+        EXPECT_EQ(static_cast<cppu::helper::tarven::Proxy*>(proxy.get())->m_pTypeDescr->aBase.bComplete,
                   c.warnings.empty());
-        releaseI(proxy);
-        releaseI(obj);
     }
     typelib_typedescription_revokeCallback(nullptr, provideLater);
 }
 
 TEST_F(MappingTest, AnObjectWithoutIdentifierGetsAWarningAndNoProxy) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
     obj->on("queryInterface", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void**, uno_Any**) {
         uno_any_construct(static_cast<uno_Any*>(ret), nullptr, nullptr, nullptr);
     });
     LogCapture log;
-    void* proxy = map(purpose, plain, obj);
-    EXPECT_EQ(proxy, nullptr);
+    Iface proxy = map(purpose, plain, obj.get());
+    EXPECT_FALSE(proxy);
     EXPECT_EQ(log.texts(SALQX_LOG_WARN), (std::vector<std::string>{"OSL_ASSERT: pOId"}));
     EXPECT_EQ(log.lines()[1], (LogLine{"legacy.osl", SALQX_LOG_WARN, "OSL_ASSERT: pOId"}));
     EXPECT_TRUE(lifeLines(log, "LIFE: Proxy").empty());
     EXPECT_EQ(obj->count(), 1);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, AProxyHoldsTheInterfaceTheObjectRegistryHandsBack) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-    BinaryObject* held = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
+    Object held = newObject();
     held->on("add", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void**, uno_Any**) {
         *static_cast<std::int32_t*>(ret) = 99;
     });
     // Another interface already registered in "uno:test" under obj's identifier.
     uno_ExtEnvironment* ext = purpose->pExtEnv;
-    rtl_uString* oid = nullptr;
-    ext->getObjectIdentifier(ext, &oid, obj);
-    ASSERT_NE(oid, nullptr);
-    void* reg = held;
-    ext->registerInterface(ext, &reg, oid, types.xcalc.iface());
+    Counted<rtl_uString> oid;
+    ext->getObjectIdentifier(ext, oid.out(), obj.get());
+    ASSERT_TRUE(oid);
+    void* reg = held.get();
+    ext->registerInterface(ext, &reg, oid.get(), types.xcalc.iface());
     EXPECT_EQ(held->count(), 2);
 
-    void* proxy = map(purpose, plain, obj);
-    ASSERT_NE(proxy, nullptr);
+    Iface proxy = map(purpose, plain, obj.get());
+    ASSERT_TRUE(proxy);
     EXPECT_EQ(obj->count(), 1);   // its acquire was undone by the registry
     EXPECT_EQ(held->count(), 3);  // the test's, the registry's, the proxy's
     std::int32_t a = 1, b = 1, r = 0;
     void* args[2] = {&a, &b};
     uno_Any exc;
-    EXPECT_EQ(call(proxy, u"add", &r, args, &exc), nullptr);
+    EXPECT_EQ(call(proxy.get(), u"add", &r, args, &exc), nullptr);
     EXPECT_EQ(r, 99);
-    releaseI(proxy);
+    proxy.clear();
     EXPECT_EQ(held->count(), 2);
-    ext->revokeInterface(ext, held);
+    ext->revokeInterface(ext, held.get());
     EXPECT_EQ(held->count(), 1);
-    rtl_uString_release(oid);
-    releaseI(held);
-    releaseI(obj);
 }
 
 TEST_F(MappingTest, WithoutAnInwardMappingInterfaceArgumentsFailTheCall) {
     int ctxA = 0, ctxB = 0;
-    uno_Environment* envA = nullptr;
-    uno_Environment* envB = nullptr;
-    uno_getEnvironment(&envA, rtl::OUString(u"uno").pData, &ctxA);
-    uno_getEnvironment(&envB, rtl::OUString(u"uno").pData, &ctxB);
-    uno_Mapping* m = nullptr;
-    cppu::helper::tarven::createMapping(&m, envA, envB);
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-    BinaryObject* x = BinaryObject::create(types.xcalc.iface());
+    Counted<uno_Environment> envA, envB;
+    uno_getEnvironment(envA.out(), rtl::OUString(u"uno").pData, &ctxA);
+    uno_getEnvironment(envB.out(), rtl::OUString(u"uno").pData, &ctxB);
+    Counted<uno_Mapping> m;
+    cppu::helper::tarven::createMapping(m.out(), envA.get(), envB.get());
+    Object obj = newObject();
+    Object x = newObject();
     obj->on("add", [](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) + *static_cast<std::int32_t*>(args[1]);
     });
-    void* proxy = nullptr;
-    m->mapInterface(m, &proxy, obj, types.xcalc.iface());
-    ASSERT_NE(proxy, nullptr);
-    EXPECT_FALSE(static_cast<cppu::helper::tarven::Proxy*>(unoI(proxy))->m_from_to.is());
+    Iface proxy = mapThrough(m.get(), obj.get(), types.xcalc.iface());
+    ASSERT_TRUE(proxy);
+    EXPECT_FALSE(static_cast<cppu::helper::tarven::Proxy*>(proxy.get())->m_from_to.is());
 
     std::int32_t a = 3, b = 4, r = 0;
     void* addArgs[2] = {&a, &b};
     uno_Any exc;
-    EXPECT_EQ(call(proxy, u"add", &r, addArgs, &exc), nullptr);
+    EXPECT_EQ(call(proxy.get(), u"add", &r, addArgs, &exc), nullptr);
     EXPECT_EQ(r, 7);
 
-    void* arg = x;
+    void* arg = x.get();
     void* result = nullptr;
     void* args[1] = {&arg};
-    uno_Any* pExc = call(proxy, u"echo", &result, args, &exc);
+    uno_Any* pExc = call(proxy.get(), u"echo", &result, args, &exc);
     ASSERT_EQ(pExc, &exc);
     EXPECT_EQ(rtl::OUString(exc.pType->pTypeName), u"com.qam.vexo.uno.RuntimeException");
     EXPECT_EQ(exceptionMessage(exc), u"Proxy::dispatch: no mapping from uno to uno");
@@ -569,12 +567,6 @@ TEST_F(MappingTest, WithoutAnInwardMappingInterfaceArgumentsFailTheCall) {
     EXPECT_EQ(obj->callNames(), (std::vector<std::string>{"queryInterface", "add"}));
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(x->count(), 1);
-    releaseI(proxy);
-    m->release(m);
-    releaseI(x);
-    releaseI(obj);
-    envA->release(envA);
-    envB->release(envB);
 }
 
 TEST(RelatesToInterface, TellsTypesThatCanHoldInterfacesWithoutLoopingOnSelfReference) {
@@ -614,7 +606,7 @@ namespace {
 TEST(MappingThreads, CallsFromTwoThreadsEnterTheEnvironmentOneAtATime) {
     std::unique_ptr<PurposeHarness> harness(tarventest::makeHarness(nullptr, /*serialise*/ true));
     const TestTypes& types = TestTypes::get();
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
     std::atomic<int> inside{0}, most{0};
     obj->on("add", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         const int now = ++inside;
@@ -624,12 +616,9 @@ TEST(MappingThreads, CallsFromTwoThreadsEnterTheEnvironmentOneAtATime) {
         *static_cast<std::int32_t*>(ret) = *static_cast<std::int32_t*>(args[0]) + *static_cast<std::int32_t*>(args[1]);
         --inside;
     });
-    void* proxy = nullptr;
-    {
-        zel::uno::Mapping m(harness->purpose(), harness->plain());
-        proxy = m.mapInterface(obj, types.xcalc.iface());
-    }
-    ASSERT_NE(proxy, nullptr);
+    Iface proxy = mapThrough(zel::uno::Mapping(harness->purpose(), harness->plain()).get(), obj.get(),
+                             types.xcalc.iface());
+    ASSERT_TRUE(proxy);
     obj->clearCalls();
     harness->trace().clear();
     constexpr int kCalls = 200;
@@ -640,7 +629,7 @@ TEST(MappingThreads, CallsFromTwoThreadsEnterTheEnvironmentOneAtATime) {
             void* args[2] = {&a, &b};
             uno_Any exc;
             uno_Any* pExc = &exc;
-            auto* p = static_cast<uno_Interface*>(proxy);
+            uno_Interface* p = proxy.get();
             p->pDispatcher(p, types.xcalc.member(u"add"), &r, args, &pExc);
             if (pExc != nullptr || r != base + i) ++wrong;
         }
@@ -662,9 +651,8 @@ TEST(MappingThreads, CallsFromTwoThreadsEnterTheEnvironmentOneAtATime) {
         EXPECT_EQ(e.what, "callInto");
         EXPECT_EQ(e.depth, 0);  // each thread enters from outside
     }
-    static_cast<uno_Interface*>(proxy)->release(static_cast<uno_Interface*>(proxy));
+    proxy.clear();
     EXPECT_EQ(obj->count(), 1);
-    obj->release(obj);
 }
 
 } // namespace
@@ -678,12 +666,12 @@ TEST(MappingDeathTest, DispatchingSomethingOtherThanAMemberStopsTheProcess) {
         {
             std::unique_ptr<PurposeHarness> harness(tarventest::makeHarness());
             const TestTypes& types = TestTypes::get();
-            BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
+            Object obj = newObject();
             zel::uno::Mapping m(harness->purpose(), harness->plain());
-            auto* proxy = static_cast<uno_Interface*>(m.mapInterface(obj, types.xcalc.iface()));
+            Iface proxy = adopt(m.mapInterface(obj.get(), types.xcalc.iface()));
             uno_Any exc;
             uno_Any* pExc = &exc;
-            proxy->pDispatcher(proxy, types.holder.get(), nullptr, nullptr, &pExc);
+            proxy->pDispatcher(proxy.get(), types.holder.get(), nullptr, nullptr, &pExc);
         },
         "warn:legacy.osl: ### illegal member typeclass!");
     unsetenv("QX_LOG");
@@ -700,8 +688,8 @@ protected:
 };
 
 TEST_F(MappingMore, AnAnyHoldingAnInterfaceGoesInConvertedAndComesBackAsTheOriginal) {
-    BinaryObject* obj = BinaryObject::create(types.xcalc.iface());
-    BinaryObject* x = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject();
+    Object x = newObject();
     void* seen = nullptr;
     obj->on("roundTrip", [&](BinaryObject&, const typelib_TypeDescription*, void* ret, void** args, uno_Any**) {
         auto* in = static_cast<uno_Any*>(args[0]);
@@ -709,38 +697,38 @@ TEST_F(MappingMore, AnAnyHoldingAnInterfaceGoesInConvertedAndComesBackAsTheOrigi
         uno_type_copyData(ret, in, typelib_static_type_getByTypeClass(typelib_TypeClass_ANY), nullptr);
     });
     zel::uno::Mapping m(harness->purpose(), harness->plain());
-    void* proxy = m.mapInterface(obj, types.xcalc.iface());
+    Iface proxy = adopt(m.mapInterface(obj.get(), types.xcalc.iface()));
     uno_Any in;
-    void* xp = x;
+    void* xp = x.get();
     uno_any_construct(&in, &xp, typelib_static_type_getXInterface(), nullptr);
     uno_Any out;
     uno_Any exc;
     uno_Any* pExc = &exc;
     void* args[1] = {&in};
-    auto* p = static_cast<uno_Interface*>(proxy);
-    p->pDispatcher(p, types.xcalc.member(u"roundTrip"), &out, args, &pExc);
+    proxy->pDispatcher(proxy.get(), types.xcalc.member(u"roundTrip"), &out, args, &pExc);
     EXPECT_EQ(pExc, nullptr);
-    EXPECT_NE(seen, static_cast<void*>(x));
+    EXPECT_NE(seen, static_cast<void*>(x.get()));
     EXPECT_EQ(rtl::OUString(out.pType->pTypeName), u"com.qam.vexo.uno.XInterface");
-    EXPECT_EQ(*static_cast<void**>(out.pData), static_cast<void*>(x));
+    EXPECT_EQ(*static_cast<void**>(out.pData), static_cast<void*>(x.get()));
     uno_any_destruct(&out, nullptr);
     uno_any_destruct(&in, nullptr);
-    p->release(p);
+    proxy.clear();
     EXPECT_EQ(x->count(), 1);
     EXPECT_EQ(obj->count(), 1);
-    x->release(x);
-    obj->release(obj);
 }
 
 TEST_F(MappingMore, AMappingReleasedToZeroAndAcquiredBeforeItIsFreedRegistersAgain) {
     LogCapture log("cppu.tarven");
     uno_Mapping* m = nullptr;
-    cppu::helper::tarven::createMapping(&m, harness->purpose(), harness->plain());
-    uno_Mapping* extra = m;  // a second registration stands for a lookup racing the release
-    uno_registerMapping(&extra, [](uno_Mapping*) { FAIL() << "freed through the wrong function"; },
-                        harness->purpose(), harness->plain(), nullptr);
-    EXPECT_EQ(extra, m);
-    m->release(m);  // to 0: revoked once, still registered once
+    {
+        Counted<uno_Mapping> created;
+        cppu::helper::tarven::createMapping(created.out(), harness->purpose(), harness->plain());
+        m = created.get();
+        uno_Mapping* extra = m;  // a second registration stands for a lookup racing the release
+        uno_registerMapping(&extra, [](uno_Mapping*) { FAIL() << "freed through the wrong function"; },
+                            harness->purpose(), harness->plain(), nullptr);
+        EXPECT_EQ(extra, m);
+    }  // the count goes to 0: revoked once, still registered once
     EXPECT_EQ(zel::uno::Mapping(harness->purpose(), harness->plain()).get(), m);  // acquired from 0: registered again
     EXPECT_EQ(log.texts(SALQX_LOG_INFO).size(), 1u);  // not freed yet
     uno_revokeMapping(m);
@@ -757,27 +745,25 @@ TEST_F(MappingMore, AnInterfaceParameterOfAnUndescribedTypeIsStillMapped) {
     TypeDescr iface = makeInterface(
         u"test.uno.XHaunted",
         {{u"haunt", typelib_TypeClass_VOID, u"void", {ParamSpec{typelib_TypeClass_INTERFACE, u"test.uno.XGhost", u"g"}}}});
-    BinaryObject* obj = BinaryObject::create(iface.iface());
-    BinaryObject* ghost = BinaryObject::create(types.xcalc.iface());
+    Object obj = newObject(iface.iface());
+    Object ghost = newObject();
     void* seen = nullptr;
     obj->on("haunt", [&](BinaryObject&, const typelib_TypeDescription*, void*, void** args, uno_Any**) {
         seen = *static_cast<void**>(args[0]);
     });
     zel::uno::Mapping m(harness->purpose(), harness->plain());
-    auto* p = static_cast<uno_Interface*>(m.mapInterface(obj, iface.iface()));
-    ASSERT_NE(p, nullptr);
-    void* arg = ghost;
+    Iface p = adopt(m.mapInterface(obj.get(), iface.iface()));
+    ASSERT_TRUE(p);
+    void* arg = ghost.get();
     void* args[1] = {&arg};
     uno_Any exc;
     uno_Any* pExc = &exc;
-    p->pDispatcher(p, iface.member(u"haunt"), nullptr, args, &pExc);
+    p->pDispatcher(p.get(), iface.member(u"haunt"), nullptr, args, &pExc);
     EXPECT_EQ(pExc, nullptr);
     EXPECT_NE(seen, nullptr);
-    EXPECT_NE(seen, static_cast<void*>(ghost));  // a proxy made for it as an XInterface
-    p->release(p);
+    EXPECT_NE(seen, static_cast<void*>(ghost.get()));  // a proxy made for it as an XInterface
+    p.clear();
     EXPECT_EQ(ghost->count(), 1);
-    ghost->release(ghost);
-    obj->release(obj);
 }
 
 } // namespace

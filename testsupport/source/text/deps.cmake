@@ -1,2 +1,0 @@
-# The text document builder drives the host stand-in's own interfaces.
-target_link_libraries(qx_testsupport PUBLIC mergedqx)
