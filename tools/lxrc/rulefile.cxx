@@ -314,6 +314,22 @@ private:
         }
     }
 
+    // Calls field(index, line, key and value, key's place, value's place) for
+    // each line of the block of a rule or table: the indented lines after its
+    // head, blank lines and comments left out.  `field` may move the index past
+    // continuation lines.  Returns the index of the first line after the block.
+    template <typename Field>
+    std::size_t forEachField(const std::string& path, const std::vector<Line>& lines, std::size_t first, Field field) const {
+        std::size_t i = first + 1;
+        for (; i < lines.size() && (lines[i].text.empty() || lines[i].indent > 0); ++i) {
+            const Line& line = lines[i];
+            if (line.text.empty() || line.text[0] == '#') continue;
+            const KeyValue kv = splitKey(line);
+            field(i, line, kv, locate(path, line, line.indent + 1), locate(path, line, kv.valueColumn));
+        }
+        return i;
+    }
+
     static void needValue(const KeyValue& kv, const Location& keyAt) {
         if (kv.value.empty()) throw RuleError(keyAt, "'" + kv.key + "' needs a value");
     }
@@ -340,13 +356,8 @@ private:
         r.name = splitKey(head).value;
         r.at = locate(path, head, 1);
         if (r.name.empty()) throw RuleError(r.at, "a rule needs a name");
-        std::size_t i = first + 1;
-        for (; i < lines.size() && (lines[i].text.empty() || lines[i].indent > 0); ++i) {
-            const Line& line = lines[i];
-            if (line.text.empty() || line.text[0] == '#') continue;
-            const KeyValue kv = splitKey(line);
-            const Location keyAt = locate(path, line, line.indent + 1);
-            const Location valueAt = locate(path, line, kv.valueColumn);
+        const std::size_t end = forEachField(path, lines, first, [&](std::size_t& i, const Line& line, const KeyValue& kv,
+                                                                     const Location& keyAt, const Location& valueAt) {
             const auto needValue = [&] { FileReader::needValue(kv, keyAt); };
             if (kv.key == "match") {
                 needValue();
@@ -382,12 +393,12 @@ private:
             } else {
                 throw RuleError(keyAt, "unknown rule field '" + kv.key + "'");
             }
-        }
+        });
         if (r.pattern.empty()) throw RuleError(r.at, "rule " + r.name + " has no 'match'");
         if (std::none_of(r.examples.begin(), r.examples.end(), [](const Example& e) { return !e.flagged; }))
             throw RuleError(r.at, "rule " + r.name + " needs a near miss that it leaves alone ('pass \"...\"')");
         package_.rules.push_back(std::move(r));
-        return i;
+        return end;
     }
 
     // A suggestion as the checker capitalises it, in the language of the
@@ -413,13 +424,8 @@ private:
         std::vector<std::string> options;
         std::string country;
         std::size_t count = 0;
-        std::size_t i = first + 1;
-        for (; i < lines.size() && (lines[i].text.empty() || lines[i].indent > 0); ++i) {
-            const Line& line = lines[i];
-            if (line.text.empty() || line.text[0] == '#') continue;
-            const KeyValue kv = splitKey(line);
-            const Location keyAt = locate(path, line, line.indent + 1);
-            const Location valueAt = locate(path, line, kv.valueColumn);
+        const std::size_t end = forEachField(path, lines, first, [&](std::size_t&, const Line& line, const KeyValue& kv,
+                                                                     const Location& keyAt, const Location& valueAt) {
             if (line.text.find("=>") == std::string::npos) {
                 if (kv.key == "message") {
                     needValue(kv, keyAt);
@@ -428,7 +434,7 @@ private:
                 } else if (!sharedField(kv, keyAt, valueAt, options, country)) {
                     throw RuleError(keyAt, "expected 'message', 'option', 'country' or an entry BAD => GOOD :: example");
                 }
-                continue;
+                return;
             }
             if (message.empty()) throw RuleError(keyAt, "a table's 'message' comes before its entries");
             const std::size_t arrow = line.text.find("=>");
@@ -473,9 +479,9 @@ private:
             for (std::size_t p = 2; p < parts.size(); ++p) r.examples.push_back({keyAt, false, parts[p], {}, false});
             package_.rules.push_back(std::move(r));
             ++count;
-        }
+        });
         if (count == 0) throw RuleError(headAt, "table " + name + " has no entries");
-        return i;
+        return end;
     }
 
     PackageDef& package_;
