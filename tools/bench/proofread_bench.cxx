@@ -21,12 +21,12 @@
 
 #include "textmap.hxx"
 
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
 
 #include <com/qam/vexo/linguistic2/proofreading.hxx>
 #include <cppu/servicemanager.hxx>
 #include <languagetag/languagetag.hxx>
-#include <lxrfile.hxx>
+#include <lxformat/lxrecords.hxx>
 #include <officehost/services.hxx>
 #include <osl/module.h>
 
@@ -58,8 +58,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace linguistic2 = com::qam::vexo::linguistic2;
-using testsupport::lexivor::PackageBuilder;
-using testsupport::lexivor::RuleSpec;
+using lexivor::PackageBuilder;
+using lexivor::RuleSpec;
 using zel::uno::Reference;
 
 // ---------------------------------------------------------------------------
@@ -282,10 +282,10 @@ std::vector<unsigned char> readEnglishPackage() {
 }
 
 std::vector<unsigned char> withoutTrigrams(std::vector<unsigned char> package) {
-    const std::uint32_t ruleCount = testsupport::lexivor::getU32(package, testsupport::lexivor::header::ruleCount);
-    const std::uint32_t ruleOffset = testsupport::lexivor::getU32(package, testsupport::lexivor::header::ruleOffset);
+    const std::uint32_t ruleCount = lexivor::getU32(package, lexivor::header::ruleCount);
+    const std::uint32_t ruleOffset = lexivor::getU32(package, lexivor::header::ruleOffset);
     for (std::uint32_t i = 0; i < ruleCount; ++i)
-        testsupport::lexivor::putU32(package, ruleOffset + i * lexivor::ruleRecordSize + 8, 0);
+        lexivor::putU32(package, ruleOffset + i * lexivor::ruleRecordSize + 8, 0);
     return package;
 }
 
@@ -338,10 +338,10 @@ std::size_t checkAll(const Reference<linguistic2::XProofreader>& service) {
 // computed here the way the checker's pre-check decides.
 double skippedShare(const std::vector<unsigned char>& package) {
     std::vector<std::uint32_t> keys;
-    const std::uint32_t ruleCount = testsupport::lexivor::getU32(package, testsupport::lexivor::header::ruleCount);
-    const std::uint32_t ruleOffset = testsupport::lexivor::getU32(package, testsupport::lexivor::header::ruleOffset);
+    const std::uint32_t ruleCount = lexivor::getU32(package, lexivor::header::ruleCount);
+    const std::uint32_t ruleOffset = lexivor::getU32(package, lexivor::header::ruleOffset);
     for (std::uint32_t i = 0; i < ruleCount; ++i)
-        keys.push_back(testsupport::lexivor::getU32(package, ruleOffset + i * lexivor::ruleRecordSize + 8));
+        keys.push_back(lexivor::getU32(package, ruleOffset + i * lexivor::ruleRecordSize + 8));
     std::size_t skipped = 0, pairs = 0;
     for (const auto& p : corpus().paragraphs) {
         icu::UnicodeString lowered(false, p.text.data(), static_cast<int32_t>(p.text.size()));
@@ -421,19 +421,19 @@ void BM_RegexTimeByShape(benchmark::State& state) {
         std::uint32_t key;
     };
     std::vector<Compiled> rules;
-    const std::uint32_t ruleCount = testsupport::lexivor::getU32(s.withKeys, testsupport::lexivor::header::ruleCount);
-    const std::uint32_t ruleOffset = testsupport::lexivor::getU32(s.withKeys, testsupport::lexivor::header::ruleOffset);
+    const std::uint32_t ruleCount = lexivor::getU32(s.withKeys, lexivor::header::ruleCount);
+    const std::uint32_t ruleOffset = lexivor::getU32(s.withKeys, lexivor::header::ruleOffset);
     const std::uint32_t poolOffset =
-        testsupport::lexivor::getU32(s.withKeys, testsupport::lexivor::header::stringPoolOffset);
+        lexivor::getU32(s.withKeys, lexivor::header::stringPoolOffset);
     for (std::uint32_t i = 0; i < ruleCount; ++i) {
         if (ruleShapes[i] != shape) continue;
         const std::size_t record = ruleOffset + i * lexivor::ruleRecordSize;
         const char* pattern =
-            reinterpret_cast<const char*>(s.withKeys.data()) + poolOffset + testsupport::lexivor::getU32(s.withKeys, record);
+            reinterpret_cast<const char*>(s.withKeys.data()) + poolOffset + lexivor::getU32(s.withKeys, record);
         UErrorCode status = U_ZERO_ERROR;
         auto m = std::make_unique<icu::RegexMatcher>(icu::UnicodeString::fromUTF8(pattern), 0, status);
         if (U_FAILURE(status)) continue;
-        rules.push_back({std::move(m), testsupport::lexivor::getU32(s.withKeys, record + 8)});
+        rules.push_back({std::move(m), lexivor::getU32(s.withKeys, record + 8)});
     }
     std::vector<std::bitset<8192>> present;
     for (const auto& p : corpus().paragraphs) {

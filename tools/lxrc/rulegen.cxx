@@ -4,10 +4,10 @@
 
 #include "rulelang.hxx"
 
-#include <testsupport/lexivor/PackageBuilder.hxx>
-
-#include <lxops.hxx>
-#include <lxrfile.hxx>
+#include <lxformat/PackageBuilder.hxx>
+#include <lxformat/lxfunctions.hxx>
+#include <lxformat/lxops.hxx>
+#include <lxformat/lxrecords.hxx>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -15,46 +15,48 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace lxrc {
 namespace {
 
+using lexivor::HostFunction;
+using lexivor::HostLead;
 using lexivor::Op;
 
+// A function that rules call by name: a host function or an instruction.
 struct Function {
-    int host = -1;         // host function number, or -1
-    Op op = Op::Return;    // otherwise the instruction
-    std::size_t minArgs = 0;
+    std::optional<HostFunction> host; // the host function, or nothing for an instruction
+    Op op = Op::Return;               // otherwise the instruction
+    std::size_t minArgs = 0;          // as written in rules
     std::size_t maxArgs = 0;
-    bool localeFirst = false; // host functions 0 to 6 take an unread first argument
+    bool placeholder = false; // an unread first argument goes before the written ones
 };
 
 const std::map<std::string, Function>& functions() {
-    static const std::map<std::string, Function> table = {
-        {"option", {0, Op::Return, 1, 1, true}},
-        {"spell", {1, Op::Return, 1, 1, true}},
-        {"morph", {2, Op::Return, 2, 3, true}},
-        {"morph_last", {3, Op::Return, 2, 3, true}},
-        {"stem", {4, Op::Return, 1, 1, true}},
-        {"generate", {5, Op::Return, 2, 2, true}},
-        {"suggest", {6, Op::Return, 1, 1, true}},
-        {"word_after", {7, Op::Return, 1, 2, false}},
-        {"word_before", {8, Op::Return, 1, 2, false}},
-        {"measurement", {10, Op::Return, 4, 6, false}},
-        {"suggest_foreign", {11, Op::Return, 2, 2, false}},
-        {"lower", {-1, Op::Lower, 1, 1, false}},
-        {"upper", {-1, Op::Upper, 1, 1, false}},
-        {"capitalize", {-1, Op::Capitalize, 1, 1, false}},
-        {"translate", {-1, Op::Translate, 3, 3, false}},
-        {"bool", {-1, Op::Bool, 1, 1, false}},
-    };
+    static const std::map<std::string, Function> table = [] {
+        std::map<std::string, Function> t = {
+            {"lower", {std::nullopt, Op::Lower, 1, 1, false}},
+            {"upper", {std::nullopt, Op::Upper, 1, 1, false}},
+            {"capitalize", {std::nullopt, Op::Capitalize, 1, 1, false}},
+            {"translate", {std::nullopt, Op::Translate, 3, 3, false}},
+            {"bool", {std::nullopt, Op::Bool, 1, 1, false}},
+        };
+        for (const lexivor::HostFunctionInfo& f : lexivor::hostFunctions) {
+            if (f.lead == HostLead::Internal) continue;
+            const std::size_t lead = f.lead == HostLead::Placeholder ? 1 : 0;
+            t.emplace(std::string(f.name), Function{static_cast<HostFunction>(f.number), Op::Call, f.minArgs - lead,
+                                                    f.maxArgs - lead, lead == 1});
+        }
+        return t;
+    }();
     return table;
 }
 
 class CodeGen {
 public:
-    CodeGen(testsupport::lexivor::PackageBuilder& builder, const std::map<std::string, ConstantDef::Kind>& kinds,
+    CodeGen(lexivor::PackageBuilder& builder, const std::map<std::string, ConstantDef::Kind>& kinds,
             const std::map<std::string, std::uint32_t>& indices)
         : b_(builder), kinds_(kinds), indices_(indices) {}
 
@@ -82,7 +84,7 @@ private:
         const std::uint32_t target = static_cast<std::uint32_t>(code_.size());
         for (int k = 0; k < 4; ++k) code_[operandAt + k] = static_cast<unsigned char>(target >> (8 * k));
     }
-    void call(int host, std::size_t argc) {
+    void call(HostFunction host, std::size_t argc) {
         op(Op::Call);
         code_.push_back(static_cast<unsigned char>(host));
         code_.push_back(static_cast<unsigned char>(argc));
@@ -144,7 +146,7 @@ private:
             checkArity(e, 2, 2);
             op(Op::PushString, b_.string("NUMBERTEXT"));
             for (const auto& a : e.args) emit(*a);
-            call(9, 3);
+            call(HostFunction::calc, 3);
             return;
         }
         if (f == "measurement" && e.args.size() == 5)
@@ -153,10 +155,10 @@ private:
         if (found == functions().end()) throw RuleError(e.at, "unknown function '" + f + "'");
         const Function& fn = found->second;
         checkArity(e, fn.minArgs, fn.maxArgs);
-        if (fn.localeFirst) op(Op::PushNone);
+        if (fn.placeholder) op(Op::PushNone);
         for (const auto& a : e.args) emit(*a);
-        if (fn.host >= 0)
-            call(fn.host, e.args.size() + (fn.localeFirst ? 1 : 0));
+        if (fn.host)
+            call(*fn.host, e.args.size() + (fn.placeholder ? 1 : 0));
         else
             op(fn.op);
     }
@@ -250,7 +252,7 @@ private:
         }
     }
 
-    testsupport::lexivor::PackageBuilder& b_;
+    lexivor::PackageBuilder& b_;
     const std::map<std::string, ConstantDef::Kind>& kinds_;
     const std::map<std::string, std::uint32_t>& indices_;
     std::vector<unsigned char> code_;
@@ -284,7 +286,7 @@ ExprPtr nameExpr(Expr::Kind kind, const std::string& text, const Location& at) {
 
 CompiledPackage compilePackage(const PackageDef& package) {
     const Location top{package.file, 1, 1};
-    testsupport::lexivor::PackageBuilder b;
+    lexivor::PackageBuilder b;
     if (package.name.empty()) throw RuleError(top, "the package has no 'package' line");
     b.name(package.name);
     b.displayName(package.displayName.empty() ? package.name : package.displayName);
@@ -333,9 +335,9 @@ CompiledPackage compilePackage(const PackageDef& package) {
             throw RuleError(r.at, "rule " + r.name + " needs an example that it flags ('flag \"...\" -> ...')");
         if (!r.messageTemplate && !r.messageExpr) throw RuleError(r.at, "rule " + r.name + " has no message");
 
-        testsupport::lexivor::RuleSpec record;
+        lexivor::RuleSpec record;
         record.pattern = r.pattern;
-        record.flags = r.capitalize ? 2u : 0u;
+        record.flags = r.capitalize ? lexivor::capitalizeRuleFlag : 0u;
         record.trigram = requiredTrigram(r.pattern);
         record.errorGroup = r.group;
         if (r.suggestExpr)

@@ -2,11 +2,11 @@
 // The rule language: what a rule file says, as a small syntax tree, and the
 // compiler's entry points.
 //
-// A rule file is read line by line (declarations at the left margin, the
-// fields of a rule indented below it); expressions inside the fields are
-// parsed by a Pratt parser into `Expr` trees and only then turned into the
-// machine's bytecode by the code generator (rulegen.cxx), so parsing and code
-// generation stay apart.  Every mistake is a `RuleError` that carries the
+// A rule file is read line by line (rulefile.cxx: declarations at the left
+// margin, the fields of a rule or a table indented below it); expressions
+// inside the fields are parsed by a Pratt parser (ruleexpr.cxx) into `Expr`
+// trees and only then turned into the machine's bytecode by the code generator
+// (rulegen.cxx), so parsing and code generation stay apart.  Every mistake is a `RuleError` that carries the
 // file, line and column of the offending text.
 
 #include <cstdint>
@@ -123,6 +123,10 @@ PackageDef parseRuleFiles(const std::vector<std::string>& paths, const std::vect
 
 // Parses one expression (for tests and tools); `at` locates its first byte.
 ExprPtr parseExpression(const std::string& source, const Location& at);
+
+// Whether a character may continue a name (of a constant, a function or a
+// built-in value): letters, digits, '_' and '-'.
+bool isNamePart(char c);
 
 // The trigram key (1..8191) of a lower-case trigram that every match of the
 // ICU expression contains, or 0 when the expression guarantees none.

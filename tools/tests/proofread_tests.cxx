@@ -2,7 +2,7 @@
 // with the sample English package of the build tree, the host's Hunspell
 // dictionary and number texts.
 
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
 
 #include <gtest/gtest.h>
 
@@ -365,7 +365,7 @@ TEST_F(ProofreadTest, LanguageDefaultsToTheUsersLanguage) {
 TEST_F(ProofreadTest, BrandBaseDirPointsAtAnotherTreesRules) {
     // A tree of its own with one package that knows one rule.
     fs::create_directories(dir_ / "tree/share/lexivor");
-    testsupport::lexivor::PackageBuilder b;
+    lexivor::PackageBuilder b;
     b.name("Other").languageTag("en-US");
     b.rule({.pattern = "\\bfoo\\b", .suggestion = "bar", .message = "Not foo."});
     const std::vector<unsigned char> bytes = b.build();
@@ -518,7 +518,7 @@ protected:
         file("notes.txt", "We could of foo.\n");
     }
     static std::string package(const std::string& tag) {
-        testsupport::lexivor::PackageBuilder b;
+        lexivor::PackageBuilder b;
         b.name("Other").languageTag(tag);
         b.rule({.pattern = "\\bfoo\\b", .suggestion = "bar", .message = "Not foo."});
         const std::vector<unsigned char> bytes = b.build();

@@ -12,35 +12,12 @@ namespace lexivor {
 namespace {
 
 constexpr char logArea[] = "lingucomponent.lexivor";
-constexpr unsigned char magic[8] = {'L', 'E', 'X', 'V', 'O', 'R', 0, 0};
 constexpr std::uint64_t maxFileSize = 0xFFFFFFFFu;
 
 std::uint32_t readU32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// Header field offsets.
-enum HeaderField : std::size_t {
-    hVersion = 8,
-    hPackageName = 16,
-    hDisplayName = 20,
-    hDescription = 24,
-    hLanguageTagCount = 28,
-    hLanguageTagOffset = 32,
-    hOptionCount = 36,
-    hOptionOffset = 40,
-    hRuleCount = 44,
-    hRuleOffset = 48,
-    hNamedGroupCount = 52,
-    hNamedGroupOffset = 56,
-    hCodeOffset = 60,
-    hCodeSize = 64,
-    hConstantCount = 68,
-    hConstantOffset = 72,
-    hStringPoolOffset = 76,
-    hStringPoolSize = 80,
-    hEntryPoolOffset = 84,
-};
 
 // Whether [offset, offset + size) lies inside a file of fileSize bytes; all in
 // 64 bits, and never computing offset + size, so nothing wraps.
@@ -130,17 +107,17 @@ std::shared_ptr<const RuleFile> RuleFile::load(const OUString& url) {
 
 bool RuleFile::parse() {
     const unsigned char* h = data_;
-    if (std::memcmp(h, magic, sizeof magic) != 0 || readU32(h + hVersion) != formatVersion) return false;
+    if (std::memcmp(h + header::magic, packageMagic, sizeof packageMagic) != 0 || readU32(h + header::version) != formatVersion) return false;
 
-    languageTagCount_ = readU32(h + hLanguageTagCount);
-    optionCount_ = readU32(h + hOptionCount);
-    ruleCount_ = readU32(h + hRuleCount);
-    namedGroupCount_ = readU32(h + hNamedGroupCount);
-    codeSize_ = readU32(h + hCodeSize);
-    constantCount_ = readU32(h + hConstantCount);
-    stringPoolSize_ = readU32(h + hStringPoolSize);
-    const std::uint32_t stringPoolOffset = readU32(h + hStringPoolOffset);
-    const std::uint32_t entryPoolOffset = readU32(h + hEntryPoolOffset);
+    languageTagCount_ = readU32(h + header::languageTagCount);
+    optionCount_ = readU32(h + header::optionCount);
+    ruleCount_ = readU32(h + header::ruleCount);
+    namedGroupCount_ = readU32(h + header::namedGroupCount);
+    codeSize_ = readU32(h + header::codeSize);
+    constantCount_ = readU32(h + header::constantCount);
+    stringPoolSize_ = readU32(h + header::stringPoolSize);
+    const std::uint32_t stringPoolOffset = readU32(h + header::stringPoolOffset);
+    const std::uint32_t entryPoolOffset = readU32(h + header::entryPoolOffset);
     entryPoolSize_ = stringPoolOffset > entryPoolOffset ? stringPoolOffset - entryPoolOffset : 0;
 
     struct Region {
@@ -149,14 +126,14 @@ bool RuleFile::parse() {
         const unsigned char** start;
     };
     const Region regions[] = {
-        {hLanguageTagOffset, std::uint64_t(languageTagCount_) * 4, &languageTagTable_},
-        {hOptionOffset, std::uint64_t(optionCount_) * optionRecordSize, &optionTable_},
-        {hRuleOffset, std::uint64_t(ruleCount_) * ruleRecordSize, &ruleTable_},
-        {hNamedGroupOffset, std::uint64_t(namedGroupCount_) * namedGroupRecordSize, &namedGroupTable_},
-        {hCodeOffset, codeSize_, &code_},
-        {hConstantOffset, std::uint64_t(constantCount_) * constantRecordSize, &constantTable_},
-        {hEntryPoolOffset, entryPoolSize_, &entryPool_},
-        {hStringPoolOffset, stringPoolSize_, &stringPool_},
+        {header::languageTagOffset, std::uint64_t(languageTagCount_) * 4, &languageTagTable_},
+        {header::optionOffset, std::uint64_t(optionCount_) * optionRecordSize, &optionTable_},
+        {header::ruleOffset, std::uint64_t(ruleCount_) * ruleRecordSize, &ruleTable_},
+        {header::namedGroupOffset, std::uint64_t(namedGroupCount_) * namedGroupRecordSize, &namedGroupTable_},
+        {header::codeOffset, codeSize_, &code_},
+        {header::constantOffset, std::uint64_t(constantCount_) * constantRecordSize, &constantTable_},
+        {header::entryPoolOffset, entryPoolSize_, &entryPool_},
+        {header::stringPoolOffset, stringPoolSize_, &stringPool_},
     };
     for (const Region& r : regions) {
         const std::uint32_t offset = readU32(h + r.offsetField);
@@ -167,9 +144,9 @@ bool RuleFile::parse() {
 
     if (stringPoolSize_ == 0 || stringPool_[stringPoolSize_ - 1] != 0) return false;
 
-    packageName_ = getString(readU32(h + hPackageName));
-    displayName_ = getString(readU32(h + hDisplayName));
-    description_ = getString(readU32(h + hDescription));
+    packageName_ = getString(readU32(h + header::packageName));
+    displayName_ = getString(readU32(h + header::displayName));
+    description_ = getString(readU32(h + header::description));
     languageTags_.reserve(languageTagCount_);
     for (std::uint32_t i = 0; i < languageTagCount_; ++i) languageTags_.push_back(getString(readU32(languageTagTable_ + 4 * i)));
 

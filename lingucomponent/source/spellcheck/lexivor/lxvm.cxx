@@ -1,7 +1,10 @@
 #include "lxvm.hxx"
 
-#include "lxops.hxx"
+#include "lxcase.hxx"
 #include "lxrfile.hxx"
+
+#include <lxformat/lxfunctions.hxx>
+#include <lxformat/lxops.hxx>
 
 #include <rtl/character.hxx>
 #include <rtl/ustrbuf.hxx>
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -283,16 +287,6 @@ OUString changeCase(OUString s, bool upper) {
     return OUString();
 }
 
-OUString capitalize(const OUString& s) {
-    if (s.isEmpty()) return s;
-    icu::UnicodeString first(static_cast<UChar>(s[0]));
-    first.toUpper(icu::Locale::getRoot());
-    icu::UnicodeString rest = aliasOf(s.view().substr(1));
-    rest.toLower(icu::Locale::getRoot());
-    first.append(rest);
-    return fromIcu(first);
-}
-
 // The word-list entries whose key (the text before the first space) is the
 // word, joined by line breaks.
 OUString suggestForeign(const Context& ctx, const Value& constant, const OUString& word) {
@@ -428,7 +422,7 @@ private:
     Flow truth(bool negate);
     Flow equality(bool negate);
     Flow membership(bool negate);
-    Value callHost(unsigned function, const Args& args);
+    Value callHost(HostFunction function, const Args& args);
 
     const Context& ctx_;
     const unsigned char* code_;
@@ -610,7 +604,7 @@ Machine::Flow Machine::execUpper(const Operand&) {
 Machine::Flow Machine::execCapitalize(const Operand&) {
     const Value a = stack_.pop();
     if (!charge(static_cast<std::size_t>(a.str.getLength()))) return overBudget();
-    return pushString(capitalize(a.str));
+    return pushString(capitalizeFirst(a.str));
 }
 
 Machine::Flow Machine::execReplace(const Operand&) {
@@ -791,47 +785,47 @@ Machine::Flow Machine::execSubstitute(const Operand& o) {
     return pushString(fromIcu(out));
 }
 
-Value Machine::callHost(unsigned function, const Args& args) {
+Value Machine::callHost(HostFunction function, const Args& args) {
     const auto& locale = ctx_.locale;
     Host& host = ctx_.host;
     switch (function) {
-    case 0: { // option
+    case HostFunction::option: {
         if (args.count() != 2) return Value::boolean(false);
         const std::int32_t index = ctx_.file.findOption(args.s(1).view());
         if (index < 0 || static_cast<std::size_t>(index) >= ctx_.options.size()) return Value::boolean(false);
         return Value::boolean(ctx_.options[static_cast<std::size_t>(index)]);
     }
-    case 1: // spell
+    case HostFunction::spell:
         return Value::boolean(host.spell(locale, args.s(1)));
-    case 2:   // morph
-    case 3: { // morphLast
+    case HostFunction::morph:
+    case HostFunction::morph_last: {
         const bool all = args.count() < 4 || args[3].isTrue();
-        OUString r = host.morph(locale, args.s(1), args.s(2), all, function == 3);
+        OUString r = host.morph(locale, args.s(1), args.s(2), all, function == HostFunction::morph_last);
         return r.isEmpty() ? Value() : Value::string(std::move(r));
     }
-    case 4: // stem
+    case HostFunction::stem:
         return Value::list(host.stem(locale, args.s(1)));
-    case 5: // generate
+    case HostFunction::generate:
         return Value::list(host.generate(locale, args.s(1), args.s(2)));
-    case 6: // suggest
+    case HostFunction::suggest:
         return Value::string(host.suggest(locale, args.s(1)));
-    case 7: // wordAfter
-    case 8: { // wordBefore
+    case HostFunction::word_after:
+    case HostFunction::word_before: {
         const int n = args[1].kind == Value::Kind::Integer ? args[1].number : 1;
-        return Value::string(function == 7 ? wordAfter(args.s(0).view(), n) : wordBefore(args.s(0).view(), n));
+        return Value::string(function == HostFunction::word_after ? wordAfter(args.s(0).view(), n)
+                                                                  : wordBefore(args.s(0).view(), n));
     }
-    case 9: // calc
+    case HostFunction::calc:
         if (args.s(0) != u"NUMBERTEXT") return Value();
         return Value::string(host.numberText(args.s(1), args.s(2)));
-    case 10: // measurement
+    case HostFunction::measurement:
         if (args.count() > 5)
             return Value::string(host.measurement(args.s(0), args.s(1), args.s(2), args.s(3), args.s(4), args.s(5), true));
         return Value::string(host.measurement(args.s(0), args.s(1), args.s(2), args.s(3), u",", emptyString(), false));
-    case 11: // suggestForeign
+    case HostFunction::suggest_foreign:
         if (args.count() < 2) return Value::string(OUString());
         return Value::string(suggestForeign(ctx_, args[1], args.s(0)));
     }
-    QX_LOG_WARN(logArea, "host function " << function << " is not implemented");
     return Value();
 }
 
@@ -839,13 +833,26 @@ Machine::Flow Machine::execCall(const Operand& o) {
     const Args args(stack_, o.argCount);
     std::size_t cost = 0;
     for (unsigned i = 0; i < args.count(); ++i) cost += args.s(i).view().size();
-    const bool service = (o.function >= 1 && o.function <= 6) || o.function == 9 || o.function == 10;
-    if (service) cost += hostCallWork;
-    // suggestForeign reads every entry of its word list.
-    if (o.function == 11 && args[1].kind == Value::Kind::Constant)
-        cost += ctx_.file.constantEntryCount(static_cast<std::uint32_t>(args[1].number));
+    const std::optional<HostFunction> function = hostFunctionFromByte(static_cast<unsigned char>(o.function));
+    if (function) {
+        switch (hostFunctionInfo(*function).cost) {
+        case HostCost::Strings:
+            break;
+        case HostCost::Service:
+            cost += hostCallWork;
+            break;
+        case HostCost::Entries:
+            if (args[1].kind == Value::Kind::Constant)
+                cost += ctx_.file.constantEntryCount(static_cast<std::uint32_t>(args[1].number));
+            break;
+        }
+    }
     if (!charge(cost)) return overBudget();
-    Value result = callHost(o.function, args);
+    Value result;
+    if (function)
+        result = callHost(*function, args);
+    else
+        QX_LOG_WARN(logArea, "host function " << o.function << " is not implemented");
     stack_.drop(args.present());
     if (result.kind == Value::Kind::String) return pushString(std::move(result.str));
     if (result.kind == Value::Kind::List) {

@@ -8,7 +8,8 @@
 #include <lxrfile.hxx>
 #include <lxvm.hxx>
 
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
+#include <testsupport/lexivor/TempPackage.hxx>
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ void* realloc(void* p, std::size_t n) {
 
 namespace {
 
-using testsupport::lexivor::PackageBuilder;
+using lexivor::PackageBuilder;
 using testsupport::lexivor::TempPackage;
 
 std::string word(int i) { return "word" + std::to_string(i * 3); }

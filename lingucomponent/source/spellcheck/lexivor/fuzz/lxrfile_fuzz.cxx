@@ -3,7 +3,8 @@
 // service would.
 #include <lxrfile.hxx>
 
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
+#include <testsupport/lexivor/TempPackage.hxx>
 
 #include <cstddef>
 #include <cstdint>

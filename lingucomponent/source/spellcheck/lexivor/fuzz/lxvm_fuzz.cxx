@@ -7,7 +7,8 @@
 #include <lxrfile.hxx>
 #include <lxvm.hxx>
 
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
+#include <testsupport/lexivor/TempPackage.hxx>
 
 #include <unicode/regex.h>
 
@@ -17,7 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > 4096) return 0;
-    testsupport::lexivor::PackageBuilder b;
+    lexivor::PackageBuilder b;
     b.rule({.pattern = "(\\w+) (\\w+)?"});
     b.option("typo", true);
     b.option("style", false);

@@ -6,7 +6,8 @@
 #include <lxrfile.hxx>
 #include <lxvm.hxx>
 
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
+#include <testsupport/lexivor/TempPackage.hxx>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ inline Value C(unsigned i) { return Value::constant(i); }
 
 class Vm {
 public:
-    testsupport::lexivor::PackageBuilder builder;
+    lexivor::PackageBuilder builder;
     FakeHost host;
     com::qam::vexo::lang::Locale locale{u"en", u"US", u""};
     OUString text = u"the paragraph";
@@ -42,13 +43,13 @@ public:
     Vm() { builder.rule({.pattern = "x"}); }
 
     Value eval(std::string_view assembly) {
-        testsupport::lexivor::PackageBuilder b = builder;
+        lexivor::PackageBuilder b = builder;
         const std::uint32_t ref = b.code(assembly);
         load(b);
         return runRef(ref);
     }
     Value evalBytes(const std::vector<unsigned char>& bytes) {
-        testsupport::lexivor::PackageBuilder b = builder;
+        lexivor::PackageBuilder b = builder;
         const std::uint32_t ref = b.rawCode(bytes);
         load(b);
         return runRef(ref);
@@ -57,7 +58,7 @@ public:
         const Context ctx{*file, locale, text, options, matcher, host};
         return run(ctx, file->getCode(ref));
     }
-    void load(const testsupport::lexivor::PackageBuilder& b) {
+    void load(const lexivor::PackageBuilder& b) {
         temp = std::make_unique<testsupport::lexivor::TempPackage>(b.build());
         file = RuleFile::load(temp->url());
         ASSERT_NE(file, nullptr);

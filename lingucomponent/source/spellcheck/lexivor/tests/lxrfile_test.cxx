@@ -1,7 +1,8 @@
 #include <lxrfile.hxx>
 
 #include <testsupport/LogCapture.hxx>
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
+#include <testsupport/lexivor/TempPackage.hxx>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,11 @@ namespace {
 using lexivor::RuleFile;
 using testsupport::LogCapture;
 using testsupport::LogLine;
-using testsupport::lexivor::getU32;
-using testsupport::lexivor::PackageBuilder;
-using testsupport::lexivor::putU32;
+using lexivor::getU32;
+using lexivor::PackageBuilder;
+using lexivor::putU32;
 using testsupport::lexivor::TempPackage;
-namespace header = testsupport::lexivor::header;
+namespace header = lexivor::header;
 
 constexpr char area[] = "lingucomponent.lexivor";
 

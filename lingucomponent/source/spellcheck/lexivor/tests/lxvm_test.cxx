@@ -1,6 +1,6 @@
 #include "VmFixture.hxx"
 
-#include <lxops.hxx>
+#include <lxformat/lxops.hxx>
 
 #include <testsupport/LogCapture.hxx>
 

@@ -169,8 +169,8 @@ linguistic2::ProofreadingResult ServiceTest::check(const OUString& text, const L
                                    suggestedEnd < 0 ? text.getLength() : suggestedEnd, {});
 }
 
-testsupport::lexivor::PackageBuilder packageFor(const std::string& tag, const std::string& name) {
-    testsupport::lexivor::PackageBuilder b;
+lexivor::PackageBuilder packageFor(const std::string& tag, const std::string& name) {
+    lexivor::PackageBuilder b;
     b.name(name).displayName("Display " + name).description("rules for " + tag).languageTag(tag);
     return b;
 }

@@ -7,7 +7,7 @@
 
 #include <com/qam/vexo/linguistic2/spelling.hxx>
 #include <cppu/implbase.hxx>
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +100,6 @@ protected:
 };
 
 // A package with one language tag and the given rules.
-testsupport::lexivor::PackageBuilder packageFor(const std::string& tag, const std::string& name = "test");
+lexivor::PackageBuilder packageFor(const std::string& tag, const std::string& name = "test");
 
 } // namespace lexivortest

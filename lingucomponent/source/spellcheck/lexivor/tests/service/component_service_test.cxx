@@ -9,7 +9,7 @@ namespace lexivortest {
 namespace {
 
 namespace linguistic2 = com::qam::vexo::linguistic2;
-using testsupport::lexivor::PackageBuilder;
+using lexivor::PackageBuilder;
 
 class ComponentTest : public ServiceTest {};
 

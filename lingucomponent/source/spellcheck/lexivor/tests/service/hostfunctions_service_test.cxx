@@ -15,7 +15,7 @@ namespace {
 
 namespace linguistic2 = com::qam::vexo::linguistic2;
 using testsupport::LogCapture;
-using testsupport::lexivor::PackageBuilder;
+using lexivor::PackageBuilder;
 
 constexpr char16_t spellCheckerService[] = u"com.qam.vexo.linguistic2.SpellChecker";
 constexpr char16_t numberTextService[] = u"com.qam.vexo.linguistic2.NumberText";

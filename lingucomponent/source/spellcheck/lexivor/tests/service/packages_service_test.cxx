@@ -25,7 +25,7 @@ namespace {
 
 namespace linguistic2 = com::qam::vexo::linguistic2;
 using testsupport::LogCapture;
-using testsupport::lexivor::PackageBuilder;
+using lexivor::PackageBuilder;
 using zel::uno::Any;
 
 constexpr char16_t optionRoot[] = u"/org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking/";

@@ -17,8 +17,8 @@ namespace {
 namespace linguistic2 = com::qam::vexo::linguistic2;
 using testsupport::LogCapture;
 using testsupport::LogLine;
-using testsupport::lexivor::PackageBuilder;
-using testsupport::lexivor::RuleSpec;
+using lexivor::PackageBuilder;
+using lexivor::RuleSpec;
 
 // An error as the tests compare it.
 struct Found {

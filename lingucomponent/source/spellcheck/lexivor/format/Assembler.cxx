@@ -1,6 +1,7 @@
-#include <testsupport/lexivor/Assembler.hxx>
+#include <lxformat/Assembler.hxx>
 
-#include <lxops.hxx>
+#include <lxformat/lxfunctions.hxx>
+#include <lxformat/lxops.hxx>
 
 #include <cctype>
 #include <charconv>
@@ -9,12 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace testsupport::lexivor {
+namespace lexivor {
 
 namespace {
-
-using ::lexivor::Op;
-using ::lexivor::OperandKind;
 
 struct Line {
     std::size_t number;
@@ -147,10 +145,10 @@ std::vector<unsigned char> assemble(std::string_view source,
             continue;
         }
 
-        const std::optional<Op> op = ::lexivor::opFromName(word);
+        const std::optional<Op> op = opFromName(word);
         if (!op) fail(line.number, "unknown mnemonic " + std::string(word));
         out.push_back(static_cast<unsigned char>(*op));
-        switch (::lexivor::opOperand(*op)) {
+        switch (opOperand(*op)) {
         case OperandKind::None:
             expectOperands(0);
             break;
@@ -165,7 +163,7 @@ std::vector<unsigned char> assemble(std::string_view source,
                 if (*op != Op::PushString) fail(line.number, "only PushString takes a string literal");
                 if (!intern) fail(line.number, "string literal without a string pool");
                 putU32(out, intern(unquote(operand, line.number)));
-            } else if (::lexivor::isJump(*op) && !parseNumber(operand)) {
+            } else if (isJump(*op) && !parseNumber(operand)) {
                 fixups.push_back({out.size(), std::string(operand), line.number});
                 putU32(out, 0);
             } else {
@@ -175,7 +173,11 @@ std::vector<unsigned char> assemble(std::string_view source,
         }
         case OperandKind::Call:
             expectOperands(2);
-            out.push_back(static_cast<unsigned char>(number(1, 0, 255)));
+            // The function by its name or by its number.
+            if (const std::optional<HostFunction> f = hostFunctionFromName(t[1]))
+                out.push_back(static_cast<unsigned char>(*f));
+            else
+                out.push_back(static_cast<unsigned char>(number(1, 0, 255)));
             out.push_back(static_cast<unsigned char>(number(2, 0, 255)));
             break;
         }
@@ -189,4 +191,4 @@ std::vector<unsigned char> assemble(std::string_view source,
     return out;
 }
 
-} // namespace testsupport::lexivor
+} // namespace lexivor

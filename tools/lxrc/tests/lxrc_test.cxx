@@ -110,6 +110,56 @@ TEST_F(RuleFiles, TablesMakeOneRulePerEntryWithItsExamples) {
     EXPECT_EQ(p.rules[1].examples[1].sentence, "I care less.");
 }
 
+// The fields that tables share with rules are checked as in rules: the same
+// mistake in a rule and in a table gives the same message at the same place.
+TEST_F(RuleFiles, TableFieldsAreCheckedLikeRuleFields) {
+    // The field under test is line 4 of the file, the message line 5.
+    const auto inRule = [](const char* field) {
+        return header + "rule r\n" + field + "    message Foo.\n    match \\bfoo\\b\n    flag \"a foo\" -> _\n" +
+               "    pass \"a bar\"\n";
+    };
+    const auto inTable = [](const char* field) {
+        return header + "table t\n" + field + "    message Not {bad}.\n" +
+               "    alot => a lot :: We have alot of time. :: We have a lot of time.\n";
+    };
+    struct Case {
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"    country DE\n", "t.rules:4:13: expected US or GB"},
+        {"    country us\n", "t.rules:4:13: expected US or GB"},
+        {"    country\n", "t.rules:4:5: 'country' needs a value"},
+        {"    option\n", "t.rules:4:5: 'option' needs a value"},
+        {"    message\n", "t.rules:4:5: 'message' needs a value"},
+        {"    message Again.\n", "t.rules:5:5: 'message' given twice"},
+        // What both accept.
+        {"    country GB\n", ""},
+        {"    country US\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(errorOf(inRule(c.field)), c.message);
+        EXPECT_EQ(errorOf(inTable(c.field)), c.message);
+    }
+}
+
+// A table predicts the checker's suggestions for its flagged sentences: after a
+// capital, capitalised as the checker does it (capitals inside a suggestion
+// stay, a leading "i" becomes "I" in English).
+TEST_F(RuleFiles, TableSuggestionsAfterACapitalAreTheCheckersCapitalisation) {
+    const std::string path = write("t.rules", header +
+                                                  "table phrases\n"
+                                                  "    message Write \"{good}\".\n"
+                                                  "    in uk => in the UK :: In uk we drive on the left.\n"
+                                                  "    teh => the|thee :: Teh end.\n"
+                                                  "    alot => a lot :: We have alot of time.\n");
+    const lxrc::PackageDef p = lxrc::parseRuleFiles({path}, {});
+    ASSERT_EQ(p.rules.size(), 3u);
+    EXPECT_EQ(p.rules[0].examples.at(0).suggestions, std::vector<std::string>{"In the UK"});
+    EXPECT_EQ(p.rules[1].examples.at(0).suggestions, (std::vector<std::string>{"The", "Thee"}));
+    EXPECT_EQ(p.rules[2].examples.at(0).suggestions, std::vector<std::string>{"a lot"});
+}
+
 std::uint32_t key(const char* t) {
     return (std::uint32_t(static_cast<unsigned char>(t[0])) * 17161u + std::uint32_t(static_cast<unsigned char>(t[1])) * 131u +
             std::uint32_t(static_cast<unsigned char>(t[2]))) %
@@ -174,7 +224,7 @@ TEST_F(RuleFiles, DisassemblyShowsTheRecordTheTemplatesAndTheCode) {
                                                   "  suggestion code:\n"
                                                   "    0: PushNone\n"
                                                   "    1: PushGroup 1\n"
-                                                  "    6: Call 1 2\n"
+                                                  "    6: Call spell 2\n"
                                                   "    9: JumpIfFalse 25\n"
                                                   "    14: Pop\n"
                                                   "    15: PushGroup 1\n"

@@ -1,6 +1,8 @@
-#include <lxops.hxx>
+#include <lxformat/lxops.hxx>
 
-#include <testsupport/lexivor/Assembler.hxx>
+#include <lxformat/lxfunctions.hxx>
+
+#include <lxformat/Assembler.hxx>
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,10 @@
 
 namespace {
 
+using lexivor::HostFunction;
 using lexivor::Op;
 using lexivor::OperandKind;
-using testsupport::lexivor::assemble;
+using lexivor::assemble;
 
 TEST(Instructions, EveryOpcodeHasOneNameAndItsOperand) {
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -51,7 +54,7 @@ TEST(Instructions, AssembledCodeDisassemblesToTheSameProgram) {
               "11: JumpIfFalse 30\n"
               "16: PushNone\n"
               "17: PushString 42\n"
-              "22: Call 0 2\n"
+              "22: Call option 2\n"
               "25: PushInteger -1\n"
               "30: Return\n");
 }
@@ -73,6 +76,7 @@ TEST(Instructions, AssemblerRejectsBadText) {
         {"Return 1", "assemble: line 1: Return takes 0 operand(s)"},
         {"\nJump nowhere", "assemble: line 2: unknown label nowhere"},
         {"Call 256 0", "assemble: line 1: bad operand 256"},
+        {"Call Spell 2", "assemble: line 1: bad operand Spell"},
         {"PushInteger 0x100000000", "assemble: line 1: bad operand 0x100000000"},
         {"PushConstant -1", "assemble: line 1: bad operand -1"},
         {"PushGroup \"x\"", "assemble: line 1: only PushString takes a string literal"},
@@ -92,6 +96,50 @@ TEST(Instructions, AssemblerRejectsBadText) {
                 }
             },
             std::invalid_argument);
+    }
+}
+
+TEST(HostFunctions, EveryNumberHasOneNameAndItsArgumentCounts) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const auto f = lexivor::hostFunctionFromByte(static_cast<unsigned char>(byte));
+        ASSERT_EQ(f.has_value(), byte <= 11);
+        if (!f) continue;
+        const lexivor::HostFunctionInfo& info = lexivor::hostFunctionInfo(*f);
+        EXPECT_EQ(info.number, byte);
+        EXPECT_EQ(lexivor::hostFunctionFromName(info.name), f);
+        EXPECT_LE(info.minArgs, info.maxArgs);
+        EXPECT_FALSE(info.meaning.empty());
+    }
+    // The numbers are the format: packages compiled earlier call them by number.
+    const std::pair<const char*, unsigned> numbers[] = {
+        {"option", 0},      {"spell", 1},      {"morph", 2},       {"morph_last", 3},
+        {"stem", 4},        {"generate", 5},   {"suggest", 6},     {"word_after", 7},
+        {"word_before", 8}, {"calc", 9},       {"measurement", 10}, {"suggest_foreign", 11},
+    };
+    for (const auto& [name, number] : numbers) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lexivor::hostFunctionFromName(name), static_cast<HostFunction>(number));
+    }
+    EXPECT_FALSE(lexivor::hostFunctionFromName("Spell").has_value());
+    EXPECT_FALSE(lexivor::hostFunctionFromName("numbertext").has_value());
+}
+
+TEST(HostFunctions, CallsAssembleByNameOrNumberAndDisassembleByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Call spell 2", "0: Call spell 2\n"},
+        {"Call 1 2", "0: Call spell 2\n"},
+        {"Call suggest_foreign 2", "0: Call suggest_foreign 2\n"},
+        {"Call 9 3", "0: Call calc 3\n"},
+        // Numbers that name no function stay numbers both ways.
+        {"Call 12 1", "0: Call 12 1\n"},
+        {"Call 255 0", "0: Call 255 0\n"},
+    };
+    for (const auto& [source, text] : cases) {
+        SCOPED_TRACE(source);
+        const auto code = assemble(source);
+        EXPECT_EQ(lexivor::disassemble(code.data(), code.size()), text);
+        EXPECT_EQ(assemble(text + 3), code);
     }
 }
 

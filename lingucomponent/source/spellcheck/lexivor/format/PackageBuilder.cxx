@@ -1,16 +1,12 @@
-#include <testsupport/lexivor/PackageBuilder.hxx>
+#include <lxformat/PackageBuilder.hxx>
 
-#include <testsupport/lexivor/Assembler.hxx>
-
-#include <osl/file.hxx>
+#include <lxformat/Assembler.hxx>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
-#include <unistd.h>
 
-namespace testsupport::lexivor {
+namespace lexivor {
 
 namespace {
 
@@ -71,7 +67,7 @@ std::uint32_t PackageBuilder::option(std::string_view name, bool defaultOn) {
 }
 
 std::uint32_t PackageBuilder::rule(const RuleSpec& desc) {
-    ::lexivor::Rule r;
+    Rule r;
     r.pattern = string(desc.pattern);
     r.flags = desc.flags;
     r.trigram = desc.trigram;
@@ -87,7 +83,7 @@ std::uint32_t PackageBuilder::rule(const RuleSpec& desc) {
     return rawRule(r);
 }
 
-std::uint32_t PackageBuilder::rawRule(const ::lexivor::Rule& rule) {
+std::uint32_t PackageBuilder::rawRule(const Rule& rule) {
     rules_.push_back(rule);
     return size32(rules_.size() - 1);
 }
@@ -103,7 +99,7 @@ std::uint32_t PackageBuilder::wordList(std::vector<std::string> words) {
     std::sort(words.begin(), words.end());
     std::vector<std::uint32_t> refs;
     for (const std::string& w : words) refs.push_back(string(w));
-    return rawConstant({std::uint32_t(::lexivor::ConstantKind::WordList), size32(words.size()), entries(refs), 0});
+    return rawConstant({std::uint32_t(ConstantKind::WordList), size32(words.size()), entries(refs), 0});
 }
 
 std::uint32_t PackageBuilder::wordMap(std::vector<std::pair<std::string, std::string>> map) {
@@ -113,14 +109,14 @@ std::uint32_t PackageBuilder::wordMap(std::vector<std::pair<std::string, std::st
         refs.push_back(string(key));
         refs.push_back(string(value));
     }
-    return rawConstant({std::uint32_t(::lexivor::ConstantKind::WordMap), size32(map.size()), entries(refs), 0});
+    return rawConstant({std::uint32_t(ConstantKind::WordMap), size32(map.size()), entries(refs), 0});
 }
 
 std::uint32_t PackageBuilder::pattern(std::string_view regex, std::uint32_t flags) {
-    return rawConstant({std::uint32_t(::lexivor::ConstantKind::Pattern), 0, string(regex), flags});
+    return rawConstant({std::uint32_t(ConstantKind::Pattern), 0, string(regex), flags});
 }
 
-std::uint32_t PackageBuilder::rawConstant(const ::lexivor::Constant& constant) {
+std::uint32_t PackageBuilder::rawConstant(const Constant& constant) {
     constants_.push_back(constant);
     return size32(constants_.size() - 1);
 }
@@ -142,16 +138,16 @@ std::uint32_t PackageBuilder::rawCode(const std::vector<unsigned char>& bytes) {
 }
 
 std::vector<unsigned char> PackageBuilder::build() const {
-    const std::size_t tagsAt = ::lexivor::headerSize;
+    const std::size_t tagsAt = headerSize;
     const std::size_t optionsAt = tagsAt + languageTags_.size() * 4;
-    const std::size_t rulesAt = optionsAt + options_.size() * ::lexivor::optionRecordSize;
-    const std::size_t groupsAt = rulesAt + rules_.size() * ::lexivor::ruleRecordSize;
-    const std::size_t constantsAt = groupsAt + namedGroups_.size() * ::lexivor::namedGroupRecordSize;
-    const std::size_t codeAt = constantsAt + constants_.size() * ::lexivor::constantRecordSize;
+    const std::size_t rulesAt = optionsAt + options_.size() * optionRecordSize;
+    const std::size_t groupsAt = rulesAt + rules_.size() * ruleRecordSize;
+    const std::size_t constantsAt = groupsAt + namedGroups_.size() * namedGroupRecordSize;
+    const std::size_t codeAt = constantsAt + constants_.size() * constantRecordSize;
     const std::size_t entriesAt = codeAt + code_.size();
     const std::size_t stringsAt = entriesAt + entryPool_.size() * 4;
 
-    std::vector<unsigned char> out{'L', 'E', 'X', 'V', 'O', 'R', 0, 0};
+    std::vector<unsigned char> out(std::begin(packageMagic), std::end(packageMagic));
     put(out, version_);
     put(out, 0);
     put(out, packageName_);
@@ -207,29 +203,4 @@ std::uint32_t getU32(const std::vector<unsigned char>& bytes, std::size_t offset
     return v;
 }
 
-TempPackage::TempPackage(const std::vector<unsigned char>& bytes) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/lexivor-XXXXXX.lxr";
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) throw std::runtime_error("TempPackage: cannot create " + pattern);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            throw std::runtime_error("TempPackage: cannot write " + pattern);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    path_ = pattern;
-    if (osl::FileBase::getFileURLFromSystemPath(OUString::fromUtf8(path_), url_) != osl_File_E_None) {
-        ::unlink(path_.c_str());
-        throw std::runtime_error("TempPackage: no URL for " + path_);
-    }
-}
-
-TempPackage::~TempPackage() { ::unlink(path_.c_str()); }
-
-} // namespace testsupport::lexivor
+} // namespace lexivor

@@ -4,15 +4,15 @@
 // Every instruction is one opcode byte followed by its operand bytes.  The list
 // below is the only description of the layout: the opcode enumeration, the
 // mnemonics, the operand kinds, the interpreter's dispatch (lxvm.cxx), the
-// disassembler and the test assembler are all generated from it.  An opcode is
+// disassembler and the assembler are all generated from it.  An opcode is
 // the instruction's position in the list; the number written beside it is
 // checked against that position at compile time, so the list reads as a table.
 //
 // Jump targets are offsets from the first byte of the expression being run, not
 // from the start of the code section.
 //
-// This header is deliberately free of the runtime and of ICU: the package
-// builder of the test support, which also runs at build time, uses it alone.
+// The header is part of the rule format's library (lexivor_format) and free of
+// the runtime and of ICU, like the rest of it.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ enum class OperandKind : unsigned char {
     None, // nothing
     U32,  // a 4-byte little-endian unsigned value, at any alignment
     I32,  // the same four bytes read as a signed value
-    Call, // two single bytes: host function number, argument count
+    Call, // two single bytes: host function number (lxfunctions.hxx), argument count
 };
 
 // X(opcode, mnemonic, operand kind, meaning).  Stack effects: bottom to top,
@@ -155,7 +155,8 @@ constexpr std::optional<Op> opFromName(std::string_view mnemonic) {
 constexpr bool isJump(Op op) { return op == Op::Jump || op == Op::JumpIfFalse || op == Op::JumpIfTrue; }
 
 // Bytecode as text, one instruction per line: "<offset>: <mnemonic>[ <operands>]",
-// offsets from code.  Bytes that do not form an instruction (an opcode above the
+// offsets from code; a Call names its host function ("Call spell 2") unless the
+// number is unknown.  Bytes that do not form an instruction (an opcode above the
 // last one, or operands cut off by the end) are shown as ".byte 0x.." lines, one
 // per byte, so that the dump always accounts for every byte.
 std::string disassemble(const unsigned char* code, std::size_t size);

@@ -1,10 +1,10 @@
 #pragma once
 // Writes rule packages (".lxr") byte by byte: the header, the tables, the code
-// section, the entry pool and the string pool, in the layout that
-// lexivor::RuleFile reads.  Tests describe a package in a few lines and then
-// either load it as it is or break single fields of the written bytes.  Plain
-// C++ over the runtime's strings, with no test framework, so that build-time
-// tools can produce packages with it as well.
+// section, the entry pool and the string pool, in the layout of lxrecords.hxx
+// that lexivor::RuleFile reads.  The rule compiler (lxrc) writes the shipped
+// packages with it; tests describe a package in a few lines and then either
+// load it as it is or break single fields of the written bytes.  Plain C++,
+// free of the runtime, ICU and any test framework.
 //
 //   PackageBuilder b;
 //   b.name("en").languageTag("en-US");
@@ -17,7 +17,7 @@
 //   )")});
 //   std::vector<unsigned char> bytes = b.build();
 
-#include <lxrfile.hxx>
+#include <lxformat/lxrecords.hxx>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,32 +26,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport::lexivor {
-
-// Byte offsets of the header's fields, for tests that break one of them.
-namespace header {
-inline constexpr std::size_t magic = 0;
-inline constexpr std::size_t version = 8;
-inline constexpr std::size_t reserved = 12;
-inline constexpr std::size_t packageName = 16;
-inline constexpr std::size_t displayName = 20;
-inline constexpr std::size_t description = 24;
-inline constexpr std::size_t languageTagCount = 28;
-inline constexpr std::size_t languageTagOffset = 32;
-inline constexpr std::size_t optionCount = 36;
-inline constexpr std::size_t optionOffset = 40;
-inline constexpr std::size_t ruleCount = 44;
-inline constexpr std::size_t ruleOffset = 48;
-inline constexpr std::size_t namedGroupCount = 52;
-inline constexpr std::size_t namedGroupOffset = 56;
-inline constexpr std::size_t codeOffset = 60;
-inline constexpr std::size_t codeSize = 64;
-inline constexpr std::size_t constantCount = 68;
-inline constexpr std::size_t constantOffset = 72;
-inline constexpr std::size_t stringPoolOffset = 76;
-inline constexpr std::size_t stringPoolSize = 80;
-inline constexpr std::size_t entryPoolOffset = 84;
-} // namespace header
+namespace lexivor {
 
 // A rule by its texts; code fields are code references (from code()), 0 for none.
 struct RuleSpec {
@@ -85,13 +60,13 @@ public:
     // Each returns the new record's index.
     std::uint32_t option(std::string_view name, bool defaultOn);
     std::uint32_t rule(const RuleSpec& desc);
-    std::uint32_t rawRule(const ::lexivor::Rule& rule);
+    std::uint32_t rawRule(const Rule& rule);
     std::uint32_t namedGroup(std::string_view name, std::uint32_t group);
     // Sorted by the builder as the reader's binary search needs.
     std::uint32_t wordList(std::vector<std::string> words);
     std::uint32_t wordMap(std::vector<std::pair<std::string, std::string>> entries);
     std::uint32_t pattern(std::string_view regex, std::uint32_t flags = 0);
-    std::uint32_t rawConstant(const ::lexivor::Constant& constant);
+    std::uint32_t rawConstant(const Constant& constant);
     // Appends u32 values to the entry pool and returns their byte offset in it.
     std::uint32_t entries(const std::vector<std::uint32_t>& values);
 
@@ -105,15 +80,15 @@ public:
     std::vector<unsigned char> build() const;
 
 private:
-    std::uint32_t version_ = ::lexivor::formatVersion;
+    std::uint32_t version_ = formatVersion;
     std::uint32_t packageName_ = 0;
     std::uint32_t displayName_ = 0;
     std::uint32_t description_ = 0;
     std::vector<std::uint32_t> languageTags_;
-    std::vector<::lexivor::Option> options_;
-    std::vector<::lexivor::Rule> rules_;
-    std::vector<::lexivor::NamedGroup> namedGroups_;
-    std::vector<::lexivor::Constant> constants_;
+    std::vector<Option> options_;
+    std::vector<Rule> rules_;
+    std::vector<NamedGroup> namedGroups_;
+    std::vector<Constant> constants_;
     std::vector<unsigned char> code_;
     std::vector<std::uint32_t> entryPool_;
     std::string stringPool_;
@@ -123,20 +98,4 @@ private:
 void putU32(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t value);
 std::uint32_t getU32(const std::vector<unsigned char>& bytes, std::size_t offset);
 
-// A package written to a fresh temporary file, removed again on destruction.
-class TempPackage {
-public:
-    explicit TempPackage(const std::vector<unsigned char>& bytes);
-    ~TempPackage();
-    TempPackage(const TempPackage&) = delete;
-    TempPackage& operator=(const TempPackage&) = delete;
-    const std::string& path() const { return path_; }
-    // "file://" URL of the file.
-    const OUString& url() const { return url_; }
-
-private:
-    std::string path_;
-    OUString url_;
-};
-
-} // namespace testsupport::lexivor
+} // namespace lexivor

@@ -1,4 +1,6 @@
-#include "lxops.hxx"
+#include <lxformat/lxops.hxx>
+
+#include <lxformat/lxfunctions.hxx>
 
 #include <cstdio>
 
@@ -50,7 +52,12 @@ std::string disassemble(const unsigned char* code, std::size_t size) {
             break;
         case OperandKind::Call:
             out += ' ';
-            out += std::to_string(code[pc + 1]);
+            // The function by name, so that a dump reads as the rule; an
+            // unknown number as it is.
+            if (const std::optional<HostFunction> f = hostFunctionFromByte(code[pc + 1]))
+                out += hostFunctionName(*f);
+            else
+                out += std::to_string(code[pc + 1]);
             out += ' ';
             out += std::to_string(code[pc + 2]);
             break;

@@ -25,6 +25,8 @@
 // check) are opened, and opening does not wait, so a FIFO or a device named
 // like a package never blocks discovery.
 
+#include <lxformat/lxrecords.hxx>
+
 #include <rtl/ustring.hxx>
 #include <sal/types.h>
 
@@ -38,60 +40,6 @@
 struct oslFileHandleImpl;
 
 namespace lexivor {
-
-inline constexpr std::size_t headerSize = 88;
-inline constexpr std::uint32_t formatVersion = 3;
-// Rules carry 0 (no pre-check) or a trigram key in 1..maxTrigram.
-inline constexpr std::uint32_t maxTrigram = 8191;
-
-// The pre-check key of three consecutive UTF-16 units of a lower-cased text.
-constexpr std::uint32_t trigramKey(char16_t c0, char16_t c1, char16_t c2) {
-    return (std::uint32_t(c0) * 17161u + std::uint32_t(c1) * 131u + std::uint32_t(c2)) % 8191u + 1u;
-}
-
-// One rule record, decoded from its 44 bytes (fields in file order).  String
-// references index the string pool; code references are 1 + an offset into the
-// code section, 0 for none.
-struct Rule {
-    std::uint32_t pattern = 0;        // string: ICU expression, also the rule's identifier
-    std::uint32_t flags = 0;          // ICU flags; the value 2 is the capitalisation flag
-    std::uint32_t trigram = 0;        // 0 or 1..8191
-    std::uint32_t suggestion = 0;     // string: suggestion template
-    std::uint32_t suggestionCode = 0; // code: computes the suggestions
-    std::uint32_t message = 0;        // string: message template
-    std::uint32_t messageCode = 0;    // code: computes the message
-    std::uint32_t condition = 0;      // code: the condition, 0 when every match counts
-    std::uint32_t errorGroup = 0;     // group reported as the error, 0 = whole match
-    std::uint32_t firstGroupName = 0; // first named-group record of the rule
-    std::uint32_t groupNameCount = 0; // number of named-group records of the rule
-    friend bool operator==(const Rule&, const Rule&) = default;
-};
-inline constexpr std::size_t ruleRecordSize = 44;
-
-struct Option {
-    std::uint32_t name = 0;      // string
-    std::uint32_t defaultOn = 0; // non-zero: on unless the configuration says otherwise
-    friend bool operator==(const Option&, const Option&) = default;
-};
-inline constexpr std::size_t optionRecordSize = 8;
-
-struct NamedGroup {
-    std::uint32_t name = 0;  // string
-    std::uint32_t group = 0; // the group number the name stands for
-    friend bool operator==(const NamedGroup&, const NamedGroup&) = default;
-};
-inline constexpr std::size_t namedGroupRecordSize = 8;
-
-enum class ConstantKind : std::uint32_t { WordList = 0, WordMap = 1, Pattern = 2 };
-
-struct Constant {
-    std::uint32_t kind = 0;   // ConstantKind; other values behave as a word list without entries to look up
-    std::uint32_t count = 0;  // entries of a word list or word map
-    std::uint32_t offset = 0; // lists and maps: byte offset in the entry pool; Pattern: string reference
-    std::uint32_t flags = 0;  // Pattern: ICU flags, all bits used
-    friend bool operator==(const Constant&, const Constant&) = default;
-};
-inline constexpr std::size_t constantRecordSize = 16;
 
 class RuleFile {
     struct Private {};

@@ -9,7 +9,8 @@
 //       JumpIfFalse done     ; jump operands: a label or a number
 //       PushString "opt"     ; a string literal goes into the package's pool
 //       PushInteger -1
-//       Call 0 2             ; host function, argument count
+//       Call option 2        ; host function (lxfunctions.hxx) by name or number,
+//                            ; argument count
 //   done:
 //       Return
 //
@@ -23,11 +24,11 @@
 #include <string_view>
 #include <vector>
 
-namespace testsupport::lexivor {
+namespace lexivor {
 
 // intern gives the string-pool reference of a literal; without it a string
 // literal is an error.
 std::vector<unsigned char> assemble(std::string_view source,
                                     const std::function<std::uint32_t(std::string_view)>& intern = {});
 
-} // namespace testsupport::lexivor
+} // namespace lexivor
