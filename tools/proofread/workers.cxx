@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -26,6 +27,7 @@ constexpr std::size_t maxBytesOnTheWay = std::size_t(8) << 20;
 constexpr unsigned char answerClean = 0;
 constexpr unsigned char answerFound = 1;
 constexpr unsigned char answerFailed = 2; // the text is the reason
+constexpr unsigned char answerOutOfMemory = 3;
 
 void put32(std::string& out, std::uint64_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
@@ -129,6 +131,8 @@ bool writeFully(int fd, const char* data, std::size_t n) {
                 CheckOutput out = check(name, paragraph);
                 kind = out.found ? answerFound : answerClean;
                 text = std::move(out.text);
+            } catch (const std::bad_alloc&) {
+                kind = answerOutOfMemory;
             } catch (const std::exception& e) {
                 text = e.what();
             } catch (...) {
@@ -276,6 +280,7 @@ struct WorkerPool::Impl {
             std::string text = w.in.substr(9, length);
             w.in.erase(0, 9 + length);
             if (w.waiting.empty()) failed(w, "a worker answered what it was not asked");
+            if (kind == answerOutOfMemory) throw std::bad_alloc();
             if (kind == answerFailed) failed(w, text);
             const std::uint64_t number = w.waiting.front();
             w.waiting.pop_front();

@@ -20,7 +20,7 @@
 // A worker that cannot be started leaves the pool with fewer workers; with
 // none, submit() checks in the calling process.  A worker that ends before it
 // has answered, or whose check throws, makes submit() or drain() throw
-// WorkerFailure.  The deliver function may throw; the pool stays usable for
+// WorkerFailure (std::bad_alloc when the worker ran out of memory).  The deliver function may throw; the pool stays usable for
 // destruction only.
 
 #include "textmap.hxx"

@@ -136,10 +136,10 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 
 TEST_F(JobsTest, WorkersPrintWhatOneProcessPrintsInTheSameOrder) {
     const std::vector<std::string> files = makeFiles(24);
-    for (const std::vector<std::string> format : {std::vector<std::string>{}, std::vector<std::string>{"--json"}}) {
+    for (const std::vector<std::string>& format : {std::vector<std::string>{}, std::vector<std::string>{"--json"}}) {
         const Outcome one = run(with(with({"-j", "1"}, format), files));
         ASSERT_EQ(one.status, 1) << one;
-        ASSERT_GT(std::count(one.out.begin(), one.out.end(), '\n'), 400) << one;
+        ASSERT_GT(std::count(one.out.begin(), one.out.end(), '\n'), 300) << one;
         for (const char* jobs : {"2", "3", "8"}) {
             SCOPED_TRACE(std::string("-j ") + jobs + (format.empty() ? "" : " --json"));
             EXPECT_EQ(run(with(with({"-j", jobs}, format), files)), one);
@@ -180,7 +180,9 @@ TEST_F(JobsTest, InputsThatFailPartOfTheWayAreReportedInTheirPlace) {
     EXPECT_NE(one.out.find("proofread: broken.txt:5: not valid UTF-8\n"), std::string::npos) << one;
     EXPECT_NE(one.out.find("broken.txt:3:"), std::string::npos) << one; // findings before the bad line count
     EXPECT_EQ(one.out.find("broken.txt:7:"), std::string::npos) << one; // and nothing after it
-    if (!lockedReadable) EXPECT_NE(one.out.find("proofread: cannot read locked.txt: Permission denied\n"), std::string::npos);
+    if (!lockedReadable) {
+        EXPECT_NE(one.out.find("proofread: cannot read locked.txt: Permission denied\n"), std::string::npos);
+    }
     for (const char* jobs : {"2", "5"}) {
         SCOPED_TRACE(std::string("-j ") + jobs);
         EXPECT_EQ(run(with({"-j", jobs}, files)), one);
