@@ -345,6 +345,16 @@ std::size_t checkAll(const Reference<linguistic2::XProofreader>& service) {
     return errors;
 }
 
+// The trigram keys that a paragraph has, as the checker's pre-check computes them.
+std::bitset<8192> trigramsOf(const proofread::Paragraph& p) {
+    icu::UnicodeString lowered(false, p.text.data(), static_cast<int32_t>(p.text.size()));
+    lowered.toLower(icu::Locale::getRoot());
+    std::bitset<8192> present;
+    for (int32_t i = 0; i + 2 < lowered.length(); ++i)
+        present.set(lexivor::trigramKey(lowered[i], lowered[i + 1], lowered[i + 2]));
+    return present;
+}
+
 // The share of rule x paragraph pairs whose trigram the paragraph lacks,
 // computed here the way the checker's pre-check decides.
 double skippedShare(const std::vector<unsigned char>& package) {
@@ -355,11 +365,7 @@ double skippedShare(const std::vector<unsigned char>& package) {
         keys.push_back(testsupport::lexivor::getU32(package, ruleOffset + i * lexivor::ruleRecordSize + 8));
     std::size_t skipped = 0, pairs = 0;
     for (const auto& p : corpus().paragraphs) {
-        icu::UnicodeString lowered(false, p.text.data(), static_cast<int32_t>(p.text.size()));
-        lowered.toLower(icu::Locale::getRoot());
-        std::bitset<8192> present;
-        for (int32_t i = 0; i + 2 < lowered.length(); ++i)
-            present.set(lexivor::trigramKey(lowered[i], lowered[i + 1], lowered[i + 2]));
+        const std::bitset<8192> present = trigramsOf(p);
         for (std::uint32_t k : keys) {
             ++pairs;
             if (k != 0 && !present.test(k)) ++skipped;
@@ -606,11 +612,7 @@ struct Scaled {
         lexivor::LiteralPrefilter::Hits hits;
         std::size_t pairs = 0, byTrigram = 0, byLiteral = 0, byEither = 0;
         for (const auto& p : corpus().paragraphs) {
-            icu::UnicodeString lowered(false, p.text.data(), static_cast<int32_t>(p.text.size()));
-            lowered.toLower(icu::Locale::getRoot());
-            std::bitset<8192> present;
-            for (int32_t i = 0; i + 2 < lowered.length(); ++i)
-                present.set(lexivor::trigramKey(lowered[i], lowered[i + 1], lowered[i + 2]));
+            const std::bitset<8192> present = trigramsOf(p);
             filter.scan(p.text, hits);
             for (std::uint32_t i = 0; i < ruleCount; ++i) {
                 const bool trigram = keys[i] != 0 && !present.test(keys[i]);
