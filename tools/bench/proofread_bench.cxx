@@ -57,10 +57,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <vector>
 
 extern char** environ;
@@ -541,29 +543,40 @@ std::string generatedEnglishRules(std::size_t count) {
                                           adjectives = wordsOf("adjectives.txt");
     std::mt19937 rng(20261213);
     auto pickFrom = [&](const std::vector<std::string>& w) { return w[rng() % w.size()]; };
+    // Two rules with one expression are one rule to the compiler: each kind
+    // takes its words only once.
+    std::set<std::string> used;
+    auto fresh = [&](const std::vector<std::string>& w, const std::string& kind) {
+        for (;;) {
+            std::string word = pickFrom(w);
+            if (used.insert(kind + word).second) return word;
+        }
+    };
     std::string text = "# Generated for the benchmark.\n";
     std::size_t made = 0;
     for (std::size_t block = 0; made < count; ++block) {
         // A phrase table of twenty entries.
         text += "\ntable bench-phrases-" + std::to_string(block) + "\n    message Write \"{good}\", not \"{bad}\".\n";
         for (int e = 0; e < 20 && made < count; ++e, ++made) {
-            const std::string a = pickFrom(adjectives), n = pickFrom(nouns);
+            const std::string n = fresh(nouns, "phrase "), a = pickFrom(adjectives);
             text += "    " + n + " " + a + " => " + a + " " + n + " :: It was a " + n + " " + a + " day.\n";
         }
         // Confusable words, decided by the word after them.
         for (int e = 0; e < 10 && made < count; ++e, ++made) {
-            const std::string w = pickFrom(nouns), other = pickFrom(nouns);
+            const std::string w = fresh(nouns, "confusable "), other = pickFrom(nouns);
             const std::string cap(1, char(w[0] - 'a' + 'A'));
             text += "\nrule bench-confusable-" + std::to_string(made) + "\n    match \\b([" + cap + w.substr(0, 1) + "]" +
                     w.substr(1) + ") (is|was|has|the|a|an|" + pickFrom(verbs) + ")\\b\n    capitalize\n    report 1\n" +
-                    "    suggest " + other + "\n    message Did you mean \"" + other + "\"?\n";
+                    "    suggest " + other + "\n    message Did you mean \"" + other + "\"?\n" +
+                    "    flag \"The " + w + " is here.\" -> \"" + other + "\"\n    pass \"The " + w + " sat here.\"\n";
         }
         // Agreement of a subject with a verb.
         for (int e = 0; e < 10 && made < count; ++e, ++made) {
-            const std::string v = pickFrom(verbs);
+            const std::string v = fresh(verbs, "agreement ");
             text += "\nrule bench-agreement-" + std::to_string(made) + "\n    match \\b([Hh]e|[Ss]he|[Ii]t) (" + v +
                     ")\\b\n    report 2\n    when $2 in verbs and $2 not in modals\n" +
-                    "    suggest = third-person[$2]\n    message After \"\\1\", use the verb's \"-s\" form.\n";
+                    "    suggest = third-person[$2]\n    message After \"\\1\", use the verb's \"-s\" form.\n" +
+                    "    flag \"She " + v + " daily.\" -> _\n    pass \"They " + v + " daily.\"\n";
         }
     }
     return text;
@@ -648,13 +661,19 @@ Scaled& scaled(int factor) {
 void BM_CheckLicences_EnglishScaled(benchmark::State& state) {
     Scaled& s = scaled(static_cast<int>(state.range(0)));
     std::size_t errors = 0;
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time: on a shared machine, wall time also counts the waits for a core.
+    auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = cpuNow();
     for (auto _ : state) benchmark::DoNotOptimize(errors = checkAll(s.service));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = cpuNow() - start;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus().bytes));
     state.counters["rules"] = s.ruleCount;
     state.counters["errors"] = static_cast<double>(errors);
-    state.counters["us_per_KB"] =
+    state.counters["cpu_us_per_KB"] =
         seconds * 1e6 / static_cast<double>(state.iterations()) / (static_cast<double>(corpus().bytes) / 1024.0);
     state.counters["skip_trigram"] = s.trigramShare;
     state.counters["skip_literal"] = s.literalShare;
