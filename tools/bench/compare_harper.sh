@@ -71,10 +71,12 @@ echo "proofread lints: $("$PROOFREAD" --lang en-US $FILES | wc -l)"
 echo "harper lints:    $(cd "$WORK" && node lint.mjs $FILES)"
 
 P_ALL=$(median_ms "$PROOFREAD" --lang en-US $FILES)
+P_ONE_CORE=$(median_ms "$PROOFREAD" --lang en-US -j 1 $FILES)
 H_ALL=$(cd "$WORK" && median_ms node lint.mjs $FILES)
 P_ONE=$(median_ms "$PROOFREAD" --lang en-US "$SHORT")
 H_ONE=$(cd "$WORK" && median_ms node lint.mjs "$SHORT")
 
-echo "licence texts, median of $RUNS: proofread ${P_ALL} ms, harper.js ${H_ALL} ms"
+echo "licence texts, median of $RUNS: proofread ${P_ALL} ms (-j 1: ${P_ONE_CORE} ms), harper.js ${H_ALL} ms"
 echo "one sentence (start-up), median of $RUNS: proofread ${P_ONE} ms, harper.js ${H_ONE} ms"
 awk -v p="$P_ALL" -v h="$H_ALL" 'BEGIN { if (p > 0) printf "harper.js / proofread on the licence texts: %.1f\n", h / p }'
+awk -v p="$P_ONE_CORE" -v h="$H_ALL" 'BEGIN { if (p > 0) printf "harper.js / proofread -j 1 on the licence texts: %.1f\n", h / p }'

@@ -18,6 +18,14 @@
 // for both packages, the share of rule x paragraph pairs that the pre-check
 // skips, and, for proofread as a separate process, the time until it is
 // ready to check and its peak resident size.
+//
+// Scaling with the rule count: the English package compiled from its rule
+// files together with generated rules of its own kinds (phrase-table entries,
+// confusable words before a closed set of words, subject-verb agreement) to
+// 2x, 4x and 16x its rules, each checked over the licences; per size the time
+// per KB, the share of rule x paragraph pairs that the trigram pre-check and
+// the literal prefilter skip, the time of the literal scan alone and the
+// memory of the literal automaton.
 
 #include "textmap.hxx"
 
@@ -27,6 +35,9 @@
 #include <cppu/servicemanager.hxx>
 #include <languagetag/languagetag.hxx>
 #include <lxformat/lxrecords.hxx>
+#include <lxliteral.hxx>
+#include <lxprefilter.hxx>
+#include <lxrfile.hxx>
 #include <officehost/services.hxx>
 #include <osl/module.h>
 
@@ -44,12 +55,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <vector>
 
 extern char** environ;
@@ -334,6 +348,16 @@ std::size_t checkAll(const Reference<linguistic2::XProofreader>& service) {
     return errors;
 }
 
+// The trigram keys that a paragraph has, as the checker's pre-check computes them.
+std::bitset<8192> trigramsOf(const proofread::Paragraph& p) {
+    icu::UnicodeString lowered(false, p.text.data(), static_cast<int32_t>(p.text.size()));
+    lowered.toLower(icu::Locale::getRoot());
+    std::bitset<8192> present;
+    for (int32_t i = 0; i + 2 < lowered.length(); ++i)
+        present.set(lexivor::trigramKey(lowered[i], lowered[i + 1], lowered[i + 2]));
+    return present;
+}
+
 // The share of rule x paragraph pairs whose trigram the paragraph lacks,
 // computed here the way the checker's pre-check decides.
 double skippedShare(const std::vector<unsigned char>& package) {
@@ -344,11 +368,7 @@ double skippedShare(const std::vector<unsigned char>& package) {
         keys.push_back(lexivor::getU32(package, ruleOffset + i * lexivor::ruleRecordSize + 8));
     std::size_t skipped = 0, pairs = 0;
     for (const auto& p : corpus().paragraphs) {
-        icu::UnicodeString lowered(false, p.text.data(), static_cast<int32_t>(p.text.size()));
-        lowered.toLower(icu::Locale::getRoot());
-        std::bitset<8192> present;
-        for (int32_t i = 0; i + 2 < lowered.length(); ++i)
-            present.set(lexivor::trigramKey(lowered[i], lowered[i + 1], lowered[i + 2]));
+        const std::bitset<8192> present = trigramsOf(p);
         for (std::uint32_t k : keys) {
             ++pairs;
             if (k != 0 && !present.test(k)) ++skipped;
@@ -503,6 +523,181 @@ void BM_CheckLicences_English_WithoutPrecheck(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------
+// The English package at 1x, 2x, 4x and 16x its rules.
+
+std::vector<std::string> wordsOf(const std::string& list) {
+    std::vector<std::string> words;
+    std::ifstream in(std::string(QX_EN_WORDLIST_DIR) + "/" + list);
+    for (std::string w; in >> w;)
+        if (w.size() >= 3 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            words.push_back(w);
+    if (words.empty()) {
+        std::cerr << "no words in " << QX_EN_WORDLIST_DIR << "/" << list << "\n";
+        std::exit(1);
+    }
+    return words;
+}
+
+// Rule-file text with `count` rules of the English package's own kinds.
+std::string generatedEnglishRules(std::size_t count) {
+    static const std::vector<std::string> nouns = wordsOf("nouns-only.txt"), verbs = wordsOf("verbs.txt"),
+                                          adjectives = wordsOf("adjectives.txt");
+    std::mt19937 rng(20261213);
+    auto pickFrom = [&](const std::vector<std::string>& w) { return w[rng() % w.size()]; };
+    // Two rules with one expression are one rule to the compiler: each kind
+    // takes its words only once.
+    std::set<std::string> used;
+    auto fresh = [&](const std::vector<std::string>& w, const std::string& kind) {
+        for (;;) {
+            std::string word = pickFrom(w);
+            if (used.insert(kind + word).second) return word;
+        }
+    };
+    std::string text = "# Generated for the benchmark.\n";
+    std::size_t made = 0;
+    for (std::size_t block = 0; made < count; ++block) {
+        // A phrase table of twenty entries.
+        text += "\ntable bench-phrases-" + std::to_string(block) + "\n    message Write \"{good}\", not \"{bad}\".\n";
+        for (int e = 0; e < 20 && made < count; ++e, ++made) {
+            const std::string n = fresh(nouns, "phrase "), a = pickFrom(adjectives);
+            text += "    " + n + " " + a + " => " + a + " " + n + " :: It was a " + n + " " + a + " day.\n";
+        }
+        // Confusable words, decided by the word after them.
+        for (int e = 0; e < 10 && made < count; ++e, ++made) {
+            const std::string w = fresh(nouns, "confusable "), other = pickFrom(nouns);
+            const std::string cap(1, char(w[0] - 'a' + 'A'));
+            text += "\nrule bench-confusable-" + std::to_string(made) + "\n    match \\b([" + cap + w.substr(0, 1) + "]" +
+                    w.substr(1) + ") (is|was|has|the|a|an|" + pickFrom(verbs) + ")\\b\n    capitalize\n    report 1\n" +
+                    "    suggest " + other + "\n    message Did you mean \"" + other + "\"?\n" +
+                    "    flag \"The " + w + " is here.\" -> \"" + other + "\"\n    pass \"The " + w + " sat here.\"\n";
+        }
+        // Agreement of a subject with a verb.
+        for (int e = 0; e < 10 && made < count; ++e, ++made) {
+            const std::string v = fresh(verbs, "agreement ");
+            text += "\nrule bench-agreement-" + std::to_string(made) + "\n    match \\b([Hh]e|[Ss]he|[Ii]t) (" + v +
+                    ")\\b\n    report 2\n    when $2 in verbs and $2 not in modals\n" +
+                    "    suggest = third-person[$2]\n    message After \"\\1\", use the verb's \"-s\" form.\n" +
+                    "    flag \"She " + v + " daily.\" -> _\n    pass \"They " + v + " daily.\"\n";
+        }
+    }
+    return text;
+}
+
+// The English package compiled with `extra` generated rules (by the rule compiler of the build).
+std::vector<unsigned char> scaledEnglishPackage(std::size_t extra) {
+    if (extra == 0) return readEnglishPackage();
+    const fs::path dir = fs::temp_directory_path() / ("proofread-bench-rules-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path rules = dir / "generated.rules", output = dir / "scaled.lxr";
+    std::ofstream(rules) << generatedEnglishRules(extra);
+    const std::string command = std::string(LXRC_EXECUTABLE) + " -I " + QX_EN_WORDLIST_DIR + " -o " + output.string() +
+                                " " + QX_EN_RULES + " " + rules.string() + " >&2";
+    if (std::system(command.c_str()) != 0) {
+        std::cerr << "cannot compile the scaled package: " << command << "\n";
+        std::exit(1);
+    }
+    std::ifstream in(output, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(dir);
+    return bytes;
+}
+
+struct Scaled {
+    explicit Scaled(int factor) {
+        const std::size_t base = lexivor::getU32(readEnglishPackage(), lexivor::header::ruleCount);
+        package = scaledEnglishPackage(base * std::size_t(factor - 1));
+        tree = makeTree("en-x" + std::to_string(factor), package);
+        // Both filters, decided here as the checker decides them.
+        const fs::path file = tree / "share/lexivor/bench.lxr";
+        const auto rules = lexivor::RuleFile::load(OUString::fromUtf8(("file://" + file.string()).c_str()));
+        if (!rules) {
+            std::cerr << "cannot read " << file << "\n";
+            std::exit(1);
+        }
+        ruleCount = rules->ruleCount();
+        std::vector<lexivor::LiteralCondition> conditions;
+        std::vector<std::uint32_t> keys;
+        for (std::uint32_t i = 0; i < ruleCount; ++i) {
+            const lexivor::Rule r = rules->getRule(i);
+            conditions.push_back(lexivor::requiredLiterals(rules->getString(r.pattern).view(), r.flags & ~2u));
+            keys.push_back(r.trigram);
+        }
+        filter = lexivor::LiteralPrefilter(conditions);
+        lexivor::LiteralPrefilter::Hits hits;
+        std::size_t pairs = 0, byTrigram = 0, byLiteral = 0, byEither = 0;
+        for (const auto& p : corpus().paragraphs) {
+            const std::bitset<8192> present = trigramsOf(p);
+            filter.scan(p.text, hits);
+            for (std::uint32_t i = 0; i < ruleCount; ++i) {
+                const bool trigram = keys[i] != 0 && !present.test(keys[i]);
+                const bool literal = !filter.mayMatch(i, hits);
+                ++pairs;
+                byTrigram += trigram;
+                byLiteral += literal;
+                byEither += trigram || literal;
+            }
+        }
+        trigramShare = double(byTrigram) / double(pairs);
+        literalShare = double(byLiteral) / double(pairs);
+        eitherShare = double(byEither) / double(pairs);
+        service = makeService(tree);
+        checkAll(service); // loads the package and compiles what runs
+    }
+    std::vector<unsigned char> package;
+    fs::path tree;
+    std::uint32_t ruleCount = 0;
+    lexivor::LiteralPrefilter filter;
+    double trigramShare = 0, literalShare = 0, eitherShare = 0;
+    Reference<linguistic2::XProofreader> service;
+};
+
+Scaled& scaled(int factor) {
+    static std::map<int, std::unique_ptr<Scaled>> made;
+    auto& s = made[factor];
+    if (!s) s = std::make_unique<Scaled>(factor);
+    return *s;
+}
+
+// The English package at 1x, 2x, 4x and 16x its rules over the licences.
+void BM_CheckLicences_EnglishScaled(benchmark::State& state) {
+    Scaled& s = scaled(static_cast<int>(state.range(0)));
+    std::size_t errors = 0;
+    // Processor time: on a shared machine, wall time also counts the waits for a core.
+    auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = cpuNow();
+    for (auto _ : state) benchmark::DoNotOptimize(errors = checkAll(s.service));
+    const double seconds = cpuNow() - start;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus().bytes));
+    state.counters["rules"] = s.ruleCount;
+    state.counters["errors"] = static_cast<double>(errors);
+    state.counters["cpu_us_per_KB"] =
+        seconds * 1e6 / static_cast<double>(state.iterations()) / (static_cast<double>(corpus().bytes) / 1024.0);
+    state.counters["skip_trigram"] = s.trigramShare;
+    state.counters["skip_literal"] = s.literalShare;
+    state.counters["skip_either"] = s.eitherShare;
+}
+
+// The literal scan alone (both automata) over every paragraph of the licences.
+void BM_LiteralScan(benchmark::State& state) {
+    Scaled& s = scaled(static_cast<int>(state.range(0)));
+    lexivor::LiteralPrefilter::Hits hits;
+    for (auto _ : state)
+        for (const auto& p : corpus().paragraphs) {
+            s.filter.scan(p.text, hits);
+            benchmark::DoNotOptimize(hits);
+        }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus().bytes));
+    state.counters["rules"] = s.ruleCount;
+    state.counters["literals"] = static_cast<double>(s.filter.literalCount());
+    state.counters["rules_with_condition"] = static_cast<double>(s.filter.filteredRuleCount());
+    state.counters["automaton_KiB"] = static_cast<double>(s.filter.memoryBytes()) / 1024.0;
+}
+
+// ---------------------------------------------------------------------------
 // proofread as a process.
 
 struct ProcessRun {
@@ -581,10 +776,10 @@ void BM_ProofreadReadyToCheck(benchmark::State& state) {
 }
 
 // proofread on every licence text at once, with the English package of the
-// build tree or with the 500-rule package.
+// build tree or with the 500-rule package, in -j N processes (second argument).
 void BM_ProofreadAllLicences(benchmark::State& state) {
     const bool generated = state.range(0) != 0;
-    std::vector<std::string> args{"--lang", "en-US"};
+    std::vector<std::string> args{"--lang", "en-US", "-j", std::to_string(state.range(1))};
     for (const auto& entry : fs::directory_iterator("/usr/share/common-licenses"))
         if (entry.is_regular_file() && !entry.is_symlink()) args.push_back(entry.path().string());
     ProcessRun last;
@@ -596,7 +791,7 @@ void BM_ProofreadAllLicences(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus().bytes));
     state.counters["max_rss_MiB"] = last.maxResidentMiB;
     state.counters["child_cpu_ms"] = last.cpuSeconds * 1000.0;
-    state.SetLabel(generated ? "500 generated rules" : "English package");
+    state.SetLabel((generated ? "500 generated rules, -j " : "English package, -j ") + std::to_string(state.range(1)));
 }
 
 BENCHMARK(BM_CheckLicences_WithPrecheck)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -610,9 +805,19 @@ BENCHMARK(BM_ProofreadReadyToCheck)
     ->Iterations(5)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProofreadAllLicences)
-    ->Arg(0)
+BENCHMARK(BM_CheckLicences_EnglishScaled)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LiteralScan)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProofreadAllLicences)
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -1,6 +1,6 @@
 // proofread: the grammar checker from the command line.
 //
-//   proofread [--lang TAG] [--json] [FILE...]
+//   proofread [--lang TAG] [--json] [-j N] [FILE...]
 //
 // Starts the host stand-in, loads the grammar checker component from the
 // program's own directory as the host does, and checks each paragraph of the
@@ -19,6 +19,10 @@
 // A paragraph may hold at most maxParagraphBytes bytes of the file; the input
 // is read in bounded pieces, so no input makes the program read without end.
 //
+// With -j N (default: the processors the program may run on), paragraphs are
+// checked in N worker processes (workers.hxx) and the output is the same as
+// with -j 1, in the same order.
+//
 // Exit status: 0 no error found, 1 errors found, 2 bad usage, an unknown or
 // unsupported language, unreadable input, a paragraph over the limit, a
 // checker that cannot be started or cannot use its packages, output that
@@ -26,6 +30,7 @@
 // error).
 
 #include "textmap.hxx"
+#include "workers.hxx"
 
 #include <com/qam/vexo/linguistic2/proofreading.hxx>
 #include <comphelper/vantor.hxx>
@@ -43,6 +48,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -62,7 +68,7 @@ constexpr int exitClean = 0;
 constexpr int exitFound = 1;
 constexpr int exitFailure = 2;
 
-constexpr const char* usageText = "usage: proofread [--lang TAG] [--json] [FILE...]";
+constexpr const char* usageText = "usage: proofread [--lang TAG] [--json] [-j N] [FILE...]";
 constexpr const char* stdinName = "<stdin>";
 
 // The most bytes of the file that one paragraph may hold (line feeds not
@@ -85,6 +91,7 @@ int pendingOutputError = 0;
 // The message goes after whatever has already been printed, so that a reader
 // of the combined output sees events in order.
 void complain(const std::string& message) {
+    proofread::WorkerPool::drainActive(); // what the workers found comes first
     errno = 0;
     if (std::fflush(stdout) != 0 && pendingOutputError == 0) pendingOutputError = errno != 0 ? errno : EIO;
     std::fprintf(stderr, "proofread: %s\n", message.c_str());
@@ -124,8 +131,17 @@ struct Options {
     std::optional<std::string> language;
     bool json = false;
     bool help = false;
+    unsigned jobs = 0; // 0: one per processor
     std::vector<std::string> files;
 };
+
+// The number of -j: 1 to 1024.
+std::optional<unsigned> parseJobs(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const unsigned n = unsigned(std::stoul(text));
+    if (n < 1 || n > 1024) return std::nullopt;
+    return n;
+}
 
 // Nothing when the command line is wrong (the reason is already printed).
 std::optional<Options> parseArguments(int argc, char** argv) {
@@ -149,6 +165,19 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             options.language = argv[++i];
         } else if (arg.rfind("--lang=", 0) == 0) {
             options.language = arg.substr(7);
+        } else if (arg == "-j" || arg == "--jobs" || arg.rfind("-j", 0) == 0 || arg.rfind("--jobs=", 0) == 0) {
+            const bool separate = arg == "-j" || arg == "--jobs";
+            if (separate && i + 1 == argc) {
+                complain(arg + " needs a number of processes (" + std::string(usageText) + ")");
+                return std::nullopt;
+            }
+            const std::string value = separate ? argv[++i] : arg.substr(arg[1] == 'j' ? 2 : 7);
+            const std::optional<unsigned> jobs = parseJobs(value);
+            if (!jobs) {
+                complain("bad number of processes '" + value + "': 1 to 1024 (" + std::string(usageText) + ")");
+                return std::nullopt;
+            }
+            options.jobs = *jobs;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return options;
@@ -173,6 +202,7 @@ void printHelp() {
              "              a language without rules of its own takes the first installed\n"
              "              one that it narrows to, or else of its language (en: en-US)\n"
              "  --json      one JSON object per error\n"
+             "  -j N        check in N processes (default: one per processor); same output\n"
              "A paragraph may hold at most 16 MiB.\n"
              "Exit status: 0 no errors, 1 errors found, 2 trouble.\n");
     finishOutput();
@@ -355,16 +385,46 @@ std::string availableText(const std::vector<std::string>& tags) {
 
 class Checker {
 public:
-    Checker(Reference<linguistic2::XProofreader> proofreader, Locale locale, bool json)
-        : proofreader_(std::move(proofreader)), locale_(std::move(locale)), json_(json) {}
+    // With jobs > 1, the paragraphs after the first go to that many worker
+    // processes, started when the second one comes if mayStartWorkers agrees.
+    Checker(Reference<linguistic2::XProofreader> proofreader, Locale locale, bool json, unsigned jobs,
+            std::function<bool()> mayStartWorkers)
+        : proofreader_(std::move(proofreader)), locale_(std::move(locale)), json_(json), jobs_(jobs),
+          mayStartWorkers_(std::move(mayStartWorkers)) {}
 
     bool foundErrors() const { return found_; }
 
     void check(const std::string& name, const proofread::Paragraph& paragraph) {
+        if (!workers_ && jobs_ > 1 && checked_ > 0 && mayStartWorkers_()) {
+            std::fflush(stdout);
+            workers_ = std::make_unique<proofread::WorkerPool>(
+                jobs_, [this](const std::string& n, const proofread::Paragraph& p) { return checkHere(n, p); },
+                [this](const proofread::CheckOutput& out) { print(out); });
+        }
+        ++checked_;
+        if (workers_)
+            workers_->submit(name, paragraph);
+        else
+            print(checkHere(name, paragraph));
+    }
+
+    // Prints what the paragraphs still with the workers found.
+    void finish() {
+        if (workers_) workers_->drain();
+    }
+
+private:
+    void print(const proofread::CheckOutput& out) {
+        found_ = found_ || out.found;
+        if (!out.text.empty()) writeOut(out.text);
+    }
+
+    proofread::CheckOutput checkHere(const std::string& name, const proofread::Paragraph& paragraph) {
+        proofread::CheckOutput out;
         const OUString text(std::u16string_view(paragraph.text));
         const linguistic2::ProofreadingResult result =
             proofreader_->doProofreading(OUString::fromUtf8(name), text, locale_, 0, text.getLength(), {});
-        if (result.aErrors.getLength() == 0) return;
+        if (result.aErrors.getLength() == 0) return out;
         // The checker reports rule by rule; a reader wants them in text order.
         std::vector<const linguistic2::SingleProofreadingError*> errors;
         errors.reserve(static_cast<std::size_t>(result.aErrors.getLength()));
@@ -372,13 +432,13 @@ public:
         std::stable_sort(errors.begin(), errors.end(),
                          [](auto* a, auto* b) { return a->nErrorStart < b->nErrorStart; });
         const proofread::PositionMap positions(paragraph);
-        for (const auto* e : errors) report(name, positions, *e);
+        for (const auto* e : errors) report(name, positions, *e, out.text);
+        out.found = true;
+        return out;
     }
 
-private:
     void report(const std::string& name, const proofread::PositionMap& positions,
-                const linguistic2::SingleProofreadingError& e) {
-        found_ = true;
+                const linguistic2::SingleProofreadingError& e, std::string& out) {
         proofread::Finding f;
         const std::size_t start = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorStart, 0));
         const proofread::Position at = positions.at(start);
@@ -394,15 +454,18 @@ private:
             if (p.Name == u"FullCommentURL" && (p.Value >>= url)) f.url = std::u16string(url.view());
         }
         for (const auto& s : e.aSuggestions) f.suggestions.emplace_back(s.view());
-        std::string line = json_ ? proofread::formatJson(name, f) : proofread::formatPlain(name, f);
-        line += '\n';
-        writeOut(line);
+        out += json_ ? proofread::formatJson(name, f) : proofread::formatPlain(name, f);
+        out += '\n';
     }
 
     Reference<linguistic2::XProofreader> proofreader_;
     Locale locale_;
     bool json_;
     bool found_ = false;
+    unsigned jobs_;
+    std::function<bool()> mayStartWorkers_;
+    std::size_t checked_ = 0;
+    std::unique_ptr<proofread::WorkerPool> workers_;
 };
 
 // Reads lines in pieces of a fixed buffer, so that a line is never longer
@@ -554,8 +617,11 @@ int run(const Options& options) {
         locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
     }
 
-    Checker checker(proofreader, locale, options.json);
     const std::size_t troubleBefore = trouble.count();
+    // Workers start with the package that the first paragraph loaded, never without it.
+    Checker checker(proofreader, locale, options.json,
+                    options.jobs != 0 ? options.jobs : proofread::availableProcessors(),
+                    [&] { return trouble.count() == troubleBefore; });
     auto packageFailed = [&] {
         // The package that serves the language could be read when it was
         // found, and not when it was needed.
@@ -572,6 +638,7 @@ int run(const Options& options) {
             if (packageFailed()) return exitFailure;
         }
     }
+    checker.finish();
     if (packageFailed()) return exitFailure;
     finishOutput();
     if (!allRead) return exitFailure;

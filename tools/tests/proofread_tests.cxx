@@ -41,7 +41,7 @@ const std::string metric =
     R"((?<![\d,.])(\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d+(?:\.\d+)?) (miles?|mi|feet|foot|ft|pounds?|lbs?)\b)";
 const std::string hyphenated = R"(\b([A-Za-z]+)-([A-Za-z]+)\b)";
 
-const std::string usage = "usage: proofread [--lang TAG] [--json] [FILE...]";
+const std::string usage = "usage: proofread [--lang TAG] [--json] [-j N] [FILE...]";
 
 struct Outcome {
     int status = -1;

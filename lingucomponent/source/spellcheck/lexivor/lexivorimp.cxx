@@ -1,5 +1,4 @@
 #include "lexivorimp.hxx"
-#include "lxliteral.hxx"
 
 #include <algorithm>
 
@@ -327,11 +326,16 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
     // The matchers read the paragraph in place through this view.
     const icu::UnicodeString input = aliasFor(text);
 
+    const bool prefilter = literalPrefilter_ && package.prefilter.literalCount() != 0;
+    if (prefilter) package.prefilter.scan(text.view(), literalHits_);
+
     const std::uint32_t ruleCount = file.ruleCount();
     assert(package.compiledRules.size() == ruleCount && "one compiled rule per rule record");
     for (std::uint32_t i = 0; i < ruleCount; ++i) {
         const Rule rule = file.getRule(i);
         if (rule.trigram != 0 && !trigrams->test(rule.trigram)) continue;
+        // Cheaper than a search that cannot succeed.
+        if (prefilter && !package.prefilter.mayMatch(i, literalHits_)) continue;
 
         CompiledRule& compiled = package.compiledRules[i];
         if (!compiled.compiled) {
@@ -345,7 +349,6 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
                 compiled.regex.reset();
                 QX_LOG_WARN(logArea, "rule " << i << " of " << file.packageName() << " does not compile");
             } else {
-                compiled.requiredTexts = requiredText(compiled.identifier, rule.flags & ~capitalizeFlag);
                 compiled.matcher.reset(compiled.regex->matcher(status));
                 if (U_FAILURE(status)) compiled.matcher.reset();
                 if (compiled.matcher) limitMatchTime(*compiled.matcher);
@@ -353,11 +356,6 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
         }
         if (!compiled.matcher) continue;
         if (!ignoredRules_.empty() && ignoredRules_.count(compiled.identifier) != 0) continue;
-        // Cheaper than a search that cannot succeed.
-        if (!compiled.requiredTexts.empty() &&
-            std::none_of(compiled.requiredTexts.begin(), compiled.requiredTexts.end(),
-                         [&text](const OUString& t) { return text.indexOf(t) >= 0; }))
-            continue;
 
         icu::RegexMatcher& matcher = *compiled.matcher;
         matcher.reset(input);
@@ -509,6 +507,13 @@ Package* Lexivor::getPackage(const Locale& locale) {
     if (!file) return nullptr; // nothing cached: the next request tries again
     auto package = std::make_unique<Package>();
     package->compiledRules.resize(file->ruleCount());
+    std::vector<LiteralCondition> conditions;
+    conditions.reserve(file->ruleCount());
+    for (std::uint32_t i = 0; i < file->ruleCount(); ++i) {
+        const Rule rule = file->getRule(i);
+        conditions.push_back(requiredLiterals(file->getString(rule.pattern).view(), rule.flags & ~capitalizeFlag));
+    }
+    package->prefilter = LiteralPrefilter(conditions);
     package->file = std::move(file);
     loadOptions(*package);
     return packages_.emplace(url, std::move(package)).first->second.get();
@@ -558,6 +563,11 @@ void Lexivor::loadOptions(Package& package) {
     } catch (const zel::uno::Exception&) {
         QX_LOG_WARN(logArea, "cannot read options for " << file.packageName() << ", using defaults");
     }
+}
+
+void Lexivor::setLiteralPrefilter(bool on) {
+    osl::MutexGuard guard(linguistic::GetLinguMutex());
+    literalPrefilter_ = on;
 }
 
 void Lexivor::reloadOptions() {

@@ -22,6 +22,7 @@
 // Only lingucomponent_Lexivor_get_implementation leaves the library; the class
 // is declared here for the library's own units and its tests.
 
+#include "lxprefilter.hxx"
 #include "lxrfile.hxx"
 #include "lxvm.hxx"
 
@@ -49,7 +50,6 @@ struct CompiledRule {
     std::unique_ptr<icu::RegexPattern> regex;
     std::unique_ptr<icu::RegexMatcher> matcher; // null when the expression does not compile
     OUString identifier;                        // the rule's pattern text
-    std::vector<OUString> requiredTexts;        // every match contains one of them (see lxliteral.hxx)
     bool compiled = false;                      // a rule is compiled at most once
 };
 
@@ -59,6 +59,7 @@ struct Package {
     std::vector<bool> optionValues;                               // one per option record
     std::vector<CompiledRule> compiledRules;                      // one per rule
     std::vector<std::unique_ptr<icu::RegexMatcher>> constantMatchers; // one slot per constant, sized on first use
+    LiteralPrefilter prefilter;                                   // the literals that the rules require
 };
 
 // One convertible unit: q in this unit is (b + offset) * factor * 10^-power of
@@ -137,6 +138,10 @@ public:
     // Called by the configuration listener with the linguistic mutex held.
     void reloadOptions();
 
+    // Whether rules are skipped where their required literals are missing (on
+    // by default).  Off only to compare results and speed with and without it.
+    void setLiteralPrefilter(bool on);
+
 private:
     ~Lexivor() override;
 
@@ -155,6 +160,8 @@ private:
 
     // The check in progress, listeners and switched-off rules.
     Package* currentPackage_ = nullptr;
+    bool literalPrefilter_ = true;
+    LiteralPrefilter::Hits literalHits_; // of the paragraph being checked
     std::vector<zel::uno::Reference<com::qam::vexo::linguistic2::XLinguServiceEventListener>> listeners_;
     std::set<OUString, std::less<>> ignoredRules_;
 

@@ -1,168 +1,418 @@
 #include "lxliteral.hxx"
 
 #include <rtl/character.hxx>
+#include <unicode/uchar.h>
 #include <unicode/uregex.h>
+#include <unicode/ustring.h>
 
-#include <string>
-#include <vector>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace lexivor {
 namespace {
 
 // Shorter literals are found almost everywhere and save nothing.
 constexpr std::size_t minimumLength = 2;
+// The most strings that the analysis keeps as the complete set of what a part
+// of an expression matches ("colou?r": "color", "colour").
+constexpr std::size_t maxExactStrings = 16;
+// A clause with more alternatives than this costs more to keep than it saves.
+constexpr std::size_t maxClauseSize = 512;
+// The clauses kept for one rule: the ones with the longest literals.
+constexpr std::size_t maxClauses = 4;
 
-// What every match contains: each of `runs`, and for each of `choices` one of
-// its strings (the required text of the alternatives of a group).
-struct Requirements {
-    std::vector<std::u16string> runs;
-    std::vector<std::vector<std::u16string>> choices;
+using Clause = std::vector<Literal>;
+using Condition = std::vector<Clause>; // every clause must be met
 
-    void add(Requirements&& r) {
-        for (auto& x : r.runs) runs.push_back(std::move(x));
-        for (auto& x : r.choices) choices.push_back(std::move(x));
-    }
-    // The best single string, or empty when there is none.
-    std::u16string longestRun() const {
-        const std::u16string* best = nullptr;
-        for (const auto& r : runs)
-            if (!best || r.size() > best->size()) best = &r;
-        return best ? *best : std::u16string();
-    }
+// What the analysis knows of one part of an expression.
+struct Info {
+    // When known: every string that the part can match.
+    std::optional<std::vector<Literal>> exact;
+    // What the paragraph must contain besides.
+    Condition extra;
 };
 
-// A recursive-descent reading of ICU's expression syntax that collects the runs
-// of literal characters that every match must contain, in order.  Any construct
-// it does not understand sets `failed`, and the caller then uses no literal.
-class LiteralScanner {
-public:
-    explicit LiteralScanner(std::u16string_view p) : p_(p) {}
+Literal concatenate(const Literal& a, const Literal& b) {
+    if (a.folded == b.folded) return {a.text + b.text, a.folded};
+    // Folding is applied character by character, so the folded whole is the
+    // whole of the folded parts; a case-sensitive part only loses strength.
+    return {foldCase(a.text) + foldCase(b.text), true};
+}
 
-    Requirements scan() {
-        Requirements r = alternation();
-        if (i_ != p_.size()) failed_ = true; // a ')' without its '('
-        return failed_ ? Requirements() : r;
+std::size_t shortest(const Clause& c) {
+    std::size_t n = SIZE_MAX;
+    for (const auto& l : c) n = std::min(n, l.text.size());
+    return n;
+}
+
+// Sorted, without repeats, and without a literal that contains another one of
+// the same kind (the shorter is met whenever the longer is).
+void tidy(Clause& c) {
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+    if (c.size() > 64) return;
+    Clause kept;
+    for (const auto& l : c) {
+        const bool covered = std::any_of(c.begin(), c.end(), [&](const Literal& m) {
+            return &m != &l && m.folded == l.folded && m.text.size() < l.text.size() &&
+                   l.text.find(m.text) != std::u16string::npos;
+        });
+        if (!covered) kept.push_back(l);
+    }
+    c = std::move(kept);
+}
+
+// The clause that a set of exact strings gives: nothing when one of them is too short.
+std::optional<Clause> clauseOf(const std::vector<Literal>& exact) {
+    if (exact.empty() || exact.size() > maxClauseSize) return std::nullopt;
+    for (const auto& l : exact)
+        if (l.text.size() < minimumLength) return std::nullopt;
+    Clause c = exact;
+    tidy(c);
+    return c;
+}
+
+void addClause(Condition& condition, Clause clause) {
+    if (std::find(condition.begin(), condition.end(), clause) == condition.end())
+        condition.push_back(std::move(clause));
+}
+
+Condition conditionOf(const Info& info) {
+    Condition c = info.extra;
+    if (info.exact)
+        if (auto clause = clauseOf(*info.exact)) addClause(c, std::move(*clause));
+    return c;
+}
+
+// The clause that says most: its shortest literal is the longest.
+const Clause* bestClause(const Condition& c) {
+    const Clause* best = nullptr;
+    for (const auto& clause : c)
+        if (!best || shortest(clause) > shortest(*best) ||
+            (shortest(clause) == shortest(*best) && clause.size() < best->size()))
+            best = &clause;
+    return best;
+}
+
+// One of the conditions holds: then one of the literals of their best clauses occurs.
+Condition eitherOf(const std::vector<Condition>& conditions) {
+    Clause joined;
+    for (const auto& c : conditions) {
+        const Clause* best = bestClause(c);
+        if (!best) return {};
+        joined.insert(joined.end(), best->begin(), best->end());
+        if (joined.size() > maxClauseSize) return {};
+    }
+    tidy(joined);
+    return {joined};
+}
+
+// Every string of a followed by every string of b, when there are few enough.
+std::optional<std::vector<Literal>> product(const std::vector<Literal>& a, const std::vector<Literal>& b) {
+    if (a.size() * b.size() > maxExactStrings) return std::nullopt;
+    std::vector<Literal> out;
+    for (const auto& x : a)
+        for (const auto& y : b) out.push_back(concatenate(x, y));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// Characters that stand for themselves in a set.
+bool plainSetMember(char16_t c) {
+    if (rtl::isAsciiAlphanumeric(c)) return true;
+    if (c >= 0x80) return !rtl::isHighSurrogate(c) && !rtl::isLowSurrogate(c);
+    return std::u16string_view(u" ,.;!?'\"").find(c) != std::u16string_view::npos;
+}
+
+// A recursive-descent reading of ICU's expression syntax.  Any construct that
+// it does not understand sets `failed_`, and the caller then requires nothing.
+class Analyser {
+public:
+    Analyser(std::u16string_view p, bool ignoreCase) : p_(p), ignoreCase_(ignoreCase) {}
+
+    std::optional<Condition> run() {
+        Info r = alternation();
+        if (failed_ || i_ != p_.size()) return std::nullopt; // a ')' without its '('
+        return conditionOf(r);
     }
 
 private:
     bool atEnd() const { return i_ >= p_.size(); }
     char16_t peek(std::size_t ahead = 0) const { return i_ + ahead < p_.size() ? p_[i_ + ahead] : u'\0'; }
     bool startsWith(std::u16string_view s) const { return p_.substr(i_).starts_with(s); }
+    Info fail() {
+        failed_ = true;
+        return {};
+    }
 
-    // Alternatives require one of their texts: each alternative's longest run,
-    // when every alternative has one.
-    Requirements alternation() {
-        Requirements first = sequence();
-        if (peek() != u'|') return first;
-        std::vector<std::u16string> choice{first.longestRun()};
+    Info literal(std::u16string s) const {
+        Info r;
+        r.exact = std::vector<Literal>{ignoreCase_ ? Literal{foldCase(s), true} : Literal{std::move(s), false}};
+        return r;
+    }
+    static Info empty() {
+        Info r;
+        r.exact = std::vector<Literal>{Literal{}};
+        return r;
+    }
+    static Info literalCodePoint(Analyser& a, std::uint32_t cp) {
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return a.fail();
+        std::u16string s;
+        if (cp >= 0x10000) {
+            s.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            s.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            s.push_back(char16_t(cp));
+        }
+        return a.literal(std::move(s));
+    }
+
+    Info alternation() {
+        std::vector<Info> alternatives;
+        alternatives.push_back(sequence());
         while (!failed_ && peek() == u'|') {
             ++i_;
-            choice.push_back(sequence().longestRun());
+            alternatives.push_back(sequence());
         }
-        Requirements r;
-        for (const auto& c : choice)
-            if (c.size() < minimumLength) return r;
-        r.choices.push_back(std::move(choice));
+        if (alternatives.size() == 1) return std::move(alternatives.front());
+        if (std::all_of(alternatives.begin(), alternatives.end(), [](const Info& a) { return a.exact.has_value(); })) {
+            std::vector<Literal> all;
+            for (const auto& a : alternatives) all.insert(all.end(), a.exact->begin(), a.exact->end());
+            std::sort(all.begin(), all.end());
+            all.erase(std::unique(all.begin(), all.end()), all.end());
+            if (all.size() <= maxExactStrings) {
+                std::vector<Condition> extras;
+                for (const auto& a : alternatives) extras.push_back(a.extra);
+                Info r;
+                r.exact = std::move(all);
+                r.extra = eitherOf(extras);
+                return r;
+            }
+        }
+        std::vector<Condition> conditions;
+        for (const auto& a : alternatives) conditions.push_back(conditionOf(a));
+        Info r;
+        r.extra = eitherOf(conditions);
         return r;
     }
 
-    Requirements sequence() {
-        Requirements result;
-        std::vector<std::u16string>& runs = result.runs;
-        std::u16string current;
-        auto flush = [&] {
-            if (!current.empty()) runs.push_back(std::move(current));
-            current.clear();
+    // The strings of a run of atoms since the last part whose strings are
+    // unknown are kept as a set; such a part closes the run into a clause.
+    Info sequence() {
+        Info out;
+        std::vector<Literal> run{Literal{}};
+        bool whole = true; // the run covers the whole sequence
+        auto closeRun = [&] {
+            if (auto c = clauseOf(run)) addClause(out.extra, std::move(*c));
+            run = {Literal{}};
         };
         while (!failed_ && !atEnd() && peek() != u')' && peek() != u'|') {
-            const char16_t c = peek();
-            if (c == u'(') {
-                flush();
-                Requirements inner;
-                if (!group(inner)) continue; // a lookaround or comment: nothing required
-                if (minimumCount() >= 1) result.add(std::move(inner));
-                continue;
-            }
-            if (c == u'[') {
-                flush();
-                skipSet();
-                minimumCount();
-                continue;
-            }
-            if (c == u'.') {
-                flush();
-                ++i_;
-                minimumCount();
-                continue;
-            }
-            if (c == u'^' || c == u'$') {
-                ++i_; // zero-width
-                continue;
-            }
-            if (c == u'*' || c == u'+' || c == u'?' || c == u'{') {
-                failed_ = true; // a quantifier with nothing before it
-                continue;
-            }
-            std::u16string unit;
-            if (c == u'\\') {
-                if (!escape(unit)) {
-                    flush(); // a class, a back reference or another non-literal atom
-                    minimumCount();
-                    continue;
-                }
-                if (unit.empty()) continue; // a zero-width assertion
+            std::optional<Info> atom = this->atom();
+            if (failed_) break;
+            if (!atom) continue; // an inline flag setting or a comment
+            Info a = quantified(std::move(*atom));
+            if (failed_) break;
+            for (auto& c : a.extra) addClause(out.extra, std::move(c));
+            if (!a.exact) {
+                closeRun();
+                whole = false;
+            } else if (auto p = product(run, *a.exact)) {
+                run = std::move(*p);
             } else {
-                unit.push_back(c);
-                ++i_;
-                if (rtl::isHighSurrogate(c) && rtl::isLowSurrogate(peek())) unit.push_back(p_[i_++]);
+                closeRun();
+                whole = false;
+                run = std::move(*a.exact);
             }
-            const int min = minimumCount();
-            if (min == 0) {
-                flush();
-                continue;
-            }
-            current += unit;
-            if (min > 1 || lastWasQuantified_) flush(); // repetitions break the run
         }
-        flush();
-        return result;
+        if (whole) {
+            out.exact = std::move(run);
+        } else {
+            closeRun();
+        }
+        return out;
     }
 
-    // After '(' : parses the group and its ')'.  False for groups whose content
-    // need not be part of the text (lookarounds, comments).
-    bool group(Requirements& inner) {
+    // One atom without its quantifier; nothing for a part that matches no
+    // text and changes nothing that follows but the flags.
+    std::optional<Info> atom() {
+        const char16_t c = peek();
+        switch (c) {
+        case u'(':
+            return group();
+        case u'[':
+            return set();
+        case u'.':
+            ++i_;
+            return Info{};
+        case u'^':
+        case u'$':
+            ++i_;
+            return empty();
+        case u'*':
+        case u'+':
+        case u'?':
+        case u'{':
+        case u'}':
+        case u']':
+            return fail(); // a quantifier with nothing before it, or a stray bracket
+        case u'\\':
+            return escape();
+        default:
+            break;
+        }
+        std::u16string unit(1, c);
         ++i_;
-        bool required = true;
+        if (rtl::isHighSurrogate(c) && rtl::isLowSurrogate(peek())) unit.push_back(p_[i_++]);
+        return literal(std::move(unit));
+    }
+
+    // After the atom: its quantifier, if any.
+    Info quantified(Info a) {
+        std::size_t min = 1, max = 1;
+        const char16_t c = peek();
+        if (c == u'?') {
+            min = 0;
+        } else if (c == u'*') {
+            min = 0;
+            max = SIZE_MAX;
+        } else if (c == u'+') {
+            max = SIZE_MAX;
+        } else if (c == u'{') {
+            std::size_t j = i_ + 1;
+            auto number = [&](std::size_t& n) {
+                bool digits = false;
+                n = 0;
+                while (j < p_.size() && p_[j] >= u'0' && p_[j] <= u'9') {
+                    n = std::min<std::size_t>(n * 10 + (p_[j] - u'0'), 100000);
+                    ++j;
+                    digits = true;
+                }
+                return digits;
+            };
+            if (!number(min)) return fail();
+            max = min;
+            if (j < p_.size() && p_[j] == u',') {
+                ++j;
+                if (!number(max)) max = SIZE_MAX;
+            }
+            if (j >= p_.size() || p_[j] != u'}' || max < min) return fail();
+            i_ = j;
+        } else {
+            return a;
+        }
+        ++i_;
+        if (peek() == u'?' || peek() == u'+') ++i_; // lazy or possessive
+        if (peek() == u'*' || peek() == u'+' || peek() == u'?' || peek() == u'{') return fail();
+        if (min == 1 && max == 1) return a;
+        Info r;
+        if (min == 0) {
+            if (max == 1 && a.exact) {
+                r.exact = std::move(a.exact);
+                r.exact->push_back(Literal{});
+                std::sort(r.exact->begin(), r.exact->end());
+                r.exact->erase(std::unique(r.exact->begin(), r.exact->end()), r.exact->end());
+            }
+            return r; // and nothing more is needed
+        }
+        r.extra = conditionOf(a);
+        return r;
+    }
+
+    // After '(' : the group with its ')'.  Nothing for an inline flag setting
+    // or a comment.
+    std::optional<Info> group() {
+        ++i_;
+        const bool outerIgnoreCase = ignoreCase_;
+        enum class Kind { plain, positive, negative } kind = Kind::plain;
         if (peek() == u'?') {
             if (startsWith(u"?:") || startsWith(u"?>")) {
                 i_ += 2;
             } else if (startsWith(u"?=") || startsWith(u"?!")) {
+                kind = peek(1) == u'=' ? Kind::positive : Kind::negative;
                 i_ += 2;
-                required = false;
             } else if (startsWith(u"?<=") || startsWith(u"?<!")) {
+                kind = peek(2) == u'=' ? Kind::positive : Kind::negative;
                 i_ += 3;
-                required = false;
             } else if (startsWith(u"?<")) {
-                const auto close = p_.find(u'>', i_);
-                if (close == std::u16string_view::npos) return failed_ = true, false;
-                i_ = close + 1;
+                i_ += 2;
+                while (rtl::isAsciiAlphanumeric(peek())) ++i_;
+                if (peek() != u'>') return fail();
+                ++i_;
             } else if (startsWith(u"?#")) {
                 const auto close = p_.find(u')', i_);
-                if (close == std::u16string_view::npos) return failed_ = true, false;
+                if (close == std::u16string_view::npos) return fail();
                 i_ = close + 1;
-                return false;
+                return std::nullopt;
             } else {
-                return failed_ = true, false; // inline flags may change case sensitivity
+                ++i_;
+                bool on = true;
+                for (;; ++i_) {
+                    const char16_t f = peek();
+                    if (f == u'-' && on) {
+                        on = false;
+                    } else if (f == u'i') {
+                        ignoreCase_ = on;
+                    } else if (f != u'm' && f != u's' && f != u'w') {
+                        break; // 'x' changes how the rest reads: not followed
+                    }
+                }
+                if (peek() == u')') { // the flags hold to the end of the enclosing group
+                    ++i_;
+                    return std::nullopt;
+                }
+                if (peek() != u':') return fail();
+                ++i_;
             }
         }
-        inner = alternation();
-        if (peek() != u')') return failed_ = true, false;
+        Info inner = alternation();
+        if (failed_ || peek() != u')') return fail();
         ++i_;
-        if (!required) {
-            minimumCount();
-            return false;
+        ignoreCase_ = outerIgnoreCase;
+        switch (kind) {
+        case Kind::plain:
+            return inner;
+        case Kind::positive: { // matches no text, but what it sees is in the paragraph
+            Info r;
+            r.extra = conditionOf(inner);
+            return r;
         }
-        return true;
+        case Kind::negative:
+            return Info{};
+        }
+        return Info{};
+    }
+
+    // A set of a few plain characters ("[Tt]") gives them as strings; any other set is skipped.
+    Info set() {
+        const std::size_t start = i_;
+        std::vector<Literal> members;
+        for (std::size_t j = i_ + 1; j < p_.size() && members.size() <= maxExactStrings; ++j) {
+            if (p_[j] == u']') {
+                if (members.empty()) break;
+                i_ = j + 1;
+                for (auto& m : members)
+                    if (ignoreCase_) m = Literal{foldCase(m.text), true};
+                std::sort(members.begin(), members.end());
+                members.erase(std::unique(members.begin(), members.end()), members.end());
+                Info r;
+                r.exact = std::move(members);
+                return r;
+            }
+            if (!plainSetMember(p_[j])) break;
+            members.push_back(Literal{std::u16string(1, p_[j]), false});
+        }
+        i_ = start;
+        skipSet();
+        return Info{};
     }
 
     // Skips a set, with ICU's nested sets and escapes.
@@ -184,120 +434,151 @@ private:
         failed_ = true;
     }
 
-    // After '\\': true with the literal unit (empty for a zero-width assertion),
-    // false for any other atom, which has been skipped.
-    bool escape(std::u16string& unit) {
+    // Reads `digits` hexadecimal digits (any number up to '}' when braced).
+    std::optional<std::uint32_t> hex(std::size_t digits) {
+        std::uint32_t v = 0;
+        if (digits == 0) {
+            const auto close = p_.find(u'}', i_);
+            if (close == std::u16string_view::npos || close == i_ || close - i_ > 8) return std::nullopt;
+            digits = close - i_;
+            for (; i_ < close; ++i_) {
+                const int h = hexValue(p_[i_]);
+                if (h < 0) return std::nullopt;
+                v = v * 16 + std::uint32_t(h);
+            }
+            ++i_;
+            return v;
+        }
+        for (std::size_t k = 0; k < digits; ++k, ++i_) {
+            const int h = hexValue(peek());
+            if (h < 0) return std::nullopt;
+            v = v * 16 + std::uint32_t(h);
+        }
+        return v;
+    }
+
+    // After '\\'.
+    Info escape() {
         ++i_;
-        if (atEnd()) return failed_ = true, false;
+        if (atEnd()) return fail();
         const char16_t d = p_[i_++];
         switch (d) {
         case u'b': case u'B': case u'A': case u'z': case u'Z': case u'G':
-            return true;
+            return empty(); // zero-width
         case u'w': case u'W': case u'd': case u'D': case u's': case u'S': case u'h': case u'H':
-        case u'v': case u'V': case u'R': case u'X': case u'n': case u'r': case u't': case u'f':
-        case u'a': case u'e':
-            return false;
+        case u'v': case u'V': case u'R': case u'X':
+            return Info{};
+        case u'n': return literal(u"\n");
+        case u'r': return literal(u"\r");
+        case u't': return literal(u"\t");
+        case u'f': return literal(u"\f");
+        case u'a': return literal(u"\a");
+        case u'e': return literal(u"\x1B");
         case u'p': case u'P': case u'N': case u'k':
             if (peek() == u'{' || peek() == u'<') {
                 const char16_t close = peek() == u'{' ? u'}' : u'>';
                 const auto end = p_.find(close, i_);
-                if (end == std::u16string_view::npos) return failed_ = true, false;
+                if (end == std::u16string_view::npos) return fail();
                 i_ = end + 1;
             } else if (d == u'p' || d == u'P') {
+                if (atEnd()) return fail();
                 ++i_;
             } else {
-                failed_ = true;
+                return fail();
             }
-            return false;
-        case u'x':
-            if (peek() == u'{') {
-                const auto end = p_.find(u'}', i_);
-                if (end == std::u16string_view::npos) return failed_ = true, false;
-                i_ = end + 1;
-            } else {
-                i_ += 2;
-            }
-            return false;
-        case u'u': i_ += 4; return false;
-        case u'U': i_ += 8; return false;
-        case u'c': i_ += 1; return false;
-        default: break;
+            return Info{};
+        case u'x': {
+            const bool braced = peek() == u'{';
+            if (braced) ++i_;
+            const auto v = hex(braced ? 0 : 2);
+            if (!v) return fail();
+            return literalCodePoint(*this, *v);
         }
-        if (d >= u'0' && d <= u'9') { // a back reference or an octal escape
+        case u'u': {
+            const auto v = hex(4);
+            if (!v) return fail();
+            return literalCodePoint(*this, *v);
+        }
+        case u'U': {
+            const auto v = hex(8);
+            if (!v) return fail();
+            return literalCodePoint(*this, *v);
+        }
+        case u'Q': {
+            const auto end = p_.find(u"\\E", i_);
+            const std::size_t stop = end == std::u16string_view::npos ? p_.size() : end;
+            std::u16string text(p_.substr(i_, stop - i_));
+            i_ = end == std::u16string_view::npos ? p_.size() : end + 2;
+            if (text.empty()) return empty();
+            // Only the last character takes a quantifier that follows.
+            std::size_t last = text.size() - 1;
+            if (last > 0 && rtl::isLowSurrogate(text[last]) && rtl::isHighSurrogate(text[last - 1])) --last;
+            if (last == 0 || !(peek() == u'*' || peek() == u'+' || peek() == u'?' || peek() == u'{'))
+                return literal(std::move(text));
+            return fail();
+        }
+        default:
+            break;
+        }
+        if (d == u'0') { // an octal escape: up to three digits after the zero
+            std::uint32_t v = 0;
+            for (int k = 0; k < 3 && peek() >= u'0' && peek() <= u'7'; ++k) v = v * 8 + (p_[i_++] - u'0');
+            return literalCodePoint(*this, v);
+        }
+        if (d >= u'1' && d <= u'9') { // a back reference
             while (peek() >= u'0' && peek() <= u'9') ++i_;
-            return false;
+            return Info{};
         }
-        if (rtl::isAsciiAlpha(d) || d == u'Q' || d == u'E') return failed_ = true, false;
-        unit.push_back(d); // an escaped punctuation character stands for itself
-        return true;
-    }
-
-    // Reads the quantifier after an atom, if any, and returns the atom's least count (1 without one).
-    int minimumCount() {
-        lastWasQuantified_ = false;
-        int min = 1;
-        const char16_t c = peek();
-        if (c == u'*' || c == u'?') {
-            ++i_;
-            min = 0;
-        } else if (c == u'+') {
-            ++i_;
-            lastWasQuantified_ = true;
-        } else if (c == u'{') {
-            std::size_t j = i_ + 1;
-            int n = 0;
-            bool digits = false;
-            while (j < p_.size() && p_[j] >= u'0' && p_[j] <= u'9') {
-                n = std::min(n * 10 + (p_[j] - u'0'), 1000);
-                ++j;
-                digits = true;
-            }
-            const auto close = p_.find(u'}', j);
-            if (!digits || close == std::u16string_view::npos) {
-                failed_ = true;
-                return 0;
-            }
-            i_ = close + 1;
-            min = n;
-            lastWasQuantified_ = true;
-        } else {
-            return 1;
-        }
-        if (peek() == u'?' || peek() == u'+') ++i_; // lazy or possessive
-        return min;
+        if (rtl::isAsciiAlpha(d)) return fail(); // an escape not followed here
+        std::u16string unit(1, d);
+        if (rtl::isHighSurrogate(d) && rtl::isLowSurrogate(peek())) unit.push_back(p_[i_++]);
+        return literal(std::move(unit));
     }
 
     std::u16string_view p_;
     std::size_t i_ = 0;
+    bool ignoreCase_;
     bool failed_ = false;
-    bool lastWasQuantified_ = false;
 };
 
 } // namespace
 
-std::vector<OUString> requiredText(const OUString& pattern, std::uint32_t flags) {
-    if (flags & (UREGEX_CASE_INSENSITIVE | UREGEX_COMMENTS)) return {};
-    if (flags & UREGEX_LITERAL) return pattern.getLength() >= std::int32_t(minimumLength) ? std::vector{pattern} : std::vector<OUString>();
-    const Requirements r = LiteralScanner(pattern.view()).scan();
-    // Prefer whichever test asks for longer text: longer texts are rarer.
-    const std::u16string run = r.longestRun();
-    const std::vector<std::u16string>* best = nullptr;
-    std::size_t bestShortest = 0;
-    for (const auto& choice : r.choices) {
-        std::size_t shortest = SIZE_MAX;
-        for (const auto& c : choice) shortest = std::min(shortest, c.size());
-        if (!best || shortest > bestShortest) {
-            best = &choice;
-            bestShortest = shortest;
+std::u16string foldCase(std::u16string_view text) {
+    if (text.empty()) return {};
+    std::u16string out(text.size() + 8, u'\0');
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = u_strFoldCase(out.data(), int32_t(out.size()), text.data(), int32_t(text.size()),
+                                        U_FOLD_CASE_DEFAULT, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.assign(std::size_t(n), u'\0');
+            continue;
         }
+        if (U_FAILURE(status)) return std::u16string(text); // cannot happen for valid arguments
+        out.resize(std::size_t(n));
+        return out;
     }
-    if (!best || bestShortest <= run.size()) {
-        if (run.size() < minimumLength) return {};
-        return {OUString(std::u16string_view(run))};
+}
+
+LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t flags) {
+    if (flags & UREGEX_COMMENTS) return {};
+    const bool ignoreCase = (flags & UREGEX_CASE_INSENSITIVE) != 0;
+    Condition condition;
+    if (flags & UREGEX_LITERAL) {
+        const Literal l = ignoreCase ? Literal{foldCase(pattern), true} : Literal{std::u16string(pattern), false};
+        if (auto c = clauseOf({l})) condition.push_back(std::move(*c));
+    } else {
+        auto analysed = Analyser(pattern, ignoreCase).run();
+        if (!analysed) return {};
+        condition = std::move(*analysed);
     }
-    std::vector<OUString> out;
-    for (const auto& c : *best) out.emplace_back(std::u16string_view(c));
-    return out;
+    // The clauses whose literals are longest are the rarest.
+    std::stable_sort(condition.begin(), condition.end(), [](const Clause& a, const Clause& b) {
+        if (shortest(a) != shortest(b)) return shortest(a) > shortest(b);
+        return a.size() < b.size();
+    });
+    if (condition.size() > maxClauses) condition.resize(maxClauses);
+    return LiteralCondition{std::move(condition)};
 }
 
 } // namespace lexivor

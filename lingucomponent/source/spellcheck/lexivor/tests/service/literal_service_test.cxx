@@ -1,89 +1,267 @@
-// The literal that every match of an expression contains, and that it is never wrong.
+// The literals that every match of an expression needs, the automaton that
+// finds them, and that the two together never turn away a text that matches.
 
 #include "lxliteral.hxx"
+#include "lxprefilter.hxx"
 
+#include <rtl/ustring.hxx>
 #include <unicode/regex.h>
 
-#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(RequiredLiteral, NamesTheTextsThatEveryMatchContains) {
+using lexivor::LiteralCondition;
+using lexivor::LiteralPrefilter;
+
+std::string utf8(std::u16string_view s) { return OUString(s).toUtf8().getStr(); }
+
+// "a|b & c": clauses joined by " & ", alternatives by "|", a folded literal marked "~".
+std::string describe(const LiteralCondition& c) {
+    std::string out;
+    for (const auto& clause : c.clauses) {
+        if (!out.empty()) out += " & ";
+        for (std::size_t i = 0; i < clause.size(); ++i) {
+            if (i != 0) out += "|";
+            out += (clause[i].folded ? "~" : "") + utf8(clause[i].text);
+        }
+    }
+    return out;
+}
+
+TEST(RequiredLiterals, TableOfExpressionsAndTheirConditions) {
     struct Case {
         const char16_t* pattern;
         std::uint32_t flags;
-        std::vector<OUString> texts;
+        const char* condition; // "" when nothing is required
     };
     const Case cases[] = {
-        {u"\\b(could|would) of\\b", 0, {u"could", u"would"}},
-        {u"\\b(\\w+)ly of\\b", 0, {u"ly of"}},
-        {u"\\b(\\w{3,}) (?:the) \\1\\b", 0, {u"the"}},
-        {u"\\bcolou?r\\b", 0, {u"colo"}},
-        {u"\\ba+rgh\\b", 0, {u"rgh"}},
-        {u"(?:abc)+x", 0, {u"abc"}},
-        {u"(?:abc)?xy", 0, {u"xy"}},
-        {u"(?:abc){0,3}", 0, {}},
-        {u"(?<!a)bcd(?=efg)", 0, {u"bcd"}},
-        {u"(?<name>def)ghij", 0, {u"ghij"}},
-        {u"e\\.g\\.", 0, {u"e.g."}},
-        {u"[abc]de[f-h]", 0, {u"de"}},
-        {u"[[:alpha:]&&[^x]]yz", 0, {u"yz"}},
-        {u"\\p{L}+ing\\b", 0, {u"ing"}},
-        {u"a|bc", 0, {}},             // an alternative without a literal
-        {u"\\b(colour|color|tint)s?\\b", 0, {u"colour", u"color", u"tint"}},
-        {u"\\b(?:an|a) (ab|c)", 0, {}},
-        {u"(?:an|the)+ (?:big|small) apple", 0, {u" apple"}},
-        {u"(?:an|the)? (?:biggest|smallest) pie", 0, {u"biggest", u"smallest"}},
-        {u"(?i)the end", 0, {}},      // inline flags
-        {u"the end", UREGEX_CASE_INSENSITIVE, {}},
-        {u"the # end", UREGEX_COMMENTS, {}},
-        {u"\\Qa.b\\E", 0, {}},
-        {u"ab(", 0, {}},              // malformed
-        {u"ab)", 0, {}},
-        {u"a{x}bc", 0, {}},
-        {u"x", 0, {}},                // too short to pay off
-        {u"a.b", UREGEX_LITERAL, {u"a.b"}},
-        {u"\U0001F600?ab", 0, {u"ab"}}, // an optional astral character is dropped whole
-        {u"\U0001F600ab", 0, {u"\U0001F600ab"}},
+        // Literals, alternation and the strings of a small group.
+        {u"\\b(could|would) of\\b", 0, "could of|would of"},
+        {u"\\bcolou?r\\b", 0, "color|colour"},
+        {u"\\b(colour|color|tint)s?\\b", 0, "color|colour|tint"},
+        {u"\\b(?:an|a) (ab|c)", 0, "a ab|a c|an ab|an c"},
+        {u"(?:abc)?xy", 0, "xy"},
+        {u"e\\.g\\.", 0, "e.g."},
+        {u"\\bi\\.e\\b", 0, "i.e"},
+        {u"(?<name>def)ghij", 0, "defghij"},
+        {u"(?m)^foo$", 0, "foo"},
+        {u"\\x{41}\\u0042C\\x44", 0, "ABCD"},
+        {u"\\Qa.b\\E", 0, "a.b"},
+        {u"tab\\tstop", 0, "tab\tstop"},
+        {u"a.b", UREGEX_LITERAL, "a.b"},
+        {u"\U0001F600?ab", 0, "ab"}, // an optional astral character is dropped whole
+        {u"\U0001F600ab", 0, "\xF0\x9F\x98\x80" "ab"},
+        // Sets of a few plain characters give their strings; others break the run.
+        {u"[Tt]he end", 0, "The end|the end"},
+        {u"don[\u2019']t", 0, "don't|don\xE2\x80\x99t"},
+        {u"[abc]de[f-h]", 0, "ade|bde|cde"},
+        {u"[[:alpha:]&&[^x]]yz", 0, "yz"},
+        // Quantifiers: a minimum of zero requires nothing, repetition breaks the run.
+        {u"\\ba+rgh\\b", 0, "rgh"},
+        {u"(?:abc)+x", 0, "abc"},
+        {u"(ab){2}cd", 0, "ab & cd"},
+        {u"(?:abc){0,3}", 0, ""},
+        {u"(?:a|b)*cd", 0, "cd"},
+        {u"\\d{2,}%", 0, ""},
+        {u"\\p{L}+ing\\b", 0, "ing"},
+        {u"\\b(\\w+)ly of\\b", 0, "ly of"},
+        {u"\\b(\\w{3,}) (?:the) \\1\\b", 0, " the "},
+        // Alternatives: one literal of each, or nothing when one has none.
+        {u"a|bc", 0, ""},
+        {u"(?:an|the)+ (?:big|small) apple", 0, " big apple| small apple & an|the"},
+        {u"\\b(?:one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|"
+         u"seventeen) pages\\b",
+         0,
+         // "fourteen" goes with "four": the shorter is there whenever the longer is
+         " pages & eight|eleven|fifteen|five|four|nine|one|seven|six|ten|thirteen|three|twelve|two"},
+        // Lookaround: what a positive one sees is in the paragraph; a negative one requires nothing.
+        {u"(?<!a)bcd(?=efg)", 0, "efg & bcd"},
+        {u"(?=.*apple)pie", 0, "apple & pie"},
+        {u"(?!apple)pie", 0, "pie"},
+        {u"(?<=x)yz+", 0, ""},
+        // Back references require nothing.
+        {u"\\b(\\p{L}+) (?i:\\1)\\b", 0, ""},
+        {u"(\\w+) \\1", 0, ""},
+        {u"(?<w>\\w+) \\k<w>", 0, ""},
+        // Ignoring case: folded literals, also where only a part ignores case.
+        {u"(?i)the end", 0, "~the end"},
+        {u"the end", UREGEX_CASE_INSENSITIVE, "~the end"},
+        {u"(?i)\\bWILL\\b", 0, "~will"},
+        {u"Stra\u00DFe", UREGEX_CASE_INSENSITIVE, "~strasse"},
+        {u"(?i:The) End", 0, "~the end"},
+        {u"(?-i:Abc)def", UREGEX_CASE_INSENSITIVE, "~abcdef"},
+        {u"a(?i)bc|de", 0, "~abc|~de"}, // the flag holds to the end of the group, across '|'
+        {u"(?i:ab)cd|ef", 0, "~abcd|ef"}, // a part that ignores case folds the whole literal
+        {u"A.B", UREGEX_LITERAL | UREGEX_CASE_INSENSITIVE, "~a.b"},
+        // Where it must give up.
+        {u"the # end", UREGEX_COMMENTS, ""},
+        {u"(?x)the end", 0, ""},
+        {u"(?q)the end", 0, ""},
+        {u"\\yes", 0, ""},
+        {u"ab(", 0, ""},
+        {u"ab)", 0, ""},
+        {u"a{x}bc", 0, ""},
+        {u"abc**", 0, ""},
+        {u"abc\\", 0, ""},
+        {u"[abc", 0, ""},
+        {u"x", 0, ""}, // too short to pay off
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(OUString(c.pattern).toUtf8().getStr());
-        EXPECT_EQ(lexivor::requiredText(OUString(c.pattern), c.flags), c.texts);
+        SCOPED_TRACE(utf8(c.pattern));
+        EXPECT_EQ(describe(lexivor::requiredLiterals(c.pattern, c.flags)), c.condition);
     }
 }
 
-// For every expression and text: a text with a match always contains the literal.
-TEST(RequiredLiteral, NeverRejectsATextThatMatches) {
-    const char16_t* patterns[] = {
-        u"\\b(\\w+)ly of\\b", u"\\bcolou?r\\b", u"(?:ab)+c", u"(?<=x)yz+", u"a(?:bc|d)e", u"\\bnot\\s+only\\b",
-        u"e\\.g\\. ", u"[,;] but\\b", u"(\\w+) \\1", u"\\d{2,}%", u"\\bi\\.e\\b", u"\\b(colou?r|hue)s?\\b",
-        u"(?:ab|cd)+e",
+// The automaton finds every literal, overlapping ones and folded ones too.
+TEST(LiteralPrefilter, FindsEveryLiteralThatOccurs) {
+    using lexivor::Literal;
+    auto clause = [](std::initializer_list<Literal> l) { return LiteralCondition{{std::vector<Literal>(l)}}; };
+    const std::vector<LiteralCondition> rules = {
+        clause({{u"he", false}}),   clause({{u"she", false}}),  clause({{u"hers", false}}),
+        clause({{u"his", false}}),  clause({{u"strasse", true}}), clause({{u"k\u00E4se", true}}),
+        LiteralCondition{},         LiteralCondition{{{{u"ab", false}}, {{u"cd", false}, {u"ef", false}}}},
+    };
+    const LiteralPrefilter filter(rules);
+    EXPECT_EQ(filter.literalCount(), 9u);
+    EXPECT_EQ(filter.filteredRuleCount(), 7u);
+    EXPECT_GT(filter.memoryBytes(), 0u);
+    struct Case {
+        const char16_t* text;
+        const char* mayMatch; // one digit per rule
+    };
+    const Case cases[] = {
+        {u"ushers", "11100010"}, {u"this", "00010010"},         {u"STRASSE", "00001010"},
+        {u"Stra\u00DFe", "00001010"}, {u"K\u00C4SE", "00000110"}, {u"abef", "00000011"},
+        {u"abxcx", "00000010"},  {u"", "00000010"},             {u"\U0001F600he\u212Aase", "10000010"},
+    };
+    LiteralPrefilter::Hits hits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.text));
+        filter.scan(c.text, hits);
+        std::string got;
+        for (std::size_t r = 0; r < rules.size(); ++r) got += filter.mayMatch(r, hits) ? '1' : '0';
+        EXPECT_EQ(got, c.mayMatch);
+    }
+}
+
+// For every expression and text: a text with a match is never turned away.
+TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
+    struct Pattern {
+        const char16_t* text;
+        std::uint32_t flags;
+    };
+    const Pattern patterns[] = {
+        {u"\\b(\\w+)ly of\\b", 0}, {u"\\bcolou?r\\b", 0}, {u"(?:ab)+c", 0}, {u"(?<=x)yz+", 0},
+        {u"a(?:bc|d)e", 0}, {u"\\bnot\\s+only\\b", 0}, {u"e\\.g\\. ", 0}, {u"[,;] but\\b", 0},
+        {u"(\\w+) \\1", 0}, {u"\\d{2,}%", 0}, {u"\\bi\\.e\\b", 0}, {u"\\b(colou?r|hue)s?\\b", 0},
+        {u"(?:ab|cd)+e", 0}, {u"(?i)\\bthe end\\b", 0}, {u"stra\u00DFe", UREGEX_CASE_INSENSITIVE},
+        {u"(?i)strasse", 0}, {u"(?i)kase", 0}, {u"(?i:T)he (?=END)", 0}, {u"[Tt]he (big|small)", 0},
+        {u"(?i)\u017Fun", 0}, {u"(?i)\u03C3\u03BF\u03C6", 0},
     };
     const char16_t* texts[] = {
         u"badly of course", u"color and colour", u"ababc", u"xyzzz", u"abce ade", u"not  only that",
         u"e.g. this", u"yes, but no", u"the the", u"42% off", u"i.e here", u"", u"nothing at all",
+        u"THE END", u"The End.", u"STRASSE", u"Stra\u00DFe", u"\u212Aase", u"KASE", u"The END",
+        u"the small", u"SUN", u"sun", u"\u03A3\u039F\u03A6", u"\u03C2\u03BF\u03C6",
     };
-    for (const char16_t* p : patterns) {
-        const OUString pattern(p);
-        const std::vector<OUString> required = lexivor::requiredText(pattern, 0);
+    for (const Pattern& p : patterns) {
+        const LiteralPrefilter filter({lexivor::requiredLiterals(p.text, p.flags)});
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError{};
         std::unique_ptr<icu::RegexPattern> regex(
-            icu::RegexPattern::compile(icu::UnicodeString(pattern.getStr(), pattern.getLength()), 0, parseError, status));
-        ASSERT_TRUE(U_SUCCESS(status));
+            icu::RegexPattern::compile(icu::UnicodeString(p.text), p.flags, parseError, status));
+        ASSERT_TRUE(U_SUCCESS(status)) << utf8(p.text);
+        LiteralPrefilter::Hits hits;
         for (const char16_t* t : texts) {
-            SCOPED_TRACE(pattern.toUtf8().getStr() + std::string(" on ") + OUString(t).toUtf8().getStr());
+            SCOPED_TRACE(utf8(p.text) + " on " + utf8(t));
             const icu::UnicodeString text(t);
             std::unique_ptr<icu::RegexMatcher> m(regex->matcher(text, status));
-            const bool matches = m->find(status);
-            if (matches && !required.empty()) {
-                EXPECT_TRUE(std::any_of(required.begin(), required.end(),
-                                        [t](const OUString& r) { return OUString(t).indexOf(r) >= 0; }));
+            filter.scan(t, hits);
+            if (m->find(status)) {
+                EXPECT_TRUE(filter.mayMatch(0, hits));
             }
         }
     }
+}
+
+// The same over expressions and texts made at random (with a fixed seed) from
+// pieces that tend to break such an analysis: case variants that fold to
+// several characters or to another script's letters, optional and repeated
+// parts, lookaround, scoped and inline flags.
+TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatchesInGeneratedCases) {
+    const std::u16string atoms[] = {u"the", u"The", u"he", u"ab", u"a", u"b", u"STRASSE", u"stra\u00DFe", u"k", u"s",
+                                    u"\\w+", u".", u"[Tt]", u"[ab]", u"\\b", u"^", u"\\s", u" ", u"\\.", u"x",
+                                    u"\u212A", u"\u017F", u"\\d", u"[^a]", u"\\Qa.\\E", u"\\x{41}"};
+    const std::u16string words[] = {u"the", u"The", u"THE", u"he", u"ab", u"a", u"b", u"strasse", u"Stra\u00DFe",
+                                    u"STRASSE", u"k", u"K", u"\u212A", u"s", u"\u017F", u"S", u" ", u".", u"x",
+                                    u"A", u"1", u"ss", u"\u00DF"};
+    std::mt19937 rng(20261213);
+    auto below = [&](std::size_t n) { return std::size_t(rng() % n); };
+    std::function<std::u16string(int)> expression = [&](int depth) {
+        std::u16string p;
+        for (std::size_t i = 0, n = 1 + below(4); i < n; ++i) {
+            const std::size_t kind = depth > 2 ? 0 : below(10);
+            std::u16string a;
+            bool quantifiable = true;
+            if (kind < 6) {
+                a = atoms[below(std::size(atoms))];
+                quantifiable = a != u"\\b" && a != u"^";
+            } else if (kind == 6) {
+                a = u"(" + expression(depth + 1) + u"|" + expression(depth + 1) + u")";
+            } else if (kind == 7) {
+                a = u"(?i:" + expression(depth + 1) + u")";
+            } else if (kind == 8) {
+                a = u"(?=" + expression(depth + 1) + u")";
+            } else {
+                a = u"(?i)";
+                quantifiable = false;
+            }
+            p += a;
+            const char16_t* quantifiers[] = {u"?", u"*", u"+", u"{2}"};
+            if (quantifiable && below(2) == 0) p += quantifiers[below(4)];
+        }
+        return p;
+    };
+    std::size_t matched = 0, turnedAway = 0;
+    for (int t = 0; t < 1500; ++t) {
+        const std::u16string pattern = expression(0);
+        const std::uint32_t flags = below(4) == 0 ? UREGEX_CASE_INSENSITIVE : 0;
+        UErrorCode status = U_ZERO_ERROR;
+        UParseError parseError{};
+        std::unique_ptr<icu::RegexPattern> regex(icu::RegexPattern::compile(
+            icu::UnicodeString(pattern.data(), int32_t(pattern.size())), flags, parseError, status));
+        if (U_FAILURE(status)) continue;
+        const LiteralPrefilter filter({lexivor::requiredLiterals(pattern, flags)});
+        LiteralPrefilter::Hits hits;
+        for (int k = 0; k < 20; ++k) {
+            std::u16string text;
+            for (std::size_t i = 0, n = below(8); i < n; ++i) text += words[below(std::size(words))];
+            const icu::UnicodeString input(text.data(), int32_t(text.size()));
+            std::unique_ptr<icu::RegexMatcher> m(regex->matcher(input, status));
+            m->setTimeLimit(20, status);
+            const bool found = m->find(status);
+            if (U_FAILURE(status)) {
+                status = U_ZERO_ERROR;
+                continue;
+            }
+            filter.scan(text, hits);
+            const bool may = filter.mayMatch(0, hits);
+            matched += found;
+            turnedAway += !may;
+            if (found) {
+                EXPECT_TRUE(may) << utf8(pattern) << " flags " << flags << " on '" << utf8(text) << "'";
+            }
+        }
+    }
+    // The cases are varied enough to say something both ways.
+    EXPECT_GT(matched, 3000u);
+    EXPECT_GT(turnedAway, 3000u);
 }
 
 } // namespace

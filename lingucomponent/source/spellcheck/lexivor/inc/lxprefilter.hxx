@@ -1,0 +1,76 @@
+#pragma once
+// The literal prefilter of a rule package: one multi-literal automaton
+// (Aho-Corasick) over the literals that the package's rules require (see
+// lxliteral.hxx), built once when the package is loaded.  One pass over a
+// paragraph (and one over its case-folded copy, when some literal is folded)
+// finds every literal that occurs; a rule whose condition is not met by them
+// cannot match there and need not run.
+
+#include "lxliteral.hxx"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lexivor {
+
+class LiteralPrefilter {
+public:
+    // What one paragraph contains: one bit per literal.
+    class Hits {
+    public:
+        bool has(std::uint32_t literal) const { return (bits_[literal >> 6] >> (literal & 63)) & 1; }
+
+    private:
+        friend class LiteralPrefilter;
+        std::vector<std::uint64_t> bits_;
+    };
+
+    LiteralPrefilter() = default;
+    // One condition per rule, in rule order.
+    explicit LiteralPrefilter(const std::vector<LiteralCondition>& conditions);
+
+    // Finds the literals that occur in the paragraph.
+    void scan(std::u16string_view text, Hits& hits) const;
+    // Whether rule `rule` may match a paragraph with these hits.
+    bool mayMatch(std::size_t rule, const Hits& hits) const;
+
+    std::size_t literalCount() const { return literalCount_; }
+    // Rules with a condition.
+    std::size_t filteredRuleCount() const;
+    // Bytes held by the automata and the conditions.
+    std::size_t memoryBytes() const;
+
+private:
+    // An Aho-Corasick automaton over UTF-16 units.  Units that occur in no
+    // literal share class 0, which leads straight back to the root; the root
+    // has a dense row, the other states sorted edges.
+    struct Automaton {
+        std::vector<std::uint16_t> latinClass;                 // class of units below 256
+        std::vector<std::pair<char16_t, std::uint16_t>> other; // sorted: class of other units
+        std::vector<std::uint32_t> rootRow;                    // by class
+        std::vector<std::uint32_t> firstEdge;                  // per state, into edges; one more at the end
+        std::vector<std::pair<std::uint16_t, std::uint32_t>> edges; // (class, target), sorted by class per state
+        std::vector<std::uint32_t> failure;                    // per state
+        std::vector<std::uint32_t> firstOutput;                // per state, into outputs; one more at the end
+        std::vector<std::uint32_t> outputs;                    // literal ids, with those of the suffix states
+
+        bool empty() const { return firstEdge.size() <= 1; }
+        std::uint16_t classOf(char16_t c) const;
+        std::uint32_t step(std::uint32_t state, std::uint16_t cls) const;
+        void build(const std::vector<std::pair<std::u16string, std::uint32_t>>& literals);
+        void scan(std::u16string_view text, std::vector<std::uint64_t>& bits) const;
+        std::size_t memoryBytes() const;
+    };
+
+    Automaton exact_;  // looked for in the paragraph as it is
+    Automaton folded_; // looked for in the case-folded paragraph
+    std::size_t literalCount_ = 0;
+    // Per rule: its clauses, as ranges into clauseEnds_; a clause is a range of literal ids.
+    std::vector<std::uint32_t> ruleClauses_;  // per rule: first clause; one more at the end
+    std::vector<std::uint32_t> clauseEnds_;   // per clause: end of its literals in clauseLiterals_
+    std::vector<std::uint32_t> clauseLiterals_;
+};
+
+} // namespace lexivor
