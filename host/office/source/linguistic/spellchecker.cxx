@@ -17,7 +17,8 @@
 //       Hunspell's suggestions for W, whether or not W is correct
 //
 // Dictionaries are the ".aff"/".dic" pairs in the directories of $DICPATH
-// (separated by ":") and in /usr/share/hunspell, found when the service is
+// (separated by ":"), in the installation's share/hunspell (where the build puts
+// the English dictionaries with morphology) and in /usr/share/hunspell, found when the service is
 // created; the file name gives the locale ("en_US" is en-US, "de_DE_frami"
 // de-DE; the first file in directory order wins a locale).  A dictionary is
 // loaded on first use and kept for the process.  A locale without a
@@ -34,6 +35,8 @@
 #include <languagetag/languagetag.hxx>
 #include <linguistic/misc.hxx>
 #include <officehost/services.hxx>
+#include <osl/file.h>
+#include <rtl/bootstrap.hxx>
 #include <rtl/ustrbuf.hxx>
 #include <sal/logging.hxx>
 
@@ -168,6 +171,15 @@ std::vector<std::string> dictionaryDirectories() {
             start = colon + 1;
         }
     }
+    // The installation's own dictionaries (the English ones with morphology)
+    // come before the system's.
+    OUString url(u"$BRAND_BASE_DIR/share/hunspell");
+    rtl_bootstrap_expandMacros(&url.pData);
+    OUString path;
+    OString bytes;
+    if (osl_getSystemPathFromFileURL(url.pData, &path.pData) == osl_File_E_None &&
+        path.convertToString(&bytes, osl_getThreadTextEncoding(), RTL_UNICODETOTEXT_FLAGS_STRICT) && !bytes.isEmpty())
+        dirs.push_back(bytes.toStdString());
     dirs.emplace_back("/usr/share/hunspell");
     return dirs;
 }
