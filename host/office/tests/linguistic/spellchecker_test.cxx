@@ -325,7 +325,7 @@ TEST_F(SpellCheckerTest, EnglishStemsAndGeneratedFormsFollowIrregularInflection)
         {u"write", u"taken", {u"written"}},
         {u"teach", u"walked", {u"taught"}},
         {u"child", u"dogs", {u"children"}},
-        {u"mouse", u"dogs", {u"mice"}},
+        {u"mouse", u"children", {u"mice"}},
         {u"good", u"bigger", {u"better"}},
         {u"bad", u"biggest", {u"worst"}},
         {u"stop", u"walked", {u"stopped"}},
