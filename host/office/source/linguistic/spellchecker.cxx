@@ -18,7 +18,8 @@
 //
 // Dictionaries are the ".aff"/".dic" pairs in the directories of $DICPATH
 // (separated by ":"), in the installation's share/hunspell (where the build puts
-// the English dictionaries with morphology) and in /usr/share/hunspell, found when the service is
+// the English dictionaries with morphology; $BRAND_BASE_DIR's, then the one
+// beside the library) and in /usr/share/hunspell, found when the service is
 // created; the file name gives the locale ("en_US" is en-US, "de_DE_frami"
 // de-DE; the first file in directory order wins a locale).  A dictionary is
 // loaded on first use and kept for the process.  A locale without a
@@ -40,6 +41,7 @@
 #include <rtl/ustrbuf.hxx>
 #include <sal/logging.hxx>
 
+#include <dlfcn.h>
 #include <hunspell.hxx>
 #include <unicode/ucnv.h>
 
@@ -172,7 +174,8 @@ std::vector<std::string> dictionaryDirectories() {
         }
     }
     // The installation's own dictionaries (the English ones with morphology)
-    // come before the system's.
+    // come before the system's: those of $BRAND_BASE_DIR, and those beside the
+    // library (program/../share/hunspell), which a changed BRAND_BASE_DIR keeps.
     OUString url(u"$BRAND_BASE_DIR/share/hunspell");
     rtl_bootstrap_expandMacros(&url.pData);
     OUString path;
@@ -180,6 +183,12 @@ std::vector<std::string> dictionaryDirectories() {
     if (osl_getSystemPathFromFileURL(url.pData, &path.pData) == osl_File_E_None &&
         path.convertToString(&bytes, osl_getThreadTextEncoding(), RTL_UNICODETOTEXT_FLAGS_STRICT) && !bytes.isEmpty())
         dirs.push_back(bytes.toStdString());
+    Dl_info library;
+    if (dladdr(reinterpret_cast<void*>(&dictionaryDirectories), &library) != 0 && library.dli_fname != nullptr) {
+        std::filesystem::path beside = std::filesystem::path(library.dli_fname).parent_path().parent_path() / "share/hunspell";
+        if (beside.is_absolute() && std::find(dirs.begin(), dirs.end(), beside.string()) == dirs.end())
+            dirs.push_back(beside.string());
+    }
     dirs.emplace_back("/usr/share/hunspell");
     return dirs;
 }
