@@ -37,6 +37,7 @@
 #include <linguistic/misc.hxx>
 #include <officehost/services.hxx>
 #include <osl/file.h>
+#include <osl/thread.h>
 #include <rtl/bootstrap.hxx>
 #include <rtl/ustrbuf.hxx>
 #include <sal/logging.hxx>
