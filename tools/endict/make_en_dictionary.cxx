@@ -524,21 +524,22 @@ public:
         for (const auto& [key, lexeme] : b_.lexicon()) addLexeme(key.first, key.second, lexeme, out);
         std::size_t own = out.lines.size();
         std::size_t kept = 0, trimmed = 0;
+        std::set<std::string> written;
         for (const std::string& line : debian_.lines) {
-            std::string entry = debianEntry(line, out.forms);
-            if (entry.empty()) continue;
-            if (entry == line)
+            std::vector<std::string> entries = debianEntries(line, out.forms);
+            if (entries.size() == 1 && entries.front() == line)
                 ++kept;
-            else
+            else if (!entries.empty())
                 ++trimmed;
-            out.lines.push_back(entry);
+            for (const std::string& e : entries)
+                if (e.find('/') != std::string::npos || written.insert(e).second) out.lines.push_back(e);
         }
         std::ofstream aff(affPath), dic(dicPath);
         aff << affText();
         dic << out.lines.size() << "\n";
         for (const std::string& l : out.lines) dic << l << "\n";
         std::cout << dicPath << ": " << out.lines.size() << " entries (" << own << " with morphology, " << kept
-                  << " from the Debian list as they are, " << trimmed << " with fewer affixes), " << out.forms.size()
+                  << " from the Debian list as they are, " << trimmed << " changed), " << out.forms.size()
                   << " forms with morphology\n";
     }
 
@@ -749,9 +750,11 @@ public:
     }
 
 private:
-    // The Debian entry without the affixes whose forms the morphological entries
-    // give; "" when nothing is left.
-    std::string debianEntry(const std::string& line, const std::set<std::string>& forms) const {
+    // The Debian entry without the affixes that make a form that the morphological
+    // entries give (that form would have a second analysis, without a part of
+    // speech); the other forms of such an affix become entries of their own.
+    // Nothing is left of an entry whose forms are all given.
+    std::vector<std::string> debianEntries(const std::string& line, const std::set<std::string>& forms) const {
         std::size_t end = line.find_first_of(" \t");
         std::string head = line.substr(0, end), rest = end == std::string::npos ? "" : line.substr(end);
         std::size_t slash = std::string::npos;
@@ -763,47 +766,55 @@ private:
         std::string word = head.substr(0, slash);
         std::string flags = slash == std::string::npos ? "" : head.substr(slash + 1);
         bool stemGiven = forms.count(word) != 0;
-        std::string keptFlags;
-        bool affixLeft = false;
-        // Prefixes first: a suffix stays when it makes a form with a prefix that stays ("inability's").
-        std::vector<std::string> prefixed;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (char c : flags) {
-                auto rules = debian_.affixes.find(std::string(1, c));
-                if (rules == debian_.affixes.end()) {
-                    if (!stemGiven && pass == 0) keptFlags += c;
-                    continue;
-                }
-                if (rules->second.front().prefix != (pass == 0)) continue;
-                bool allGiven = true;
-                for (const Affix& a : rules->second) {
-                    std::string f = applyAffix(a, word);
-                    if (!f.empty() && !forms.count(f)) allGiven = false;
-                    if (pass == 0 && !f.empty())
-                        for (char d : flags) {
-                            auto suffixes = debian_.affixes.find(std::string(1, d));
-                            if (suffixes == debian_.affixes.end() || suffixes->second.front().prefix) continue;
-                            for (const Affix& b : suffixes->second)
-                                if (std::string g = applyAffix(b, f); !g.empty() && !forms.count(g)) allGiven = false;
-                        }
-                    if (pass == 1)
-                        for (const std::string& p : prefixed) {
-                            std::string g = applyAffix(a, p);
-                            if (!g.empty() && !forms.count(g)) allGiven = false;
-                        }
-                }
-                if (!allGiven) {
-                    keptFlags += c;
-                    affixLeft = true;
-                    if (pass == 0)
-                        for (const Affix& a : rules->second)
-                            if (std::string f = applyAffix(a, word); !f.empty()) prefixed.push_back(f);
+        auto rulesOf = [&](char c) -> const std::vector<Affix>* {
+            auto found = debian_.affixes.find(std::string(1, c));
+            return found == debian_.affixes.end() ? nullptr : &found->second;
+        };
+        // What each affix makes: alone, and combined with the entry's affixes of the other kind.
+        auto madeBy = [&](char c) {
+            std::vector<std::string> made;
+            for (const Affix& a : *rulesOf(c)) {
+                std::string f = applyAffix(a, word);
+                if (f.empty()) continue;
+                made.push_back(f);
+                for (char d : flags) {
+                    const std::vector<Affix>* other = rulesOf(d);
+                    if (!other || other->front().prefix == a.prefix) continue;
+                    for (const Affix& b : *other) {
+                        std::string g = a.prefix ? applyAffix(b, f) : std::string();
+                        if (!a.prefix)
+                            if (std::string p = applyAffix(b, word); !p.empty()) g = applyAffix(a, p);
+                        if (!g.empty()) made.push_back(g);
+                    }
                 }
             }
+            return made;
+        };
+        std::string keptFlags;
+        bool affixLeft = false;
+        std::set<std::string> ownEntries;
+        for (char c : flags) {
+            if (!rulesOf(c)) {
+                if (!stemGiven) keptFlags += c;
+                continue;
+            }
+            std::vector<std::string> made = madeBy(c);
+            bool clash = std::any_of(made.begin(), made.end(), [&](const std::string& f) { return forms.count(f) != 0; });
+            if (!clash) {
+                keptFlags += c;
+                affixLeft = true;
+                continue;
+            }
+            for (const std::string& f : made)
+                if (!forms.count(f)) ownEntries.insert(f);
         }
-        if (!stemGiven) return keptFlags == flags ? line : word + (keptFlags.empty() ? "" : "/" + keptFlags) + rest;
-        if (!affixLeft) return "";
-        return word + "/" + keptFlags + needAffix_ + rest;
+        std::vector<std::string> out;
+        if (!stemGiven)
+            out.push_back(keptFlags == flags ? line : word + (keptFlags.empty() ? "" : "/" + keptFlags) + rest);
+        else if (affixLeft)
+            out.push_back(word + "/" + keptFlags + needAffix_ + rest);
+        for (const std::string& f : ownEntries) out.push_back(f);
+        return out;
     }
 
     std::string affText() const {

@@ -294,7 +294,7 @@ TEST_F(SpellCheckerTest, EnglishStemsAndGeneratedFormsFollowIrregularInflection)
     const StemCase stems[] = {
         {u"saw", {u"saw", u"see"}},   {u"lives", {u"life", u"live"}}, {u"children", {u"child"}},
         {u"went", {u"go"}},           {u"better", {u"better", u"good", u"well"}},
-        {u"tried", {u"try"}},         {u"stopping", {u"stop"}},
+        {u"tried", {u"tried", u"try"}}, {u"stopping", {u"stop", u"stopping"}},
     };
     for (const StemCase& c : stems) {
         SCOPED_TRACE(OUString(c.word).toUtf8().toStdString());
@@ -332,8 +332,8 @@ TEST_F(SpellCheckerTest, EnglishStemsAndGeneratedFormsFollowIrregularInflection)
         {u"try", u"walks", {u"tries"}},
         {u"make", u"walking", {u"making"}},
         {u"walk", u"saw", {u"walked"}},
-        // No form of a noun is like a verb's past.
-        {u"dog", u"walked", {}},
+        // No form of a noun is like a verb's past ("dog" is also a verb: "dogged").
+        {u"child", u"walked", {}},
     };
     for (const GenerateCase& c : cases) {
         SCOPED_TRACE(OUString(c.word).toUtf8().toStdString() + " like " + OUString(c.example).toUtf8().toStdString());
