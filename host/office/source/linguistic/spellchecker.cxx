@@ -17,7 +17,9 @@
 //       Hunspell's suggestions for W, whether or not W is correct
 //
 // Dictionaries are the ".aff"/".dic" pairs in the directories of $DICPATH
-// (separated by ":") and in /usr/share/hunspell, found when the service is
+// (separated by ":"), in the installation's share/hunspell (where the build puts
+// the English dictionaries with morphology; $BRAND_BASE_DIR's, then the one
+// beside the library) and in /usr/share/hunspell, found when the service is
 // created; the file name gives the locale ("en_US" is en-US, "de_DE_frami"
 // de-DE; the first file in directory order wins a locale).  A dictionary is
 // loaded on first use and kept for the process.  A locale without a
@@ -34,9 +36,13 @@
 #include <languagetag/languagetag.hxx>
 #include <linguistic/misc.hxx>
 #include <officehost/services.hxx>
+#include <osl/file.h>
+#include <osl/thread.h>
+#include <rtl/bootstrap.hxx>
 #include <rtl/ustrbuf.hxx>
 #include <sal/logging.hxx>
 
+#include <dlfcn.h>
 #include <hunspell.hxx>
 #include <unicode/ucnv.h>
 
@@ -167,6 +173,22 @@ std::vector<std::string> dictionaryDirectories() {
             if (colon == std::string::npos) break;
             start = colon + 1;
         }
+    }
+    // The installation's own dictionaries (the English ones with morphology)
+    // come before the system's: those of $BRAND_BASE_DIR, and those beside the
+    // library (program/../share/hunspell), which a changed BRAND_BASE_DIR keeps.
+    OUString url(u"$BRAND_BASE_DIR/share/hunspell");
+    rtl_bootstrap_expandMacros(&url.pData);
+    OUString path;
+    OString bytes;
+    if (osl_getSystemPathFromFileURL(url.pData, &path.pData) == osl_File_E_None &&
+        path.convertToString(&bytes, osl_getThreadTextEncoding(), RTL_UNICODETOTEXT_FLAGS_STRICT) && !bytes.isEmpty())
+        dirs.push_back(bytes.toStdString());
+    Dl_info library;
+    if (dladdr(reinterpret_cast<void*>(&dictionaryDirectories), &library) != 0 && library.dli_fname != nullptr) {
+        std::filesystem::path beside = std::filesystem::path(library.dli_fname).parent_path().parent_path() / "share/hunspell";
+        if (beside.is_absolute() && std::find(dirs.begin(), dirs.end(), beside.string()) == dirs.end())
+            dirs.push_back(beside.string());
     }
     dirs.emplace_back("/usr/share/hunspell");
     return dirs;

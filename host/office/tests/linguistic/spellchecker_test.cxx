@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(SpellCheckerTest, AnalysisAnswersAreOneAlternativeInHunspellMarkup) {
         std::vector<OUString> answer;
     };
     const Case cases[] = {
-        {u"walked", kEnUS, {u"<code><a> st:walk fl:D</a></code>"}},
+        {u"walked", kEnUS, {u"<code><a> st:walk po:verb is:past</a><a> st:walk po:verb is:ppart</a></code>"}},
         {u"walk", kTest, {u"<code><a> st:walk po:noun</a><a> st:walk po:verb</a></code>"}},
         {u"houses", kTest, {u"<code><a> st:house po:noun is:plural</a></code>"}},
         {u"amp", kTest, {u"<code><a> st:amp po:a&amp;b&lt;c></a></code>"}},
@@ -195,6 +196,149 @@ TEST_F(SpellCheckerTest, StemAndGenerationAnswersHaveOneFormPerAlternative) {
     // Blanks between the tags and the other quote are read as well.
     EXPECT_EQ(answer(u"<?xml?> <query type=\"stem\">\n <word>houses</word> </query>"),
               (std::vector<OUString>{u"house"}));
+}
+
+// The analyses of an answer, each as its set of fields ("st:see", "po:verb", "is:past").
+std::vector<std::set<OUString>> analysesOf(const std::vector<OUString>& answer) {
+    std::vector<std::set<OUString>> out;
+    if (answer.empty()) return out;
+    const OUString& markup = answer.front();
+    for (std::int32_t pos = 0;;) {
+        std::int32_t open = markup.indexOf(u"<a>", pos);
+        if (open < 0) break;
+        std::int32_t close = markup.indexOf(u"</a>", open);
+        if (close < 0) break;
+        std::set<OUString> fields;
+        OUString body = markup.copy(open + 3, close - open - 3);
+        for (std::int32_t i = 0; i >= 0;) {
+            OUString field = body.getToken(0, u' ', i);
+            if (!field.isEmpty()) fields.insert(field);
+        }
+        out.push_back(std::move(fields));
+        pos = close + 4;
+    }
+    return out;
+}
+
+std::string describe(const std::vector<std::set<OUString>>& analyses) {
+    std::string s;
+    for (const auto& a : analyses) {
+        s += "[";
+        for (const OUString& f : a) s += f.toUtf8().toStdString() + " ";
+        s += "] ";
+    }
+    return s;
+}
+
+// The build's English dictionaries know stem, part of speech and inflection of
+// every form; these words have several readings that the grammar rules must tell apart.
+TEST_F(SpellCheckerTest, EnglishAnalysesKnowEveryReadingOfHardWords) {
+    struct Case {
+        const char16_t* word;
+        std::vector<std::vector<const char16_t*>> readings; // each must be one analysis's fields
+    };
+    const Case cases[] = {
+        {u"saw", {{u"st:saw", u"po:noun"}, {u"st:saw", u"po:verb"}, {u"st:see", u"po:verb", u"is:past"}}},
+        {u"left", {{u"st:leave", u"po:verb", u"is:past"}, {u"st:leave", u"po:verb", u"is:ppart"}, {u"st:left", u"po:adj"}}},
+        {u"found", {{u"st:find", u"po:verb", u"is:past"}, {u"st:found", u"po:verb"}}},
+        {u"lead", {{u"st:lead", u"po:noun"}, {u"st:lead", u"po:verb"}}},
+        {u"led", {{u"st:lead", u"po:verb", u"is:past"}}},
+        {u"read", {{u"st:read", u"po:verb"}, {u"st:read", u"po:verb", u"is:past"}, {u"st:read", u"po:verb", u"is:ppart"}}},
+        {u"bore", {{u"st:bear", u"po:verb", u"is:past"}, {u"st:bore", u"po:verb"}, {u"st:bore", u"po:noun"}}},
+        {u"fell", {{u"st:fall", u"po:verb", u"is:past"}, {u"st:fell", u"po:verb"}}},
+        {u"wound", {{u"st:wind", u"po:verb", u"is:past"}, {u"st:wound", u"po:noun"}, {u"st:wound", u"po:verb"}}},
+        {u"lives", {{u"st:life", u"po:noun", u"is:plural"}, {u"st:live", u"po:verb", u"is:3sg"}}},
+        {u"does", {{u"st:do", u"po:verb", u"is:3sg"}}},
+        {u"uses", {{u"st:use", u"po:noun", u"is:plural"}, {u"st:use", u"po:verb", u"is:3sg"}}},
+        {u"close", {{u"st:close", u"po:adj"}, {u"st:close", u"po:verb"}, {u"st:close", u"po:noun"}}},
+        {u"present", {{u"st:present", u"po:adj"}, {u"st:present", u"po:noun"}, {u"st:present", u"po:verb"}}},
+        {u"record", {{u"st:record", u"po:noun"}, {u"st:record", u"po:verb"}}},
+        {u"that", {{u"st:that", u"po:det"}, {u"st:that", u"po:prep"}}},
+        {u"like", {{u"st:like", u"po:prep"}, {u"st:like", u"po:verb"}}},
+        {u"well", {{u"st:well", u"po:adv"}, {u"st:well", u"po:noun"}}},
+        {u"may", {{u"st:may", u"po:modal"}}},
+        {u"must", {{u"st:must", u"po:modal"}, {u"st:must", u"po:noun"}}},
+        {u"is", {{u"st:be", u"po:verb", u"is:3sg"}}},
+        {u"are", {{u"st:be", u"po:verb", u"is:pres"}}},
+        {u"children", {{u"st:child", u"po:noun", u"is:plural"}}},
+        {u"better", {{u"st:good", u"po:adj", u"is:comp"}, {u"st:better", u"po:verb"}}},
+        {u"stopped", {{u"st:stop", u"po:verb", u"is:past"}, {u"st:stop", u"po:verb", u"is:ppart"}}},
+        {u"Saw", {{u"st:see", u"po:verb", u"is:past"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(OUString(c.word).toUtf8().toStdString());
+        std::vector<std::set<OUString>> analyses = analysesOf(answer(analyzeQuery(OUString(c.word))));
+        for (const auto& reading : c.readings) {
+            bool found = std::any_of(analyses.begin(), analyses.end(), [&](const std::set<OUString>& a) {
+                return std::all_of(reading.begin(), reading.end(), [&](const char16_t* f) { return a.count(OUString(f)); });
+            });
+            EXPECT_TRUE(found) << "missing " << OUString(reading.front()).toUtf8().toStdString() << " ... in "
+                               << describe(analyses);
+        }
+        // Every analysis names its part of speech.
+        for (const auto& a : analyses)
+            EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](const OUString& f) { return f.startsWith(u"po:"); }))
+                << describe(analyses);
+    }
+    // Words that are no English leave the answer empty, in both regions.
+    EXPECT_EQ(answer(analyzeQuery(u"xyzzyq")), std::vector<OUString>());
+    EXPECT_EQ(answer(analyzeQuery(u"colour"), kEnUS), std::vector<OUString>());
+    EXPECT_FALSE(answer(analyzeQuery(u"colour"), kEnGB).empty());
+}
+
+TEST_F(SpellCheckerTest, EnglishStemsAndGeneratedFormsFollowIrregularInflection) {
+    struct StemCase {
+        const char16_t* word;
+        std::vector<OUString> stems; // in any order
+    };
+    const StemCase stems[] = {
+        {u"saw", {u"saw", u"see"}},   {u"lives", {u"life", u"live"}}, {u"children", {u"child"}},
+        {u"went", {u"go"}},           {u"better", {u"better", u"good", u"well"}},
+        {u"tried", {u"tried", u"try"}}, {u"stopping", {u"stop", u"stopping"}},
+    };
+    for (const StemCase& c : stems) {
+        SCOPED_TRACE(OUString(c.word).toUtf8().toStdString());
+        std::vector<OUString> got = answer(stemQuery(OUString(c.word)));
+        std::sort(got.begin(), got.end());
+        std::vector<OUString> want = c.stems;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
+
+    struct GenerateCase {
+        const char16_t* word;
+        const char16_t* example;
+        std::vector<OUString> forms; // in order
+    };
+    const GenerateCase cases[] = {
+        // Like a past that is also a participle: the past first, then the participle.
+        {u"see", u"walked", {u"saw", u"seen"}},
+        {u"see", u"taken", {u"seen"}},
+        {u"see", u"went", {u"saw"}},
+        {u"go", u"walks", {u"goes"}},
+        {u"go", u"walked", {u"went", u"gone"}},
+        {u"be", u"walks", {u"is"}},
+        {u"have", u"walked", {u"had"}},
+        {u"bring", u"walked", {u"brought"}},
+        {u"leave", u"walked", {u"left"}},
+        {u"fall", u"walks", {u"falls"}},
+        {u"write", u"taken", {u"written"}},
+        {u"teach", u"walked", {u"taught"}},
+        {u"child", u"dogs", {u"children"}},
+        {u"mouse", u"children", {u"mice"}},
+        {u"good", u"bigger", {u"better"}},
+        {u"bad", u"biggest", {u"worst"}},
+        {u"stop", u"walked", {u"stopped"}},
+        {u"try", u"walks", {u"tries"}},
+        {u"make", u"walking", {u"making"}},
+        {u"walk", u"saw", {u"walked"}},
+        // No form of a noun is like a verb's past ("dog" is also a verb: "dogged").
+        {u"child", u"walked", {}},
+    };
+    for (const GenerateCase& c : cases) {
+        SCOPED_TRACE(OUString(c.word).toUtf8().toStdString() + " like " + OUString(c.example).toUtf8().toStdString());
+        EXPECT_EQ(answer(generateQuery(OUString(c.word), OUString(c.example))), c.forms);
+    }
 }
 
 TEST_F(SpellCheckerTest, MalformedQueriesAreRefused) {

@@ -1,0 +1,958 @@
+// make_en_dictionary WORDNET_DIR TAGGER_LEXICON HUNSPELL_DIR OUTPUT_DIR
+//
+// Builds the English Hunspell dictionaries with morphology (en_US and en_GB,
+// ".aff" and ".dic" each) from lexical data that Debian installs:
+//
+//   - the tagged lexicon of the Lingua::EN::Tagger package (words.yml): word
+//     forms with a count per Penn Treebank tag;
+//   - WordNet (wordnet-base): the lemmas of its nouns, verbs, adjectives and
+//     adverbs, and the irregular forms of its exception lists;
+//   - the Hunspell en_US and en_GB dictionaries: every word they accept stays
+//     accepted, and they decide regional spelling ("colour" is not American)
+//     and which regular forms exist where a rule cannot tell ("informations").
+//
+// Every form gets its stem (st:), part of speech (po:) and inflection (is:).
+// Regular inflections are suffix classes that carry their is: field; forms
+// that no class makes are entries of their own, and their lemma lists them in
+// al: fields so that Hunspell's generation finds them ("see" like "walked" ->
+// "saw").  The Debian entries whose forms the morphological entries already
+// give lose those affixes (and the stem itself when it is given), so that a
+// word has no analysis without a part of speech beside one with it.
+//
+// The field and class names are described in the README of the host's
+// linguistic area.
+
+#include <hunspell.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// --- the sources ------------------------------------------------------------------------------
+
+struct Sources {
+    std::map<std::string, std::set<std::string>> wordnet;                 // pos -> lemmas
+    std::map<std::string, std::multimap<std::string, std::string>> exceptions; // pos -> form -> base
+    std::map<std::string, std::map<std::string, int>> tagged;            // form -> tag -> count
+};
+
+bool lowerWord(const std::string& w) {
+    if (w.empty() || !std::islower(static_cast<unsigned char>(w[0]))) return false;
+    for (char c : w)
+        if (!std::islower(static_cast<unsigned char>(c)) && c != '-' && c != '\'') return false;
+    return w.back() != '-' && w.back() != '\'';
+}
+
+bool letterWord(const std::string& w) {
+    if (w.empty() || !std::isalpha(static_cast<unsigned char>(w[0]))) return false;
+    for (char c : w)
+        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '-' && c != '\'' && c != '.') return false;
+    return w.back() != '-' && w.back() != '\'';
+}
+
+bool readWordNet(const std::string& dir, Sources& s) {
+    const std::pair<const char*, const char*> files[] = {{"noun", "noun"}, {"verb", "verb"}, {"adj", "adj"}, {"adv", "adv"}};
+    for (const auto& [file, pos] : files) {
+        std::ifstream index(dir + "/index." + file);
+        if (!index) return false;
+        for (std::string line; std::getline(index, line);) {
+            if (line.empty() || line[0] == ' ') continue; // the licence header
+            std::string lemma = line.substr(0, line.find(' '));
+            if (lowerWord(lemma)) s.wordnet[pos].insert(lemma);
+        }
+        std::ifstream exc(dir + "/" + file + ".exc");
+        if (!exc) return false;
+        for (std::string line; std::getline(exc, line);) {
+            std::istringstream f(line);
+            std::string form, base;
+            f >> form;
+            while (f >> base)
+                if (lowerWord(form) && lowerWord(base)) s.exceptions[pos].emplace(form, base);
+        }
+    }
+    return true;
+}
+
+// Lines of the form  word: { tag: count, tag: count }  (the word maybe quoted).
+bool readTagged(const std::string& path, Sources& s) {
+    std::ifstream in(path);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        std::size_t brace = line.find(": {");
+        if (brace == std::string::npos) continue;
+        std::string word = line.substr(0, brace);
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+        if (!letterWord(word)) continue;
+        std::string body = line.substr(brace + 3);
+        body = body.substr(0, body.find('}'));
+        std::istringstream f(body);
+        for (std::string item; std::getline(f, item, ',');) {
+            std::size_t colon = item.find(':');
+            if (colon == std::string::npos) continue;
+            std::string tag = item.substr(0, colon);
+            tag.erase(std::remove(tag.begin(), tag.end(), ' '), tag.end());
+            s.tagged[word][tag] += std::atoi(item.c_str() + colon + 1);
+        }
+    }
+    return !s.tagged.empty();
+}
+
+// Penn Treebank tag -> part of speech and inflection; empty pos for tags that
+// name no word class (punctuation, foreign words, the possessive ending).
+std::pair<std::string, std::string> classOfTag(const std::string& tag) {
+    static const std::map<std::string, std::pair<std::string, std::string>> classes = {
+        {"nn", {"noun", ""}},    {"nns", {"noun", "plural"}}, {"nnp", {"propn", ""}},  {"nnps", {"propn", "plural"}},
+        {"vb", {"verb", ""}},    {"vbp", {"verb", "pres"}},       {"vbz", {"verb", "3sg"}}, {"vbd", {"verb", "past"}},
+        {"vbn", {"verb", "ppart"}}, {"vbg", {"verb", "ing"}}, {"jj", {"adj", ""}},      {"jjr", {"adj", "comp"}},
+        {"jjs", {"adj", "sup"}}, {"rb", {"adv", ""}},         {"rbr", {"adv", "comp"}}, {"rbs", {"adv", "sup"}},
+        {"wrb", {"adv", ""}},    {"md", {"modal", ""}},       {"prp", {"pron", ""}},    {"wp", {"pron", ""}},
+        {"ex", {"pron", ""}},    {"prps", {"det", ""}},       {"wps", {"det", ""}},     {"det", {"det", ""}},
+        {"pdt", {"det", ""}},    {"wdt", {"det", ""}},        {"in", {"prep", ""}},     {"to", {"prep", ""}},
+        {"cc", {"conj", ""}},    {"cd", {"num", ""}},         {"uh", {"intj", ""}},     {"rp", {"part", ""}},
+    };
+    auto found = classes.find(tag);
+    return found == classes.end() ? std::pair<std::string, std::string>() : found->second;
+}
+
+// --- spelling rules of regular inflection --------------------------------------------------------
+
+bool isVowel(char c) { return std::string("aeiou").find(c) != std::string::npos; }
+bool isConsonant(char c) { return std::isalpha(static_cast<unsigned char>(c)) && !isVowel(c); }
+bool endsWith(const std::string& w, const std::string& tail) {
+    return w.size() >= tail.size() && w.compare(w.size() - tail.size(), tail.size(), tail) == 0;
+}
+int syllables(const std::string& w) {
+    int n = 0;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if ((isVowel(w[i]) || (w[i] == 'y' && i > 0)) && (i == 0 || !(isVowel(w[i - 1]) || w[i - 1] == 'y'))) ++n;
+    return n;
+}
+// Consonant-vowel-consonant at the end, the last consonant one that doubles ("stop", "plan").
+bool cvc(const std::string& w) {
+    std::size_t n = w.size();
+    return n >= 3 && isConsonant(w[n - 1]) && std::string("wxy").find(w[n - 1]) == std::string::npos &&
+           isVowel(w[n - 2]) && isConsonant(w[n - 3]) && !(n >= 4 && isVowel(w[n - 4]));
+}
+
+// The suffix classes that the dictionary's affix file defines; each makes one
+// kind of form from a lemma.  The flag characters are chosen per dictionary.
+enum Class {
+    PluralS, PluralEs, PluralIes,
+    ThirdS, ThirdEs, ThirdIes,
+    PastEd, PastD, PastIed, PastDouble,
+    IngIng, IngDropE, IngIeY, IngDouble,
+    CompEr, CompR, CompIer, CompDouble,
+    ClassCount
+};
+
+struct Candidate {
+    std::string form;
+    Class cls;
+};
+
+const char doubling[] = "bdgklmnprtvz";
+
+std::vector<Candidate> sibilantCandidates(const std::string& w, Class s, Class es, Class ies, bool preferEs) {
+    std::size_t n = w.size();
+    if (n >= 2 && w[n - 1] == 'y' && isConsonant(w[n - 2])) return {{w.substr(0, n - 1) + "ies", ies}};
+    if (endsWith(w, "s") || endsWith(w, "x") || endsWith(w, "z") || endsWith(w, "ch") || endsWith(w, "sh"))
+        return {{w + "es", es}};
+    if (n >= 2 && w[n - 1] == 'o' && isConsonant(w[n - 2])) {
+        if (preferEs) return {{w + "es", es}, {w + "s", s}};
+        return {{w + "s", s}, {w + "es", es}};
+    }
+    return {{w + "s", s}};
+}
+
+std::vector<Candidate> pluralCandidates(const std::string& w) {
+    return sibilantCandidates(w, PluralS, PluralEs, PluralIes, false);
+}
+std::vector<Candidate> thirdCandidates(const std::string& w) {
+    return sibilantCandidates(w, ThirdS, ThirdEs, ThirdIes, true);
+}
+std::vector<Candidate> pastCandidates(const std::string& w) {
+    std::size_t n = w.size();
+    if (endsWith(w, "e")) return {{w + "d", PastD}};
+    if (n >= 2 && w[n - 1] == 'y' && isConsonant(w[n - 2])) return {{w.substr(0, n - 1) + "ied", PastIed}};
+    if (cvc(w) && std::string(doubling).find(w.back()) != std::string::npos) {
+        Candidate doubled{w + w.back() + "ed", PastDouble}, plain{w + "ed", PastEd};
+        if (syllables(w) == 1) return {doubled, plain};
+        return {plain, doubled};
+    }
+    return {{w + "ed", PastEd}};
+}
+std::vector<Candidate> ingCandidates(const std::string& w) {
+    std::size_t n = w.size();
+    if (endsWith(w, "ie")) return {{w.substr(0, n - 2) + "ying", IngIeY}};
+    if (endsWith(w, "e") && !endsWith(w, "ee") && !endsWith(w, "oe") && !endsWith(w, "ye"))
+        return {{w.substr(0, n - 1) + "ing", IngDropE}, {w + "ing", IngIng}};
+    if (cvc(w) && std::string(doubling).find(w.back()) != std::string::npos) {
+        Candidate doubled{w + w.back() + "ing", IngDouble}, plain{w + "ing", IngIng};
+        if (syllables(w) == 1) return {doubled, plain};
+        return {plain, doubled};
+    }
+    return {{w + "ing", IngIng}};
+}
+std::vector<Candidate> compCandidates(const std::string& w) {
+    std::size_t n = w.size();
+    if (endsWith(w, "e")) return {{w + "r", CompR}};
+    if (n >= 2 && w[n - 1] == 'y' && isConsonant(w[n - 2])) return {{w.substr(0, n - 1) + "ier", CompIer}};
+    if (cvc(w) && std::string(doubling).find(w.back()) != std::string::npos && syllables(w) == 1)
+        return {{w + w.back() + "er", CompDouble}, {w + "er", CompEr}};
+    return {{w + "er", CompEr}};
+}
+
+// --- the morphological lexicon -----------------------------------------------------------------------
+
+// One lemma in one part of speech, with its forms by inflection.
+struct Lexeme {
+    std::map<std::string, std::set<std::string>> forms; // inflection -> explicit forms
+};
+using Lexicon = std::map<std::pair<std::string, std::string>, Lexeme>; // (lemma, pos)
+
+class Builder {
+public:
+    explicit Builder(const Sources& s) : s_(s) {}
+
+    bool known(const std::string& lemma, const std::string& pos) const {
+        if (auto f = s_.wordnet.find(pos); f != s_.wordnet.end() && f->second.count(lemma)) return true;
+        return lexicon_.count({lemma, pos}) != 0;
+    }
+
+    // The lemma of an inflected form, WordNet's way: the exception lists, then
+    // the regular endings, then the form itself when it is a lemma ("put").
+    std::string lemmaOf(const std::string& form, const std::string& pos, const std::string& infl) const {
+        std::string wnPos = pos == "propn" ? "noun" : pos;
+        if (auto e = s_.exceptions.find(wnPos); e != s_.exceptions.end()) {
+            auto range = e->second.equal_range(form);
+            for (auto it = range.first; it != range.second; ++it)
+                if (known(it->second, wnPos) || known(it->second, pos)) return it->second;
+            if (range.first != range.second) return range.first->second;
+        }
+        static const std::map<std::string, std::vector<std::pair<std::string, std::string>>> endings = {
+            {"plural", {{"ies", "y"}, {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"},
+                        {"men", "man"}, {"oes", "o"}, {"s", ""}}},
+            {"3sg", {{"ies", "y"}, {"es", "e"}, {"es", ""}, {"s", ""}}},
+            {"past", {{"ied", "y"}, {"ed", "e"}, {"ed", ""}}},
+            {"ppart", {{"ied", "y"}, {"ed", "e"}, {"ed", ""}}},
+            {"ing", {{"ying", "ie"}, {"ing", "e"}, {"ing", ""}}},
+            {"comp", {{"ier", "y"}, {"er", "e"}, {"er", ""}}},
+            {"sup", {{"iest", "y"}, {"est", "e"}, {"est", ""}}},
+        };
+        // Of the lemmas that the endings give, the longest ("uses" is "use", not "us").
+        std::string best;
+        if (auto rules = endings.find(infl); rules != endings.end()) {
+            for (const auto& [tail, replacement] : rules->second) {
+                if (!endsWith(form, tail) || form.size() <= tail.size()) continue;
+                std::string base = form.substr(0, form.size() - tail.size()) + replacement;
+                if ((known(base, wnPos) || known(base, pos)) && base.size() > best.size()) best = base;
+                // "stopped" -> "stop"
+                if (replacement.empty() && base.size() >= 3 && base.back() == base[base.size() - 2] &&
+                    known(base.substr(0, base.size() - 1), wnPos) && base.size() - 1 > best.size())
+                    best = base.substr(0, base.size() - 1);
+            }
+        }
+        return best.empty() ? form : best;
+    }
+
+    void build() {
+        // WordNet's lemmas.
+        for (const auto& [pos, lemmas] : s_.wordnet)
+            for (const std::string& lemma : lemmas) lexicon_[{lemma, pos}];
+        // The tagged lexicon's base forms first, so that its inflected forms find their lemmas.
+        std::vector<std::tuple<std::string, std::string, std::string>> inflected; // form, pos, infl
+        for (const auto& [form, tags] : s_.tagged) {
+            for (const auto& [tag, count] : tags) {
+                if (!significant(tags, tag)) continue;
+                auto [pos, infl] = classOfTag(tag);
+                if (pos.empty()) continue;
+                std::string word = form;
+                bool capital = std::isupper(static_cast<unsigned char>(form[0])) != 0;
+                if (pos != "propn") {
+                    std::string lower = form;
+                    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    // A capital at the start of a sentence: the word is there in lower case.
+                    if (capital && lower != form && s_.tagged.count(lower)) continue;
+                }
+                if (infl.empty())
+                    lexicon_[{word, pos}];
+                else
+                    inflected.emplace_back(word, pos, infl);
+            }
+        }
+        for (const auto& [form, pos, infl] : inflected) {
+            std::string lemma = lemmaOf(form, pos, infl);
+            // A present form is the lemma itself but for "am" and "are".
+            if (infl == "pres" && lemma == form)
+                lexicon_[{lemma, pos}];
+            else
+                lexicon_[{lemma, pos}].forms[infl].insert(form);
+        }
+        // The irregular forms of WordNet's exception lists.
+        for (const auto& [pos, list] : s_.exceptions) {
+            for (const auto& [form, base] : list) {
+                if (!known(base, pos)) continue;
+                Lexeme& lexeme = lexicon_[{base, pos}];
+                if (pos == "noun")
+                    lexeme.forms["plural"].insert(form);
+                else if (pos == "adj" || pos == "adv")
+                    lexeme.forms[endsWith(form, "st") ? "sup" : "comp"].insert(form);
+                else if (pos == "verb")
+                    addVerbException(lexeme, form);
+            }
+        }
+    }
+
+    // A rare tag of a frequent word is the corpus's noise ("is" as a plural noun).
+    static bool significant(const std::map<std::string, int>& tags, const std::string& tag) {
+        int total = 0;
+        for (const auto& [t, count] : tags) total += count;
+        auto found = tags.find(tag);
+        return found != tags.end() && !(total >= 10 && found->second * 50 < total);
+    }
+
+    const Lexicon& lexicon() const { return lexicon_; }
+    bool tagged(const std::string& form) const { return s_.tagged.count(form) != 0; }
+    // The tagged lexicon has the form, but never with the tag.
+    bool taggedOtherwise(const std::string& form, const std::string& tag) const {
+        auto t = s_.tagged.find(form);
+        return t != s_.tagged.end() && !significant(t->second, tag);
+    }
+    // WordNet has the form as a lemma of its own ("number" is no comparative of "numb").
+    bool lemmaElsewhere(const std::string& form) const {
+        for (const auto& [pos, lemmas] : s_.wordnet)
+            if (lemmas.count(form)) return true;
+        return false;
+    }
+
+private:
+    void addVerbException(Lexeme& lexeme, const std::string& form) {
+        // The tagged lexicon says which form it is; without it, the ending does.
+        if (auto t = s_.tagged.find(form); t != s_.tagged.end()) {
+            bool any = false;
+            for (const char* tag : {"vbd", "vbn", "vbz", "vbg", "vbp"})
+                if (t->second.count(tag) && significant(t->second, tag)) {
+                    lexeme.forms[classOfTag(tag).second].insert(form);
+                    any = true;
+                }
+            if (any) return;
+        }
+        if (endsWith(form, "ing"))
+            lexeme.forms["ing"].insert(form);
+        else if (endsWith(form, "s"))
+            lexeme.forms["3sg"].insert(form);
+        else if (endsWith(form, "en") || endsWith(form, "wn") || endsWith(form, "ne"))
+            lexeme.forms["ppart"].insert(form);
+        else {
+            lexeme.forms["past"].insert(form);
+            lexeme.forms["ppart"].insert(form);
+        }
+    }
+
+    const Sources& s_;
+    Lexicon lexicon_;
+};
+
+// --- Debian's dictionaries -----------------------------------------------------------------------
+
+struct Affix {
+    bool prefix = false;
+    std::string flag, strip, add, condition;
+};
+
+// A condition is a sequence of characters, "." and bracket classes.
+std::vector<std::string> conditionParts(const std::string& c) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < c.size();) {
+        if (c[i] == '[') {
+            std::size_t close = c.find(']', i);
+            if (close == std::string::npos) close = c.size() - 1;
+            parts.push_back(c.substr(i, close - i + 1));
+            i = close + 1;
+        } else {
+            // One UTF-8 character.
+            std::size_t len = 1;
+            while (i + len < c.size() && (static_cast<unsigned char>(c[i + len]) & 0xC0) == 0x80) ++len;
+            parts.push_back(c.substr(i, len));
+            i += len;
+        }
+    }
+    return parts;
+}
+
+bool partMatches(const std::string& part, char c) {
+    if (part == ".") return true;
+    if (part.size() >= 2 && part[0] == '[') {
+        bool negated = part[1] == '^';
+        std::string set = part.substr(negated ? 2 : 1, part.size() - (negated ? 3 : 2));
+        bool in = set.find(c) != std::string::npos;
+        return negated ? !in : in;
+    }
+    return part.size() == 1 && part[0] == c;
+}
+
+// The form that the affix makes of the word, or "" when its condition fails.
+// Conditions with non-ASCII characters are compared byte-wise, which English does not need.
+std::string applyAffix(const Affix& a, const std::string& word) {
+    std::vector<std::string> parts = conditionParts(a.condition);
+    if (parts.size() > word.size()) return "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        char c = a.prefix ? word[i] : word[word.size() - parts.size() + i];
+        if (!partMatches(parts[i], c)) return "";
+    }
+    if (a.prefix) {
+        if (word.compare(0, a.strip.size(), a.strip) != 0) return "";
+        return a.add + word.substr(a.strip.size());
+    }
+    if (!endsWith(word, a.strip) || a.strip.size() >= word.size()) return "";
+    return word.substr(0, word.size() - a.strip.size()) + a.add;
+}
+
+struct DebianDictionary {
+    std::string affText;
+    std::map<std::string, std::vector<Affix>> affixes; // flag -> rules
+    std::set<char> usedFlags;
+    std::vector<std::string> lines;                     // .dic entries
+};
+
+bool readDebian(const std::string& aff, const std::string& dic, DebianDictionary& d) {
+    std::ifstream a(aff), w(dic);
+    if (!a || !w) return false;
+    std::ostringstream text;
+    text << a.rdbuf();
+    d.affText = text.str();
+    if (d.affText.compare(0, 3, "\xEF\xBB\xBF") == 0) d.affText.erase(0, 3);
+    std::istringstream lines(d.affText);
+    static const std::set<std::string> flagDirectives = {"NOSUGGEST", "ONLYINCOMPOUND", "COMPOUNDRULE", "KEEPCASE",
+        "NEEDAFFIX", "FORBIDDENWORD", "COMPOUNDFLAG", "COMPOUNDBEGIN", "COMPOUNDMIDDLE", "COMPOUNDEND",
+        "CIRCUMFIX", "LEMMA_PRESENT", "WARN", "SUBSTANDARD", "NOSPLITSUGS", "FORCEUCASE", "COMPOUNDPERMITFLAG",
+        "COMPOUNDFORBIDFLAG"};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream f(line);
+        std::vector<std::string> tok;
+        for (std::string t; f >> t;) tok.push_back(t);
+        if (tok.empty()) continue;
+        if ((tok[0] == "PFX" || tok[0] == "SFX") && tok.size() >= 2) {
+            for (char c : tok[1]) d.usedFlags.insert(c);
+            if (tok.size() >= 5 && tok[2] != "Y" && tok[2] != "N") {
+                Affix x;
+                x.prefix = tok[0] == "PFX";
+                x.flag = tok[1];
+                x.strip = tok[2] == "0" ? "" : tok[2];
+                std::string add = tok[3];
+                if (std::size_t slash = add.find('/'); slash != std::string::npos) {
+                    for (char c : add.substr(slash + 1)) d.usedFlags.insert(c);
+                    add = add.substr(0, slash);
+                }
+                x.add = add == "0" ? "" : add;
+                x.condition = tok[4];
+                d.affixes[x.flag].push_back(x);
+            }
+        } else if (flagDirectives.count(tok[0])) {
+            for (std::size_t i = 1; i < tok.size(); ++i)
+                for (char c : tok[i]) d.usedFlags.insert(c);
+        }
+    }
+    std::string first;
+    std::getline(w, first); // the entry count
+    for (std::string line; std::getline(w, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        d.lines.push_back(line);
+        std::string head = line.substr(0, line.find_first_of(" \t"));
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if (head[i] == '/' && (i == 0 || head[i - 1] != '\\')) {
+                for (char c : head.substr(i + 1)) d.usedFlags.insert(c);
+                break;
+            }
+    }
+    return true;
+}
+
+// --- one dictionary -------------------------------------------------------------------------------
+
+struct Speller {
+    std::unique_ptr<Hunspell> h;
+    bool spell(const std::string& w) const { return h->spell(w); }
+};
+
+std::string capitalized(std::string w) {
+    if (!w.empty()) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+    return w;
+}
+
+struct Output {
+    std::vector<std::string> lines;
+    std::set<std::string> forms; // every form the morphological entries give
+};
+
+class DictionaryWriter {
+public:
+    DictionaryWriter(const Builder& b, const DebianDictionary& debian, const Speller& own, const Speller& other)
+        : b_(b), debian_(debian), own_(own), other_(other) {}
+
+    bool chooseFlags() {
+        const std::string pool = "$%&*;<>?[]|~`,{}@#^_=+0123456789()\"':.";
+        for (char c : pool) {
+            if (debian_.usedFlags.count(c)) continue;
+            if (flags_.size() < ClassCount)
+                flags_.push_back(c);
+            else if (!needAffix_) {
+                needAffix_ = c;
+                break;
+            }
+        }
+        return flags_.size() == ClassCount && needAffix_ != 0;
+    }
+
+    // Whether a form belongs in this dictionary: not when the Debian word list
+    // rejects it and the other region's accepts it.
+    bool regional(const std::string& form) const { return !own_.spell(form) && other_.spell(form); }
+    bool attested(const std::string& form) const { return own_.spell(form) || other_.spell(form) || b_.tagged(form); }
+
+    void write(const std::string& affPath, const std::string& dicPath) {
+        Output out;
+        for (const auto& [key, lexeme] : b_.lexicon()) addLexeme(key.first, key.second, lexeme, out);
+        std::size_t own = out.lines.size();
+        std::size_t kept = 0, trimmed = 0;
+        std::set<std::string> written;
+        for (const std::string& line : debian_.lines) {
+            std::vector<std::string> entries = debianEntries(line, out.forms);
+            if (entries.size() == 1 && entries.front() == line)
+                ++kept;
+            else if (!entries.empty())
+                ++trimmed;
+            for (const std::string& e : entries)
+                if (e.find('/') != std::string::npos || written.insert(e).second) out.lines.push_back(e);
+        }
+        std::ofstream aff(affPath), dic(dicPath);
+        aff << affText();
+        dic << out.lines.size() << "\n";
+        for (const std::string& l : out.lines) dic << l << "\n";
+        std::cout << dicPath << ": " << out.lines.size() << " entries (" << own << " with morphology, " << kept
+                  << " from the Debian list as they are, " << trimmed << " changed), " << out.forms.size()
+                  << " forms with morphology\n";
+    }
+
+private:
+    std::string flagsOf(const std::set<Class>& classes) const {
+        std::string f;
+        for (Class c : classes) f += flags_[c];
+        return f;
+    }
+
+    // Picks the first candidate that the word lists know, else the first.
+    static const Candidate& pick(const std::vector<Candidate>& cs, const DictionaryWriter& w) {
+        for (const Candidate& c : cs)
+            if (w.attested(c.form)) return c;
+        return cs.front();
+    }
+
+    void addLexeme(std::string lemma, const std::string& pos, const Lexeme& lexeme, Output& out) {
+        // Case and region: WordNet writes every lemma in lower case.
+        if (!own_.spell(lemma)) {
+            if (std::islower(static_cast<unsigned char>(lemma[0])) && own_.spell(capitalized(lemma)) &&
+                !b_.tagged(lemma))
+                lemma = capitalized(lemma);
+            else if (other_.spell(lemma))
+                return;
+        }
+        bool capital = std::isupper(static_cast<unsigned char>(lemma[0])) != 0;
+        auto cased = [&](std::string f) { return capital ? capitalized(f) : f; };
+        std::string base = lemma;
+        if (capital) base[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(base[0])));
+        bool lemmaKnown = own_.spell(lemma) || other_.spell(lemma);
+
+        std::set<Class> classes;
+        std::map<std::string, std::set<std::string>> extra; // inflection -> forms of their own
+        auto explicitForms = [&](const char* infl) {
+            std::set<std::string> forms;
+            if (auto f = lexeme.forms.find(infl); f != lexeme.forms.end())
+                for (const std::string& form : f->second)
+                    if (!regional(form)) forms.insert(form);
+            return forms;
+        };
+        // Regular forms through a class, others as entries of their own.
+        auto place = [&](const char* infl, const std::vector<Candidate>& candidates, bool addRegular) {
+            std::set<std::string> forms = explicitForms(infl);
+            bool regularUsed = false;
+            for (const std::string& form : forms) {
+                bool regular = false;
+                for (const Candidate& c : candidates)
+                    if (cased(c.form) == form) {
+                        classes.insert(c.cls);
+                        regular = regularUsed = true;
+                    }
+                if (!regular) extra[infl].insert(form);
+            }
+            if (forms.empty() && addRegular) {
+                const Candidate& c = pick(candidates, *this);
+                if (!regional(cased(c.form))) classes.insert(c.cls);
+            }
+            return !forms.empty();
+        };
+
+        // Two letters are mostly abbreviations and letters ("us", "ha", "i"), whose
+        // regular forms would be other words ("uses", "has", "is").
+        bool inflects = base.size() > 2;
+        if (pos == "noun") {
+            std::string plural = cased(pick(pluralCandidates(base), *this).form);
+            place("plural", pluralCandidates(base),
+                  inflects && (!lemmaKnown || attested(plural)) && !b_.taggedOtherwise(plural, "nns"));
+        } else if (pos == "propn") {
+            for (const std::string& f : explicitForms("plural")) extra["plural"].insert(f);
+        } else if (pos == "verb") {
+            for (const std::string& f : explicitForms("pres"))
+                if (f != lemma) extra["pres"].insert(f);
+            place("3sg", thirdCandidates(base), inflects);
+            place("ing", ingCandidates(base), inflects);
+            std::set<std::string> past = explicitForms("past"), ppart = explicitForms("ppart");
+            bool irregular = false;
+            std::vector<Candidate> pc = pastCandidates(base);
+            for (const auto* set : {&past, &ppart})
+                for (const std::string& f : *set) {
+                    bool regular = false;
+                    for (const Candidate& c : pc) regular = regular || cased(c.form) == f;
+                    irregular = irregular || !regular;
+                }
+            if (!irregular && (inflects || !past.empty() || !ppart.empty())) {
+                const Candidate* chosen = nullptr;
+                for (const Candidate& c : pc)
+                    if (past.count(cased(c.form)) || ppart.count(cased(c.form))) chosen = &c;
+                if (!chosen) chosen = &pick(pc, *this);
+                if (!regional(cased(chosen->form))) classes.insert(chosen->cls);
+            } else {
+                // A past without a participle serves as both ("left"), and so does a participle
+                // that does not look like one.
+                if (ppart.empty()) ppart = past;
+                if (past.empty())
+                    for (const std::string& f : ppart)
+                        if (!endsWith(f, "n")) past.insert(f);
+                for (const std::string& f : past) {
+                    bool regular = false;
+                    for (const Candidate& c : pc)
+                        if (cased(c.form) == f) {
+                            classes.insert(c.cls);
+                            regular = true;
+                        }
+                    if (!regular) extra["past"].insert(f);
+                }
+                for (const std::string& f : ppart) {
+                    bool regular = false;
+                    for (const Candidate& c : pc) regular = regular || cased(c.form) == f;
+                    if (!regular) extra["ppart"].insert(f);
+                }
+            }
+        } else if (pos == "adj" || pos == "adv") {
+            std::vector<Candidate> cc = compCandidates(base);
+            std::set<std::string> comp = explicitForms("comp"), sup = explicitForms("sup");
+            bool regularComp = false;
+            for (const std::string& f : comp) {
+                bool regular = false;
+                for (const Candidate& c : cc)
+                    if (cased(c.form) == f) {
+                        classes.insert(c.cls);
+                        regular = regularComp = true;
+                    }
+                if (!regular) extra["comp"].insert(f);
+            }
+            for (const std::string& f : sup) {
+                bool regular = false;
+                for (const Candidate& c : cc) {
+                    std::string s = c.form.substr(0, c.form.size() - 1) + "st";
+                    if (cased(s) == f) {
+                        classes.insert(c.cls);
+                        regular = true;
+                    }
+                }
+                if (!regular) extra["sup"].insert(f);
+            }
+            // Adjectives compare with "more" unless a word list knows the "-er" form.
+            if (pos == "adj" && comp.empty() && sup.empty()) {
+                const Candidate& c = pick(cc, *this);
+                if (inflects && attested(cased(c.form)) && !regional(cased(c.form)) &&
+                    !b_.taggedOtherwise(cased(c.form), "jjr") && !b_.lemmaElsewhere(cased(c.form)))
+                    classes.insert(c.cls);
+            }
+        }
+
+        // The lemma's entry, then the entries of its irregular forms.
+        std::string head = lemma;
+        std::string flags = flagsOf(classes);
+        if (auto extraFlags = nonAffixFlags_.find(lemma); extraFlags != nonAffixFlags_.end()) flags += extraFlags->second;
+        if (!flags.empty()) head += "/" + flags;
+        std::string line = head + "\tpo:" + pos;
+        std::set<std::string> allomorphs;
+        for (const auto& [infl, forms] : extra)
+            for (const std::string& f : forms)
+                if (f != lemma) allomorphs.insert(f);
+        for (const std::string& f : allomorphs) line += " al:" + f;
+        out.lines.push_back(line);
+        out.forms.insert(lemma);
+        for (Class c : classes)
+            for (const std::string& f : formsOfClass(base, c)) out.forms.insert(cased(f));
+        static const char* order[] = {"plural", "pres", "3sg", "past", "ppart", "ing", "comp", "sup"};
+        for (const char* infl : order) {
+            auto f = extra.find(infl);
+            if (f == extra.end()) continue;
+            for (const std::string& form : f->second) {
+                out.lines.push_back(form + "\tst:" + lemma + " po:" + pos + " is:" + infl);
+                out.forms.insert(form);
+            }
+        }
+    }
+
+    static std::vector<std::string> formsOfClass(const std::string& w, Class c) {
+        std::size_t n = w.size();
+        std::string stemY = n ? w.substr(0, n - 1) : w;
+        switch (c) {
+        case PluralS: case ThirdS: return {w + "s"};
+        case PluralEs: case ThirdEs: return {w + "es"};
+        case PluralIes: case ThirdIes: return {stemY + "ies"};
+        case PastEd: return {w + "ed"};
+        case PastD: return {w + "d"};
+        case PastIed: return {stemY + "ied"};
+        case PastDouble: return {w + w.back() + "ed"};
+        case IngIng: return {w + "ing"};
+        case IngDropE: return {stemY + "ing"};
+        case IngIeY: return {n >= 2 ? w.substr(0, n - 2) + "ying" : w};
+        case IngDouble: return {w + w.back() + "ing"};
+        case CompEr: return {w + "er", w + "est"};
+        case CompR: return {w + "r", w + "st"};
+        case CompIer: return {stemY + "ier", stemY + "iest"};
+        case CompDouble: return {w + w.back() + "er", w + w.back() + "est"};
+        default: return {};
+        }
+    }
+
+public:
+    // Debian's flags that are no affixes ("!" keeps a word out of suggestions), by word;
+    // the morphological entry of the same word carries them.
+    void collectNonAffixFlags() {
+        for (const std::string& line : debian_.lines) {
+            std::string head = line.substr(0, line.find_first_of(" \t"));
+            std::size_t slash = head.find('/');
+            if (slash == std::string::npos || slash == 0) continue;
+            std::string flags;
+            for (char c : head.substr(slash + 1))
+                if (!debian_.affixes.count(std::string(1, c))) flags += c;
+            if (!flags.empty()) nonAffixFlags_[head.substr(0, slash)] += flags;
+        }
+    }
+
+private:
+    // The Debian entry without the affixes that make a form that the morphological
+    // entries give (that form would have a second analysis, without a part of
+    // speech); the other forms of such an affix become entries of their own.
+    // Nothing is left of an entry whose forms are all given.
+    std::vector<std::string> debianEntries(const std::string& line, const std::set<std::string>& forms) const {
+        std::size_t end = line.find_first_of(" \t");
+        std::string head = line.substr(0, end), rest = end == std::string::npos ? "" : line.substr(end);
+        std::size_t slash = std::string::npos;
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if (head[i] == '/' && i > 0 && head[i - 1] != '\\') {
+                slash = i;
+                break;
+            }
+        std::string word = head.substr(0, slash);
+        std::string flags = slash == std::string::npos ? "" : head.substr(slash + 1);
+        bool stemGiven = forms.count(word) != 0;
+        auto rulesOf = [&](char c) -> const std::vector<Affix>* {
+            auto found = debian_.affixes.find(std::string(1, c));
+            return found == debian_.affixes.end() ? nullptr : &found->second;
+        };
+        // What each affix makes: alone, and combined with the entry's affixes of the other kind.
+        auto madeBy = [&](char c) {
+            std::vector<std::string> made;
+            for (const Affix& a : *rulesOf(c)) {
+                std::string f = applyAffix(a, word);
+                if (f.empty()) continue;
+                made.push_back(f);
+                for (char d : flags) {
+                    const std::vector<Affix>* other = rulesOf(d);
+                    if (!other || other->front().prefix == a.prefix) continue;
+                    for (const Affix& b : *other) {
+                        std::string g = a.prefix ? applyAffix(b, f) : std::string();
+                        if (!a.prefix)
+                            if (std::string p = applyAffix(b, word); !p.empty()) g = applyAffix(a, p);
+                        if (!g.empty()) made.push_back(g);
+                    }
+                }
+            }
+            return made;
+        };
+        std::string keptFlags;
+        bool affixLeft = false;
+        std::set<std::string> ownEntries;
+        for (char c : flags) {
+            if (!rulesOf(c)) {
+                if (!stemGiven) keptFlags += c;
+                continue;
+            }
+            std::vector<std::string> made = madeBy(c);
+            bool clash = std::any_of(made.begin(), made.end(), [&](const std::string& f) { return forms.count(f) != 0; });
+            if (!clash) {
+                keptFlags += c;
+                affixLeft = true;
+                continue;
+            }
+            for (const std::string& f : made)
+                if (!forms.count(f)) ownEntries.insert(f);
+        }
+        std::vector<std::string> out;
+        if (!stemGiven)
+            out.push_back(keptFlags == flags ? line : word + (keptFlags.empty() ? "" : "/" + keptFlags) + rest);
+        else if (affixLeft)
+            out.push_back(word + "/" + keptFlags + needAffix_ + rest);
+        for (const std::string& f : ownEntries) out.push_back(f);
+        return out;
+    }
+
+    std::string affText() const {
+        std::ostringstream a;
+        a << debian_.affText;
+        if (!debian_.affText.empty() && debian_.affText.back() != '\n') a << "\n";
+        a << "\n# Morphology: the classes of regular inflection.  Their fields are st: (stem),\n"
+             "# po: (part of speech), is: (inflection) and al: (other forms of a lemma).\n";
+        a << "NEEDAFFIX " << needAffix_ << "\n\n";
+        auto sfx = [&](Class c, std::vector<std::tuple<std::string, std::string, std::string, std::string>> rules) {
+            a << "SFX " << flags_[c] << " Y " << rules.size() << "\n";
+            for (const auto& [strip, add, cond, morph] : rules)
+                a << "SFX " << flags_[c] << " " << strip << " " << add << " " << cond << " " << morph << "\n";
+            a << "\n";
+        };
+        sfx(PluralS, {{"0", "s", ".", "is:plural"}});
+        sfx(PluralEs, {{"0", "es", ".", "is:plural"}});
+        sfx(PluralIes, {{"y", "ies", "y", "is:plural"}});
+        sfx(ThirdS, {{"0", "s", ".", "is:3sg"}});
+        sfx(ThirdEs, {{"0", "es", ".", "is:3sg"}});
+        sfx(ThirdIes, {{"y", "ies", "y", "is:3sg"}});
+        // The participle rule first: Hunspell lists the analyses in reverse, the past first.
+        sfx(PastEd, {{"0", "ed", ".", "is:ppart"}, {"0", "ed", ".", "is:past"}});
+        sfx(PastD, {{"0", "d", ".", "is:ppart"}, {"0", "d", ".", "is:past"}});
+        sfx(PastIed, {{"y", "ied", "y", "is:ppart"}, {"y", "ied", "y", "is:past"}});
+        std::vector<std::tuple<std::string, std::string, std::string, std::string>> pastDouble, ingDouble, compDouble;
+        for (const char* c = doubling; *c; ++c) {
+            std::string s(1, *c);
+            pastDouble.emplace_back("0", s + "ed", s, "is:ppart");
+            pastDouble.emplace_back("0", s + "ed", s, "is:past");
+            ingDouble.emplace_back("0", s + "ing", s, "is:ing");
+            compDouble.emplace_back("0", s + "er", s, "is:comp");
+            compDouble.emplace_back("0", s + "est", s, "is:sup");
+        }
+        sfx(PastDouble, pastDouble);
+        sfx(IngIng, {{"0", "ing", ".", "is:ing"}});
+        sfx(IngDropE, {{"e", "ing", "e", "is:ing"}});
+        sfx(IngIeY, {{"ie", "ying", "ie", "is:ing"}});
+        sfx(IngDouble, ingDouble);
+        sfx(CompEr, {{"0", "er", ".", "is:comp"}, {"0", "est", ".", "is:sup"}});
+        sfx(CompR, {{"0", "r", ".", "is:comp"}, {"0", "st", ".", "is:sup"}});
+        sfx(CompIer, {{"y", "ier", "y", "is:comp"}, {"y", "iest", "y", "is:sup"}});
+        sfx(CompDouble, compDouble);
+        return a.str();
+    }
+
+    const Builder& b_;
+    const DebianDictionary& debian_;
+    const Speller& own_;
+    const Speller& other_;
+    std::string flags_;
+    char needAffix_ = 0;
+    std::map<std::string, std::string> nonAffixFlags_;
+};
+
+// Whether the new dictionary accepts what the Debian one does: each entry's word,
+// its forms with one affix, and with a prefix and a suffix that combine.
+void reportCoverage(const DebianDictionary& d, const Speller& debian, Hunspell&& made, const std::string& name) {
+    std::size_t checked = 0, missing = 0;
+    std::vector<std::string> examples;
+    auto check = [&](const std::string& w) {
+        if (w.empty() || !debian.spell(w)) return;
+        ++checked;
+        if (made.spell(w)) return;
+        ++missing;
+        if (examples.size() < 12) examples.push_back(w);
+    };
+    for (const std::string& line : d.lines) {
+        std::string head = line.substr(0, line.find_first_of(" \t"));
+        std::size_t slash = head.find('/');
+        std::string word = head.substr(0, slash), flags = slash == std::string::npos ? "" : head.substr(slash + 1);
+        check(word);
+        std::vector<std::string> prefixed;
+        for (char c : flags) {
+            auto rules = d.affixes.find(std::string(1, c));
+            if (rules == d.affixes.end()) continue;
+            for (const Affix& a : rules->second) {
+                std::string f = applyAffix(a, word);
+                check(f);
+                if (a.prefix && !f.empty()) prefixed.push_back(f);
+            }
+        }
+        for (const std::string& p : prefixed)
+            for (char c : flags) {
+                auto rules = d.affixes.find(std::string(1, c));
+                if (rules == d.affixes.end() || rules->second.front().prefix) continue;
+                for (const Affix& a : rules->second) check(applyAffix(a, p));
+            }
+    }
+    std::cout << name << ": accepts " << (checked - missing) << " of " << checked
+              << " words that the Debian dictionary accepts";
+    for (const std::string& e : examples) std::cout << (e == examples.front() ? "; not: " : " ") << e;
+    std::cout << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool checkCoverage = argc == 6 && std::string(argv[1]) == "--check";
+    if (checkCoverage) ++argv, --argc;
+    if (argc != 5) {
+        std::cerr << "usage: make_en_dictionary [--check] WORDNET_DIR TAGGER_LEXICON HUNSPELL_DIR OUTPUT_DIR\n";
+        return 2;
+    }
+    const std::string wordnet = argv[1], tagger = argv[2], hunspell = argv[3], out = argv[4];
+    Sources sources;
+    if (!readWordNet(wordnet, sources)) {
+        std::cerr << "make_en_dictionary: cannot read the WordNet database in " << wordnet << "\n";
+        return 1;
+    }
+    if (!readTagged(tagger, sources)) {
+        std::cerr << "make_en_dictionary: cannot read the tagged lexicon " << tagger << "\n";
+        return 1;
+    }
+    Builder builder(sources);
+    builder.build();
+
+    const char* regions[] = {"en_US", "en_GB"};
+    DebianDictionary debian[2];
+    Speller spellers[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string aff = hunspell + "/" + regions[i] + ".aff", dic = hunspell + "/" + regions[i] + ".dic";
+        if (!readDebian(aff, dic, debian[i])) {
+            std::cerr << "make_en_dictionary: cannot read " << aff << " and " << dic << "\n";
+            return 1;
+        }
+        spellers[i].h = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+    }
+    for (int i = 0; i < 2; ++i) {
+        DictionaryWriter writer(builder, debian[i], spellers[i], spellers[1 - i]);
+        if (!writer.chooseFlags()) {
+            std::cerr << "make_en_dictionary: no free affix flags left in " << regions[i] << ".aff\n";
+            return 1;
+        }
+        writer.collectNonAffixFlags();
+        std::string aff = out + "/" + regions[i] + ".aff", dic = out + "/" + regions[i] + ".dic";
+        writer.write(aff, dic);
+        if (checkCoverage) reportCoverage(debian[i], spellers[i], Hunspell(aff.c_str(), dic.c_str()), dic);
+    }
+    return 0;
+}
