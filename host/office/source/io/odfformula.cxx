@@ -103,6 +103,8 @@ std::string formulaFromFile(const std::string& formula) {
             }
             out += referenceFromFile(f.substr(i + 1, j - i - 1));
             i = j;
+        } else if (c == ';') {
+            out += ',';
         } else {
             out += c;
         }

@@ -7,15 +7,17 @@
 // that the stand-in cannot evaluate keeps its text.  Not visible outside
 // libmergedqx.
 
+#include <sal/types.h>
+
 #include <string>
 
 namespace officehost::io {
 
 // The stand-in's formula for the file's; the text as it is when it has no
-// known namespace prefix.
-std::string formulaFromFile(const std::string& formula);
+// known namespace prefix.  (The two translations are exported for the tests.)
+QX_DLLPUBLIC_EXPORT std::string formulaFromFile(const std::string& formula);
 // The file's formula ("of:=...") for the stand-in's ("=...").
-std::string formulaToFile(const std::string& formula);
+QX_DLLPUBLIC_EXPORT std::string formulaToFile(const std::string& formula);
 // A reference of the file ("$Sheet1.$A$1:.$B$2") in the stand-in's words ("$Sheet1!$A$1:$B$2").
 std::string referenceFromFile(const std::string& reference);
 // A block of the stand-in ("Sheet1!A1:B2", or "A1" with the sheet given) in the file's words.

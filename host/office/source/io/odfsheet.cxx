@@ -364,17 +364,18 @@ private:
             bool hasContent = false;
             for (const auto& c : r.children)
                 if ((c.is("table:table-cell") || c.is("table:covered-table-cell")) && hasCellContent(c)) hasContent = true;
+            if (!hasContent && (height < 0 || height == 452 || n > 1000)) {
+                // Empty rows only move on; a size on many of them is the
+                // writer's way of filling the sheet and is not kept.
+                row += n;
+                continue;
+            }
             for (std::int64_t i = 0; i < n && row < kRows; ++i, ++row) {
                 if (height >= 0 && height != 452) {
                     Reference<vx::beans::XPropertySet> rp(rows->getByIndex(static_cast<std::int32_t>(row)), REF_QUERY_THROW);
                     rp->setPropertyValue(u"Height", Any(height));
                 }
                 if (hasContent) readRow(sheet, r, static_cast<std::int32_t>(row));
-                // Repeated rows with content repeat it; empty ones only move on.
-                if (!hasContent && height < 0) {
-                    row += n - i;
-                    break;
-                }
             }
         }
     }
