@@ -64,6 +64,15 @@ void writeSpreadsheet(const ::zel::uno::Reference<::com::qam::vexo::frame::XMode
 void readDrawing(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model, const ReadContext& context);
 void writeDrawing(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model, WrittenDocument& out);
 
+// Character attributes (weight, posture, underline, strike-through, font
+// name and size, colour) of a style's text-properties and the text styles it
+// inherits from, as the model names them; later ones replace earlier ones.
+void characterAttributes(const ReadContext& context, const std::string& styleName,
+                         std::vector<::com::qam::vexo::beans::PropertyValue>& into);
+// The text-properties attributes (" fo:font-weight=\"bold\"...") of the character
+// attributes that are set directly on a range (all of them without XPropertyState).
+std::string characterAttributesXml(const ::zel::uno::Reference<::com::qam::vexo::beans::XPropertySet>& range);
+
 // A length ("2.5cm", "12pt", "0.5in", "10mm", "3pc", "96px") in 1/100 mm;
 // FileProblem for a negative, non-finite or unreadable one.
 std::int32_t lengthIn100thMM(const std::string& text, const std::string& what);

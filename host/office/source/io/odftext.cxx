@@ -667,7 +667,9 @@ private:
     }
 
     // The text-properties attributes of the direct character attributes.
-    std::string textProperties(const Reference<vx::beans::XPropertySet>& props, const Reference<vx::beans::XPropertyState>& state) {
+public:
+    static std::string textProperties(const Reference<vx::beans::XPropertySet>& props,
+                                      const Reference<vx::beans::XPropertyState>& state) {
         std::string s;
         for (const char16_t* name : kCharProps) {
             if (state.is() && state->getPropertyState(name16(name)) != vx::beans::PropertyState_DIRECT_VALUE) continue;
@@ -710,6 +712,7 @@ private:
         return s;
     }
 
+private:
     void writeParagraph(const Reference<XInterface>& paragraph, const Reference<vx::beans::XPropertySet>& props) {
         OUString styleName;
         props->getPropertyValue(u"ParaStyleName") >>= styleName;
@@ -898,6 +901,19 @@ private:
 };
 
 } // namespace
+
+void characterAttributes(const ReadContext& context, const std::string& styleName, std::vector<PropertyValue>& into) {
+    CharProps props;
+    for (const auto& p : into) props[std::u16string(p.Name.getStr(), static_cast<std::size_t>(p.Name.getLength()))] = p.Value;
+    styleTextProperties(context, styleName, props);
+    into.clear();
+    for (const auto& [name, value] : props)
+        into.push_back(PropertyValue{OUString(name.data(), static_cast<std::int32_t>(name.size())), 0, value, {}});
+}
+
+std::string characterAttributesXml(const Reference<vx::beans::XPropertySet>& range) {
+    return TextWriter::textProperties(range, Reference<vx::beans::XPropertyState>(range, REF_QUERY));
+}
 
 void readText(const Reference<vx::frame::XModel>& model, const ReadContext& context) {
     Reference<vx::text::XTextDocument> doc(model, REF_QUERY_THROW);
