@@ -4,3 +4,6 @@ find_package(LibXml2 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(mergedqx PRIVATE LibXml2::LibXml2 PkgConfig::LIBZIP)
+
+# Opening and saving large documents (release builds with benchmarks).
+qx_benchmark(odf_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../tests/io/bench/odf_bench.cc LIBS mergedqx salqx)
