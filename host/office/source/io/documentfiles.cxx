@@ -224,17 +224,26 @@ bool chooseFlat(Kind kind, const Location& where, const Sequence<vx::beans::Prop
                                              ustr(info.package) + u" or " + ustr(info.flat) + u")");
 }
 
-std::string assembleFlat(const KindInfo& info, const WrittenDocument& doc) {
-    XmlWriter out;
-    out.start("office:document");
+// Starts the root element of one of the file's XML documents.
+void startRoot(XmlWriter& out, const char* root) {
+    out.start(root);
     out.namespaces();
     out.attribute("office:version", "1.2");
-    out.attribute("office:mimetype", info.mimetype);
+}
+
+void writeMeta(XmlWriter& out) {
     out.start("office:meta");
     out.start("meta:generator");
     out.text("corvane stand-in host");
     out.end();
     out.end();
+}
+
+std::string assembleFlat(const KindInfo& info, const WrittenDocument& doc) {
+    XmlWriter out;
+    startRoot(out, "office:document");
+    out.attribute("office:mimetype", info.mimetype);
+    writeMeta(out);
     out.start("office:styles");
     out.raw(doc.styles);
     out.end();
@@ -268,9 +277,7 @@ void store(const Reference<vx::frame::XModel>& model, const Location& where, boo
         return;
     }
     XmlWriter content;
-    content.start("office:document-content");
-    content.namespaces();
-    content.attribute("office:version", "1.2");
+    startRoot(content, "office:document-content");
     content.start("office:automatic-styles");
     content.raw(doc.automaticStyles);
     content.end();
@@ -279,9 +286,7 @@ void store(const Reference<vx::frame::XModel>& model, const Location& where, boo
     content.end();
     content.end();
     XmlWriter styles;
-    styles.start("office:document-styles");
-    styles.namespaces();
-    styles.attribute("office:version", "1.2");
+    startRoot(styles, "office:document-styles");
     styles.start("office:styles");
     styles.raw(doc.styles);
     styles.end();
@@ -293,14 +298,8 @@ void store(const Reference<vx::frame::XModel>& model, const Location& where, boo
     styles.end();
     styles.end();
     XmlWriter meta;
-    meta.start("office:document-meta");
-    meta.namespaces();
-    meta.attribute("office:version", "1.2");
-    meta.start("office:meta");
-    meta.start("meta:generator");
-    meta.text("corvane stand-in host");
-    meta.end();
-    meta.end();
+    startRoot(meta, "office:document-meta");
+    writeMeta(meta);
     meta.end();
     std::vector<PackageEntry> entries;
     entries.push_back({"content.xml", "text/xml", content.take()});

@@ -68,6 +68,18 @@ std::size_t rangeColon(const std::string& s) {
     return std::string::npos;
 }
 
+// The index of the quote that ends the string starting at i (doubled quotes
+// stay inside), or the end of the text.
+std::size_t stringEnd(const std::string& f, std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < f.size()) {
+        if (f[j] == '"' && j + 1 < f.size() && f[j + 1] == '"') j += 2;
+        else if (f[j] == '"') break;
+        else ++j;
+    }
+    return j;
+}
+
 } // namespace
 
 std::string referenceFromFile(const std::string& reference) {
@@ -86,12 +98,7 @@ std::string formulaFromFile(const std::string& formula) {
         const char c = f[i];
         if (c == '"') {
             // A string: copied as it is, doubled quotes included.
-            std::size_t j = i + 1;
-            while (j < f.size()) {
-                if (f[j] == '"' && j + 1 < f.size() && f[j + 1] == '"') j += 2;
-                else if (f[j] == '"') break;
-                else ++j;
-            }
+            const std::size_t j = stringEnd(f, i);
             out += f.substr(i, j + 1 - i);
             i = j;
         } else if (c == '[') {
@@ -143,12 +150,7 @@ std::string formulaToFile(const std::string& formula) {
     while (i < f.size()) {
         const char c = f[i];
         if (c == '"') {
-            std::size_t j = i + 1;
-            while (j < f.size()) {
-                if (f[j] == '"' && j + 1 < f.size() && f[j + 1] == '"') j += 2;
-                else if (f[j] == '"') break;
-                else ++j;
-            }
+            const std::size_t j = stringEnd(f, i);
             out += f.substr(i, j + 1 - i);
             i = j + 1;
             continue;

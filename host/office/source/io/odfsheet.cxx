@@ -521,12 +521,7 @@ private:
     }
 
     static std::string attr(const std::string& name, const std::string& value) {
-        XmlWriter a(false);
-        a.start("x");
-        a.attribute(name, value);
-        a.end();
-        std::string s = a.take();
-        return s.substr(2, s.size() - 5);
+        return XmlWriter::attributeText(name, value);
     }
 
     std::string dataStyle(std::int32_t key) {

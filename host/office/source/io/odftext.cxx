@@ -642,14 +642,7 @@ private:
         const std::string name = (family == "paragraph" ? "P" : "T") + std::to_string(autoNames_.size() + 1);
         autoNames_.emplace(key, name);
         autos_.raw("<style:style style:name=\"" + name + "\" style:family=\"" + family + "\"");
-        if (!parent.empty()) {
-            XmlWriter a(false);
-            a.start("x");
-            a.attribute("style:parent-style-name", parent);
-            a.end();
-            std::string attr = a.take();
-            autos_.raw(attr.substr(2, attr.size() - 5));  // the attribute alone
-        }
+        if (!parent.empty()) autos_.raw(XmlWriter::attributeText("style:parent-style-name", parent));
         autos_.raw(">");
         if (!paraProps.empty()) autos_.raw("<style:paragraph-properties" + paraProps + "/>");
         if (!textProps.empty()) autos_.raw("<style:text-properties" + textProps + "/>");
@@ -658,12 +651,7 @@ private:
     }
 
     static std::string attr(const std::string& name, const std::string& value) {
-        XmlWriter a(false);
-        a.start("x");
-        a.attribute(name, value);
-        a.end();
-        std::string s = a.take();
-        return s.substr(2, s.size() - 5);
+        return XmlWriter::attributeText(name, value);
     }
 
     // The text-properties attributes of the direct character attributes.

@@ -249,24 +249,27 @@ void XmlWriter::start(std::string_view name) {
     inStart_ = true;
 }
 
-void XmlWriter::attribute(std::string_view name, std::string_view value) {
-    out_ += ' ';
-    out_ += name;
-    out_ += "=\"";
+std::string XmlWriter::attributeText(std::string_view name, std::string_view value) {
+    std::string out = " ";
+    out += name;
+    out += "=\"";
     for (char c : value) {
         switch (c) {
-        case '&': out_ += "&amp;"; break;
-        case '<': out_ += "&lt;"; break;
-        case '>': out_ += "&gt;"; break;
-        case '"': out_ += "&quot;"; break;
-        case '\n': out_ += "&#10;"; break;
-        case '\t': out_ += "&#9;"; break;
-        case '\r': out_ += "&#13;"; break;
-        default: out_ += c;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
         }
     }
-    out_ += '"';
+    out += '"';
+    return out;
 }
+
+void XmlWriter::attribute(std::string_view name, std::string_view value) { out_ += attributeText(name, value); }
 
 void XmlWriter::text(std::string_view text) {
     closeStart();

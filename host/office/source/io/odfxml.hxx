@@ -60,6 +60,9 @@ public:
     void raw(std::string_view xml);
     void start(std::string_view name);
     void attribute(std::string_view name, std::string_view value);
+    // An attribute as text (" name=\"value\"", escaped) for fragments that are
+    // put together before they are written.
+    static std::string attributeText(std::string_view name, std::string_view value);
     void text(std::string_view text);
     void end();
     // Writes a whole run of text with ODF's space rules: runs of spaces as
