@@ -5,8 +5,9 @@
 //
 // Ownership runs desktop -> frame -> controller -> model.  A frame knows its
 // desktop, a controller its frame and a model its controllers only by plain
-// pointers, which the owners clear when they let go.  There are no windows,
-// no loading from URLs and no dispatch.
+// pointers, which the owners clear when they let go.  The desktop opens
+// document files (XDocumentOpener, through io/documentfiles.hxx); there are no
+// windows and no dispatch.
 
 #include <officehost/desktop.hxx>
 #include <officehost/services.hxx>

@@ -276,7 +276,7 @@ private:
         fill.pendingProps = std::move(paraProps);
 
         Run run{fill, {}, {}};
-        readInline(run, node, charProps, true);
+        readInline(run, node, charProps);
         run.flush();
     }
 
@@ -301,7 +301,7 @@ private:
         }
     };
 
-    void readInline(Run& run, const XmlNode& node, const CharProps& props, bool top = false) {
+    void readInline(Run& run, const XmlNode& node, const CharProps& props) {
         for (const auto& child : node.children) {
             if (child.isText()) {
                 std::string collapsed;
@@ -352,7 +352,6 @@ private:
                 readInline(run, child, props);
             }
         }
-        (void)top;
     }
 
     void readNote(Fill& fill, const XmlNode& node) {
