@@ -5,10 +5,14 @@
 // a placeholder, skips a slide, colours a background and prints what the view
 // has selected.
 //
-//   build/dev/program/corvane-presentation-tour
+//   build/dev/program/corvane-presentation-tour [FILE]
+//
+// Given a file (.odp or .fodp), it opens that deck instead, lists its slides
+// and shapes and stops there.
 
 #include <corvane/XFactory.hxx>
 
+#include <com/qam/vexo/document/documentfiles.hxx>
 #include <com/qam/vexo/drawing/drawing.hxx>
 #include <com/qam/vexo/lang/interfaces.hxx>
 #include <com/qam/vexo/presentation/presentation.hxx>
@@ -101,8 +105,13 @@ void list(const Reference<XPresentation>& presentation) {
     }
 }
 
-int run() {
-    buildDeck();
+int run(const char* file) {
+    if (file) {
+        Reference<vx::document::XDocumentOpener> opener(officehost::getDesktop(), REF_QUERY_THROW);
+        opener->openDocument(OUString::fromUtf8(file), {});
+    } else {
+        buildDeck();
+    }
 
     OString error;
     cppu::ComponentConstructorFunction entry =
@@ -119,6 +128,7 @@ int run() {
     std::cout << "presentation \"" << presentation->getName() << "\", " << presentation->getPageWidth() << " x "
               << presentation->getPageHeight() << " points\n";
     list(presentation);
+    if (file) return 0;  // a deck of the user's: walked, not changed
 
     // A new paragraph on the outline of slide 1, bold and orange, one level in.
     Reference<XShape> outline = presentation->getSlides()[1]->getShapes()[1];
@@ -152,11 +162,15 @@ int run() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::cerr << "usage: corvane-presentation-tour [FILE]\n";
+        return 2;
+    }
     officehost::initProcessContext();
     int status = 1;
     try {
-        status = run();
+        status = run(argc == 2 ? argv[1] : nullptr);
     } catch (const ::zel::uno::Exception& e) {
         std::cerr << "corvane-presentation-tour: " << e.Message << "\n";
     }

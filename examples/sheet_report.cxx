@@ -1,12 +1,14 @@
 // corvane-sheet-report: starts the host stand-in, opens a spreadsheet, gets the
 // scripting factory from libcorvane.so the way the host's service manager does,
 // fills and formats a small sales table with totals, and prints the sheet; then
-// puts a chart of the table on the sheet and prints a pivot table of orders.
+// puts a chart of the table on the sheet and prints a pivot table of orders,
+// and saves the workbook as report.ods (or the file named).
 //
-//   build/dev/program/corvane-sheet-report
+//   build/dev/program/corvane-sheet-report [FILE]
 
 #include <corvane/XFactory.hxx>
 
+#include <com/qam/vexo/document/documentfiles.hxx>
 #include <comphelper/processfactory.hxx>
 #include <cppu/servicemanager.hxx>
 #include <officehost/desktop.hxx>
@@ -33,7 +35,7 @@ std::string show(const Any& value) {
     return OUString::number(d).toUtf8().getStr();
 }
 
-int run() {
+int run(const char* file) {
     officehost::openSpreadsheetDocument();
 
     OString error;
@@ -99,16 +101,25 @@ int run() {
         for (const auto& v : r) std::cout << std::left << std::setw(10) << show(v);
         std::cout << "\n";
     }
+
+    Reference<::com::qam::vexo::document::XDocumentFile> saved(officehost::getDesktop()->getCurrentComponent(),
+                                                                ::zel::uno::REF_QUERY_THROW);
+    saved->saveDocumentAs(OUString::fromUtf8(file), {});
+    std::cout << "saved " << saved->getLocation() << "\n";
     return 0;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::cerr << "usage: corvane-sheet-report [FILE]\n";
+        return 2;
+    }
     officehost::initProcessContext();
     int status = 1;
     try {
-        status = run();
+        status = run(argc == 2 ? argv[1] : "report.ods");
     } catch (const ::zel::uno::Exception& e) {
         std::cerr << "corvane-sheet-report: " << e.Message << "\n";
     }

@@ -1,11 +1,14 @@
 // corvane-text-tree: starts the host stand-in, opens a text document, gets the
 // scripting factory from libcorvane.so the way the host's service manager
 // does, writes a few paragraphs with attributes and prints the element tree.
+// Given a file (.odt or .fodt), it opens that document instead and prints its
+// tree as it is.
 //
-//   build/dev/program/corvane-text-tree
+//   build/dev/program/corvane-text-tree [FILE]
 
 #include <corvane/XFactory.hxx>
 
+#include <com/qam/vexo/document/documentfiles.hxx>
 #include <comphelper/processfactory.hxx>
 #include <cppu/servicemanager.hxx>
 #include <officehost/desktop.hxx>
@@ -74,8 +77,14 @@ void print(const Reference<XElement>& element, int depth) {
     for (std::int32_t i = 0; i < container->getNumChildren(); ++i) print(container->getChild(i), depth + 1);
 }
 
-int run() {
-    officehost::openTextDocument();
+int run(const char* file) {
+    if (file) {
+        ::zel::uno::Reference<::com::qam::vexo::document::XDocumentOpener> opener(officehost::getDesktop(),
+                                                                                  ::zel::uno::REF_QUERY_THROW);
+        opener->openDocument(OUString::fromUtf8(file), {});
+    } else {
+        officehost::openTextDocument();
+    }
 
     OString error;
     cppu::ComponentConstructorFunction entry =
@@ -89,6 +98,10 @@ int run() {
     Reference<XFactory> factory(service, ::zel::uno::REF_QUERY_THROW);
 
     Reference<XBody> body = factory->getActiveDocument()->getBody();
+    if (file) {
+        print(body, 0);
+        return 0;
+    }
     Reference<XParagraph> title = body->getChild(0)->asParagraph();
     title->asText()->setText(u"Shopping list");
     title->setHeading(ParagraphHeading::TITLE);
@@ -106,11 +119,15 @@ int run() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::cerr << "usage: corvane-text-tree [FILE]\n";
+        return 2;
+    }
     officehost::initProcessContext();
     int status = 1;
     try {
-        status = run();
+        status = run(argc == 2 ? argv[1] : nullptr);
     } catch (const ::zel::uno::Exception& e) {
         std::cerr << "corvane-text-tree: " << e.Message << "\n";
     }

@@ -5,8 +5,9 @@
 //
 // Ownership runs desktop -> frame -> controller -> model.  A frame knows its
 // desktop, a controller its frame and a model its controllers only by plain
-// pointers, which the owners clear when they let go.  There are no windows,
-// no loading from URLs and no dispatch.
+// pointers, which the owners clear when they let go.  The desktop opens
+// document files (XDocumentOpener, through io/documentfiles.hxx); there are no
+// windows and no dispatch.
 
 #include <officehost/desktop.hxx>
 #include <officehost/services.hxx>
@@ -14,6 +15,9 @@
 #include "../sheet/sheetdocument.hxx"
 #include "../draw/drawdocument.hxx"
 #include "../text/textdocument.hxx"
+#include "../io/documentfiles.hxx"
+
+#include <com/qam/vexo/document/documentfiles.hxx>
 
 #include <com/qam/vexo/frame/frame.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>
@@ -149,7 +153,8 @@ class FramesImpl;
 
 // The desktop: the frames in the order they were opened, and the active one.
 class DesktopImpl
-    : public cppu::WeakImplHelper<vx::frame::XDesktop, vx::frame::XFramesSupplier, vx::lang::XServiceInfo> {
+    : public cppu::WeakImplHelper<vx::frame::XDesktop, vx::frame::XFramesSupplier, vx::lang::XServiceInfo,
+                                  vx::document::XDocumentOpener> {
 public:
     ~DesktopImpl() override {
         for (auto& f : frames_) {
@@ -182,6 +187,10 @@ public:
         if (!f) throw IllegalArgumentException(u"setActiveFrame: the frame is not one of the desktop's frames");
         activate(f);
     }
+
+    // Opening files: the model is shown only once it holds the whole file.
+    Reference<XModel> openDocument(const OUString& location,
+                                   const Sequence<vx::beans::PropertyValue>& options) override;
 
     OUString getImplementationName() override { return u"officehost.desktop.Desktop"; }
     bool supportsService(const OUString& n) override { return n == u"com.qam.vexo.frame.Desktop"; }
@@ -286,8 +295,8 @@ DesktopImpl& desktopImpl() {
     return *impl;
 }
 
-Reference<XFrame> showInNewFrame(const Reference<XModel>& model, const Reference<XController>& controller) {
-    DesktopImpl& desktop = desktopImpl();
+Reference<XFrame> showInNewFrame(DesktopImpl& desktop, const Reference<XModel>& model,
+                                 const Reference<XController>& controller) {
     Reference<FrameImpl> frame(new FrameImpl);
     desktop.append(frame.get());
     if (controller.is()) {
@@ -298,6 +307,17 @@ Reference<XFrame> showInNewFrame(const Reference<XModel>& model, const Reference
     }
     desktop.activate(frame.get());
     return frame.get();
+}
+
+Reference<XFrame> showInNewFrame(const Reference<XModel>& model, const Reference<XController>& controller) {
+    return showInNewFrame(desktopImpl(), model, controller);
+}
+
+Reference<XModel> DesktopImpl::openDocument(const OUString& location,
+                                            const Sequence<vx::beans::PropertyValue>& options) {
+    io::OpenedDocument opened = io::readDocument(location, options);
+    showInNewFrame(*this, opened.model, io::controllerFor(opened));
+    return opened.model;
 }
 
 } // namespace

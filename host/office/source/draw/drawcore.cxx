@@ -1,5 +1,7 @@
 #include "drawcore.hxx"
 
+#include <com/qam/vexo/graphic/graphic.hxx>
+
 #include <com/qam/vexo/beans/values.hxx>
 #include <zel/uno/Sequence.hxx>
 
@@ -68,6 +70,10 @@ ShapeNode::ShapeNode(DrawCore& c, const ShapeKind& k) : core(c), kind(k) {
     }
     if (kind.custom)
         props[u"CustomShapeGeometry"] = Any(::zel::uno::Sequence<::com::qam::vexo::beans::PropertyValue>());
+    // Rotation and the picture of picture shapes, which document files keep.
+    props[u"RotateAngle"] = Any(std::int32_t(0));
+    if (std::u16string_view(kind.type).ends_with(u"GraphicObjectShape"))
+        props[u"Graphic"] = Any(::zel::uno::Reference<::com::qam::vexo::graphic::XGraphic>());
 }
 
 ShapeNode::~ShapeNode() {

@@ -4,6 +4,9 @@
 // shows it, with a current page and a selection.  The view has no window.
 
 #include "drawdocument.hxx"
+
+#include "../io/documentfiles.hxx"
+#include <com/qam/vexo/document/documentfiles.hxx>
 #include "drawobjects.hxx"
 
 #include <com/qam/vexo/document/document.hxx>
@@ -87,7 +90,8 @@ private:
 class DrawDocumentImpl
     : public cppu::WeakImplHelper<vx::frame::XModel, vx::lang::XServiceInfo, vx::lang::XMultiServiceFactory,
                                   vx::drawing::XDrawPagesSupplier, vx::drawing::XMasterPagesSupplier,
-                                  vx::document::XDocumentPropertiesSupplier, vx::drawing::XDrawPageDuplicator> {
+                                  vx::document::XDocumentPropertiesSupplier, vx::drawing::XDrawPageDuplicator,
+                                  vx::document::XDocumentFile> {
 public:
     DrawDocumentImpl(bool presentation, std::int32_t slides, const OUString& url)
         : core_(std::make_shared<DrawCore>(presentation)) {
@@ -97,6 +101,17 @@ public:
     }
 
     OUString getURL() override { return core_->url; }
+
+    // Document files: io/documentfiles.hxx does the work.
+    bool hasLocation() override { return !core_->url.isEmpty(); }
+    OUString getLocation() override { return core_->url; }
+    void saveDocument() override { io::saveDocument(this, core_->url); }
+    void saveDocumentAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
+        io::saveDocumentAs(this, core_->url, target, options);
+    }
+    void saveCopyAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
+        io::saveCopyAs(this, target, options);
+    }
     Sequence<vx::beans::PropertyValue> getArgs() override { return {}; }
     void connectController(const Reference<vx::frame::XController>& c) override {
         if (!c.is()) throw IllegalArgumentException(u"connectController: the controller must not be empty");

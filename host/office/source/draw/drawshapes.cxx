@@ -8,6 +8,7 @@
 
 #include "../text/shapetext.hxx"
 
+#include <com/qam/vexo/graphic/graphic.hxx>
 #include <com/qam/vexo/beans/properties.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>
 #include <cppu/implbase.hxx>
@@ -51,6 +52,8 @@ private:
 
 Type propertyType(const OUString& name) {
     if (name == u"TextAutoGrowHeight") return cppu::TypeOf<bool>::get();
+    if (name == u"RotateAngle") return cppu::TypeOf<std::int32_t>::get();  // 1/100 degree, counter-clockwise
+    if (name == u"Graphic") return cppu::TypeOf<Reference<vx::graphic::XGraphic>>::get();
     return cppu::TypeOf<Sequence<PropertyValue>>::get();  // "CustomShapeGeometry"
 }
 

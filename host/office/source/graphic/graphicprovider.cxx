@@ -6,11 +6,12 @@
 // way of naming an image (streams, private URLs, in-memory data), other
 // formats, and descriptor properties other than "URL".
 //
-// GraphicImpl models a loaded image by its format and sizes only: the pixels
-// are decoded to check the data and then dropped, since nothing in this host
-// draws.
+// GraphicImpl models a loaded image by its format, sizes and encoded bytes
+// (which a document file stores again): the pixels are decoded to check the
+// data and then dropped, since nothing in this host draws.
 
 #include "decoders.hxx"
+#include "graphicdata.hxx"
 
 #include <com/qam/vexo/graphic/graphic.hxx>
 #include <com/qam/vexo/io/io.hxx>
@@ -43,7 +44,7 @@ std::int32_t hundredths(std::int32_t pixels, double dpi) {
 
 class GraphicImpl : public cppu::WeakImplHelper<vx::graphic::XGraphic> {
 public:
-    explicit GraphicImpl(const ImageInfo& info) : info_(info) {}
+    GraphicImpl(const ImageInfo& info, EncodedImage bytes) : info_(info), bytes_(std::move(bytes)) {}
 
     OUString getMimeType() override { return OUString::createFromAscii(info_.mimeType.c_str()); }
     vx::awt::Size getSizePixel() override { return {info_.width, info_.height}; }
@@ -51,8 +52,11 @@ public:
         return {hundredths(info_.width, info_.dpiX), hundredths(info_.height, info_.dpiY)};
     }
 
+    const EncodedImage& bytes() const { return bytes_; }
+
 private:
     const ImageInfo info_;
+    const EncodedImage bytes_;
 };
 
 class GraphicProviderImpl : public cppu::WeakImplHelper<vx::graphic::XGraphicProvider> {
@@ -64,20 +68,17 @@ public:
             if (property.Name == u"URL") found = property.Value >>= url;
         if (!found)
             throw vx::lang::IllegalArgumentException(u"queryGraphic: the descriptor names no URL", {}, 0);
-        const std::vector<unsigned char> bytes = read(url);
-        const std::optional<ImageInfo> info = decodeImage(bytes.data(), bytes.size());
-        if (!info) return {};
-        return new GraphicImpl(*info);
+        return graphicFromBytes(std::make_shared<const std::string>(read(url)));
     }
 
 private:
-    static std::vector<unsigned char> read(const OUString& url) {
+    static std::string read(const OUString& url) {
         OUString path;
         if (!url.startsWith(u"file:") || osl::FileBase::getSystemPathFromFileURL(url, path) != osl_File_E_None)
             throw vx::io::IOException(u"queryGraphic: cannot read " + url);
         std::ifstream in(path.toUtf8().getStr(), std::ios::binary);
         if (!in) throw vx::io::IOException(u"queryGraphic: cannot read " + url);
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) throw vx::io::IOException(u"queryGraphic: cannot read " + url);
         return bytes;
     }
@@ -92,4 +93,18 @@ void registerGraphicProvider(const Reference<::zel::uno::XComponentContext>& con
 officehost::ServiceRegistration registration(&registerGraphicProvider);
 
 } // namespace
+
+Reference<vx::graphic::XGraphic> graphicFromBytes(EncodedImage bytes) {
+    if (!bytes) return {};
+    const std::optional<ImageInfo> info =
+        decodeImage(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
+    if (!info) return {};
+    return new GraphicImpl(*info, std::move(bytes));
+}
+
+EncodedImage bytesOf(const Reference<vx::graphic::XGraphic>& graphic) {
+    auto* impl = dynamic_cast<GraphicImpl*>(graphic.get());
+    return impl ? impl->bytes() : nullptr;
+}
+
 } // namespace officehost::graphic

@@ -7,6 +7,9 @@
 // storage, undo or printing; a location is only what a loader handed over.
 
 #include "sheetdocument.hxx"
+
+#include "../io/documentfiles.hxx"
+#include <com/qam/vexo/document/documentfiles.hxx>
 #include "sheetobjects.hxx"
 
 #include <officehost/sheetcounters.hxx>
@@ -332,7 +335,7 @@ std::atomic<std::int32_t> untitledCounter{0};
 class SpreadsheetDocumentImpl
     : public cppu::WeakImplHelper<vx::sheet::XSpreadsheetDocument, vx::frame::XModel, vx::sheet::XCalculatable,
                                   vx::frame::XTitle, vx::util::XNumberFormatsSupplier, vx::beans::XPropertySet,
-                                  vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo> {
+                                  vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo, vx::document::XDocumentFile> {
 public:
     explicit SpreadsheetDocumentImpl(const OUString& location) : core_(std::make_shared<Core>()) {
         core_->insertSheet(u"Sheet1", 0);
@@ -347,6 +350,17 @@ public:
     }
 
     OUString getURL() override { return core_->location; }
+
+    // Document files: io/documentfiles.hxx does the work.
+    bool hasLocation() override { return !core_->location.isEmpty(); }
+    OUString getLocation() override { return core_->location; }
+    void saveDocument() override { io::saveDocument(this, core_->location); }
+    void saveDocumentAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
+        io::saveDocumentAs(this, core_->location, target, options);
+    }
+    void saveCopyAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
+        io::saveCopyAs(this, target, options);
+    }
     Sequence<vx::beans::PropertyValue> getArgs() override {
         if (core_->location.isEmpty()) return {};
         return {vx::beans::PropertyValue{u"URL", 0, Any(core_->location), vx::beans::PropertyState_DIRECT_VALUE}};

@@ -4,6 +4,9 @@
 
 #include "textcore.hxx"
 #include "textdocument.hxx"
+
+#include "../io/documentfiles.hxx"
+#include <com/qam/vexo/document/documentfiles.hxx>
 #include "textobjects.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
@@ -298,9 +301,9 @@ class TextControllerImpl;
 class TextDocumentImpl
     : public cppu::WeakImplHelper<vx::text::XTextDocument, vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo,
                                   vx::text::XFootnotesSupplier, vx::style::XStyleFamiliesSupplier,
-                                  vx::util::XModifyBroadcaster> {
+                                  vx::util::XModifyBroadcaster, vx::document::XDocumentFile> {
 public:
-    TextDocumentImpl() : core_(std::make_shared<Core>()) {
+    explicit TextDocumentImpl(const OUString& location) : core_(std::make_shared<Core>()), location_(location) {
         addStandardStyles(*core_);
         core_->onEdit = [this] { modified(); };
     }
@@ -317,8 +320,20 @@ public:
     Reference<vx::text::XText> getText() override { return objects::textObjectOf(core_, core_->body.get()); }
     void reformat() override {}
 
-    OUString getURL() override { return OUString(); }
+    OUString getURL() override { return location_; }
     Sequence<PropertyValue> getArgs() override { return {}; }
+
+    // Document files: io/documentfiles.hxx does the work.
+    bool hasLocation() override { return !location_.isEmpty(); }
+    OUString getLocation() override { return location_; }
+    void saveDocument() override { io::saveDocument(this, location_); }
+    void saveDocumentAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
+        io::saveDocumentAs(this, location_, target, options);
+    }
+    void saveCopyAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
+        io::saveCopyAs(this, target, options);
+    }
+
     void connectController(const Reference<vx::frame::XController>& c) override {
         if (!c.is()) throw IllegalArgumentException(u"connectController: the controller must not be empty");
         if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
@@ -380,6 +395,7 @@ public:
 
 private:
     CorePtr core_;
+    OUString location_;
     std::vector<vx::frame::XController*> controllers_;
     vx::frame::XController* current_ = nullptr;
     std::vector<Reference<vx::lang::XEventListener>> listeners_;
@@ -514,7 +530,7 @@ private:
 
 } // namespace
 
-Reference<vx::frame::XModel> createTextDocument() { return new TextDocumentImpl(); }
+Reference<vx::frame::XModel> createTextDocument(const OUString& location) { return new TextDocumentImpl(location); }
 
 Reference<vx::frame::XController> createTextController(const Reference<vx::frame::XModel>& model) {
     auto* doc = dynamic_cast<TextDocumentImpl*>(model.get());

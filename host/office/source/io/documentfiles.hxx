@@ -1,0 +1,36 @@
+#pragma once
+// What the desktop and the document models use of document files: reading a
+// file into a new model, and storing a model.  Not visible outside libmergedqx.
+
+#include <com/qam/vexo/beans/properties.hxx>
+#include <com/qam/vexo/frame/frame.hxx>
+
+namespace officehost::io {
+
+enum class Kind;
+
+// A model read from a file, not yet shown.
+struct OpenedDocument {
+    ::zel::uno::Reference<::com::qam::vexo::frame::XModel> model;
+    Kind kind;
+};
+
+// Reads the file at location (a system path or file URL) into a new model of
+// the kind the file holds.  io::IOException "openDocument: FILE: PROBLEM" when
+// it cannot; lang::IllegalArgumentException for unknown options.
+OpenedDocument readDocument(const OUString& location,
+                            const ::zel::uno::Sequence<::com::qam::vexo::beans::PropertyValue>& options);
+
+// The view for a model read by readDocument.
+::zel::uno::Reference<::com::qam::vexo::frame::XController> controllerFor(const OpenedDocument& document);
+
+// XDocumentFile for the models: location is the model's own (a file URL or
+// empty), which these update when the store succeeds.
+void saveDocument(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model, const OUString& location);
+void saveDocumentAs(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model, OUString& location,
+                    const OUString& target,
+                    const ::zel::uno::Sequence<::com::qam::vexo::beans::PropertyValue>& options);
+void saveCopyAs(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model, const OUString& target,
+                const ::zel::uno::Sequence<::com::qam::vexo::beans::PropertyValue>& options);
+
+} // namespace officehost::io
