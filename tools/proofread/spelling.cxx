@@ -44,9 +44,36 @@ bool isLatin(char16_t c) {
 bool isMachineText(std::u16string_view piece) {
     if (piece.find(u"://") != std::u16string_view::npos) return true;
     if (piece.substr(0, 4) == u"www." || piece.substr(0, 4) == u"WWW.") return true;
+    // A command-line option: "-l", "--list".
+    if (piece.size() > 1 && piece[0] == u'-' && (isLetter(piece[1]) || piece[1] == u'-')) return true;
     for (const char16_t c : piece)
         if (c == u'@' || c == u'/' || c == u'\\' || c == u'_') return true;
     return false;
+}
+
+// A single word cited in quotes or a code span ('ptx', `make', "dpkg",
+// ‘grep’): a mention of a name, not a use of a word.
+bool isCitedName(std::u16string_view piece) {
+    while (!piece.empty() && std::u16string_view(u".,;:!?)").find(piece.back()) != std::u16string_view::npos)
+        piece.remove_suffix(1);
+    if (!piece.empty() && piece.front() == u'(') piece.remove_prefix(1);
+    if (piece.size() < 3) return false;
+    const char16_t open = piece.front(), close = piece.back();
+    // Punctuation inside the quotes makes it speech: "Tomorrow," she said.
+    for (const char16_t c : piece.substr(1, piece.size() - 2))
+        if (std::u16string_view(u",;:!?").find(c) != std::u16string_view::npos) return false;
+    if (piece[piece.size() - 2] == u'.') return false;
+    return ((open == u'\'' || open == u'`') && (close == u'\'' || close == u'`')) || (open == u'"' && close == u'"') ||
+           (open == 0x2018 && close == 0x2019) || (open == 0x201C && close == 0x201D);
+}
+
+// Whether the next piece of text after `at` is a command-line option ("-l",
+// "--list"), which makes the word before it a command's name.
+bool beforeOption(std::u16string_view text, std::size_t at) {
+    while (at < text.size() && isSpace(text[at])) ++at;
+    if (at + 1 >= text.size() || text[at] != u'-') return false;
+    const char16_t next = text[at + 1] == u'-' && at + 2 < text.size() ? text[at + 2] : text[at + 1];
+    return (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z');
 }
 
 // Whether the text before `at` ends a sentence (or there is none): only
@@ -74,8 +101,10 @@ void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool 
     while (end > start && (isApostrophe(text[end - 1]) || text[end - 1] == u'.')) --end;
     if (end - start < 2) return;
     std::size_t letters = 0, capitals = 0;
+    bool vowel = false;
     for (std::size_t i = start; i < end; ++i) {
         const char16_t c = text[i];
+        if (c >= 0x80 || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos) vowel = true;
         if (isDigit(c) || c == u'.') return;
         if (!isLetter(c)) {
             if (isApostrophe(c)) continue;
@@ -85,7 +114,7 @@ void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool 
         ++letters;
         if (isUpper(c)) ++capitals;
     }
-    if (letters < 2) return;
+    if (letters < 2 || !vowel) return;                        // "dpkg", "gcc": a command or a code
     if (capitals == letters) return;                          // an abbreviation
     if (capitals > 0 && !isUpper(text[start])) return;        // "iPhone", "macOS"
     if (capitals > 0 && !sentenceStart) return;               // a name
@@ -112,7 +141,7 @@ std::vector<WordSpan> wordsToCheck(std::u16string_view text) {
         std::size_t pieceEnd = i;
         while (pieceEnd < text.size() && !isSpace(text[pieceEnd])) ++pieceEnd;
         const std::u16string_view piece = text.substr(i, pieceEnd - i);
-        if (isMachineText(piece)) {
+        if (isMachineText(piece) || isCitedName(piece) || beforeOption(text, pieceEnd)) {
             i = pieceEnd;
             continue;
         }
@@ -205,6 +234,33 @@ struct SpellingChecker::Impl {
     // them knows is a regional spelling ("colour" in en-US), not a mistake.
     std::vector<com::qam::vexo::lang::Locale> regional;
     WordList words;
+
+    bool validAnywhere(const std::u16string& word) {
+        const OUString w{std::u16string_view(word)};
+        if (checker->isValid(w, locale, {})) return true;
+        for (const auto& l : regional)
+            if (checker->isValid(w, l, {})) return true;
+        return false;
+    }
+    // Whether a word that the locale's dictionary lacks is still right: a
+    // spelling of another region, or a known word behind one of the prefixes
+    // that English puts before any word ("noncommercially", "deconfigure").
+    bool knownOtherwise(const std::u16string& word) {
+        for (const auto& l : regional)
+            if (checker->isValid(OUString(std::u16string_view(word)), l, {})) return true;
+        static constexpr std::u16string_view prefixes[] = {u"non", u"un", u"re", u"pre", u"post", u"sub", u"super",
+                                                           u"co", u"counter", u"de", u"dis", u"inter", u"multi",
+                                                           u"semi", u"anti", u"over", u"under", u"mis", u"auto",
+                                                           u"micro", u"meta", u"pseudo"};
+        std::u16string lower = word;
+        for (char16_t& c : lower)
+            if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
+        for (const auto prefix : prefixes)
+            if (lower.size() >= prefix.size() + 4 && lower.starts_with(prefix) &&
+                validAnywhere(lower.substr(prefix.size())))
+                return true;
+        return false;
+    }
     // Per word: empty when it is correct, else the suggestions (possibly none)
     // behind a marker.
     std::unordered_map<std::u16string, std::optional<std::vector<OUString>>> answers;
@@ -246,14 +302,7 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
             std::optional<std::vector<OUString>> answer;
             const Reference<linguistic2::XSpellAlternatives> alternatives =
                 impl_->checker->spell(OUString(std::u16string_view(word)), impl_->locale, {});
-            bool regional = false;
-            if (alternatives.is())
-                for (const auto& l : impl_->regional)
-                    if (impl_->checker->isValid(OUString(std::u16string_view(word)), l, {})) {
-                        regional = true;
-                        break;
-                    }
-            if (alternatives.is() && !regional) {
+            if (alternatives.is() && !impl_->knownOtherwise(word)) {
                 answer.emplace();
                 for (const OUString& s : alternatives->getAlternatives()) answer->push_back(s);
             }

@@ -8,7 +8,11 @@
 // not misspell them:
 //   - anything in a whitespace-separated piece of text that holds "://", "@",
 //     "/", "\", "_", or starts with "www." (addresses, paths, identifiers);
-//   - words with a digit ("mp3", "3rd") or a dot inside ("e.g", "example.com");
+//   - a single word cited in quotes or a code span ('ptx', `make', "dpkg"),
+//     and a word right before a command-line option ("frob --list"): names
+//     of programs and settings;
+//   - words with a digit ("mp3", "3rd") or a dot inside ("e.g", "example.com"),
+//     and words without a vowel ("dpkg", "gcc"): codes and commands;
 //   - words of two or more letters that are all capitals ("NATO", "GPL");
 //   - single letters, and words with letters outside the Latin script;
 //   - words of the personal word list (as written, or with the first letter
@@ -21,9 +25,11 @@
 //     sentence.
 // Everything else that the dictionary of the locale rejects is reported with
 // the checker's suggestions, as an error of the host's spelling markup type,
-// unless a dictionary of the same language for another region knows it: a
-// regional spelling ("colour", "analyze") is the writer's choice, not a
-// misspelling.
+// unless a dictionary of the same language for another region knows it (a
+// regional spelling, "colour" or "analyze", is the writer's choice, not a
+// misspelling), or it is a known word of at least four letters behind a
+// prefix that English puts before any word ("noncommercially": non +
+// commercially; "deconfigure").
 
 #include <com/qam/vexo/linguistic2/proofreading.hxx>
 

@@ -44,7 +44,8 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         {"\"Tommorow,\" she said.", "Tommorow|she|said"},
         // Apostrophes: contractions and possessives stay whole, quotes go.
         {"It's the dogs' bone, isn\u2019t it?", "It's|the|dogs|bone|isn\u2019t|it"},
-        {"'quoted' words", "quoted|words"},
+        {"'quoted' words", "words"},
+        {"a 'quoted word' here", "quoted|word|here"},
         // Hyphenated words part by part.
         {"a well-knwon fact", "well|knwon|fact"},
         // Digits, abbreviations and single letters.
@@ -62,6 +63,13 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         // Letters of another script are not for an English dictionary.
         {"the word \u0441\u043b\u043e\u0432\u043e here", "the|word|here"},
         {"caf\u00e9 na\u00efve", "caf\u00e9|na\u00efve"},
+        // Words without a vowel are commands and codes.
+        {"the dpkg tool and gcc", "the|tool|and"},
+        // A single word cited in quotes or a code span is a name.
+        {"use 'ptx', `make' or \"dpkg\" or \u2018frob\u2019 here", "use|or|or|here"},
+        {"'Hello there,' she said.", "Hello|there|she|said"},
+        // A word before a command-line option is the command.
+        {"run frob --list or frob -l now - later", "run|or|now|later"},
         {"", ""},
         {" -- ' . ", ""},
     };
@@ -196,7 +204,7 @@ TEST_F(SpellingCheckerTest, WordsOfThePersonalListAreLeftAlone) {
     words.add(u"cta");
     auto checker = proofread::SpellingChecker::create(locale(u"xx", u"QQ"), std::move(words));
     ASSERT_TRUE(checker);
-    EXPECT_EQ(describe(checker->check(u"Cta the cta zzt.")), "12+3 Possible spelling mistake: \"zzt\" ->\n");
+    EXPECT_EQ(describe(checker->check(u"Cta the cta zorp.")), "12+4 Possible spelling mistake: \"zorp\" ->\n");
 }
 
 TEST_F(SpellingCheckerTest, ASpellingOfAnotherRegionOfTheLanguageIsNoMistake) {
@@ -207,7 +215,17 @@ TEST_F(SpellingCheckerTest, ASpellingOfAnotherRegionOfTheLanguageIsNoMistake) {
     auto other = proofread::SpellingChecker::create(locale(u"xx", u"RR"), {});
     ASSERT_TRUE(other);
     EXPECT_EQ(describe(other->check(u"the colour mat")), "");
-    EXPECT_EQ(describe(other->check(u"the colour zzt")), "11+3 Possible spelling mistake: \"zzt\" ->\n");
+    EXPECT_EQ(describe(other->check(u"the colour zorp")), "11+4 Possible spelling mistake: \"zorp\" ->\n");
+}
+
+TEST_F(SpellingCheckerTest, AKnownWordBehindAWordFormingPrefixIsNoMistake) {
+    auto checker = proofread::SpellingChecker::create(locale(u"xx", u"QQ"), {});
+    ASSERT_TRUE(checker);
+    // non + received, re + received, Non + mats; "unmat" leaves too short a word,
+    // "nonreceivd" no known one.
+    EXPECT_EQ(describe(checker->check(u"Nonmats the nonreceived rereceived unmat nonreceivd")),
+              "35+5 Possible spelling mistake: \"unmat\" -> mat\n"
+              "41+10 Possible spelling mistake: \"nonreceivd\" -> received\n");
 }
 
 TEST_F(SpellingCheckerTest, ALocaleWithoutADictionaryHasNoChecker) {
