@@ -256,7 +256,7 @@ struct SpellingChecker::Impl {
         for (char16_t& c : lower)
             if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
         for (const auto prefix : prefixes)
-            if (lower.size() >= prefix.size() + 4 && lower.starts_with(prefix) &&
+            if (lower.size() >= prefix.size() + 5 && lower.starts_with(prefix) &&
                 validAnywhere(lower.substr(prefix.size())))
                 return true;
         return false;

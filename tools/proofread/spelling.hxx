@@ -27,7 +27,7 @@
 // the checker's suggestions, as an error of the host's spelling markup type,
 // unless a dictionary of the same language for another region knows it (a
 // regional spelling, "colour" or "analyze", is the writer's choice, not a
-// misspelling), or it is a known word of at least four letters behind a
+// misspelling), or it is a known word of at least five letters behind a
 // prefix that English puts before any word ("noncommercially": non +
 // commercially; "deconfigure").
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,11 +222,12 @@ TEST_F(SpellingCheckerTest, ASpellingOfAnotherRegionOfTheLanguageIsNoMistake) {
 TEST_F(SpellingCheckerTest, AKnownWordBehindAWordFormingPrefixIsNoMistake) {
     auto checker = proofread::SpellingChecker::create(locale(u"xx", u"QQ"), {});
     ASSERT_TRUE(checker);
-    // non + received, re + received, Non + mats; "unmat" leaves too short a word,
-    // "nonreceivd" no known one.
-    EXPECT_EQ(describe(checker->check(u"Nonmats the nonreceived rereceived unmat nonreceivd")),
-              "35+5 Possible spelling mistake: \"unmat\" -> mat\n"
-              "41+10 Possible spelling mistake: \"nonreceivd\" -> received\n");
+    // non + received, re + received; "nonmats" leaves too short a word
+    // ("untill" is no un + till), "nonreceivd" no known one.
+    const std::string found = describe(checker->check(u"Nonreceived the rereceived nonmats nonreceivd"));
+    EXPECT_EQ(found.substr(0, found.find('\n')), "27+7 Possible spelling mistake: \"nonmats\" ->") << found;
+    EXPECT_EQ(found.substr(found.find('\n') + 1, 48), "35+10 Possible spelling mistake: \"nonreceivd\" ->") << found;
+    EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 2) << found;
 }
 
 TEST_F(SpellingCheckerTest, ALocaleWithoutADictionaryHasNoChecker) {

@@ -290,10 +290,12 @@ TEST(EnglishPackage, SecondCorpusOfSentencePairs) {
         for (const auto& e : spelling->check(u16(s))) flags.push_back(u8(e.aShortComment));
         return flags;
     });
-    // The figures when the rules for it were written; a change that loses
-    // catches or adds false alarms shows up here.
-    EXPECT_GE(all.caught * 100, all.pairs * 0);
-    EXPECT_LE(all.falseAlarms, all.pairs);
+    // The figures when the rules for it were written (rules alone: 104 of
+    // 173 caught, 3 corrected forms flagged; with spelling: 127, 3); a change
+    // that loses catches or adds false alarms shows up here.
+    EXPECT_GE(rules.caught * 100, rules.pairs * 60);
+    EXPECT_GE(all.caught * 100, all.pairs * 73);
+    EXPECT_LE(all.falseAlarms, 3u);
 }
 
 TEST(EnglishPackage, LicenceTextsRaiseFewerThanFiveErrorsPerTenThousandWords) {
