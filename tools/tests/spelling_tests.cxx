@@ -6,6 +6,7 @@
 #include "textmap.hxx"
 
 #include <officehost/services.hxx>
+#include <testsupport/ScratchDir.hxx>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -88,20 +88,12 @@ TEST(SpellingWords, OffsetsAreUtf16UnitsOfTheParagraph) {
 
 class ScratchDirectory : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "spelling-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     fs::path write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return dir_ / name;
+        testsupport::writeFile(scratch_.path(name), bytes);
+        return scratch_.root() / name;
     }
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"spelling-test"};
+    const fs::path& dir_ = scratch_.root();
 };
 
 using WordListTest = ScratchDirectory;
@@ -148,7 +140,6 @@ TEST(WordListPath, FollowsTheConfigurationDirectory) {
 class SpellingCheckerTest : public ScratchDirectory {
 protected:
     void SetUp() override {
-        ScratchDirectory::SetUp();
         write("xx_QQ.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\nSFX S Y 1\nSFX S 0 s .\n");
         write("xx_QQ.dic", "7\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\n");
         // The same language in another region, with a spelling of its own.
@@ -165,7 +156,6 @@ protected:
             ::setenv("DICPATH", savedDicPath_->c_str(), 1);
         else
             ::unsetenv("DICPATH");
-        ScratchDirectory::TearDown();
     }
     static com::qam::vexo::lang::Locale locale(const char16_t* language, const char16_t* country) {
         com::qam::vexo::lang::Locale l;
