@@ -1,11 +1,13 @@
 // proofread: the grammar checker from the command line.
 //
-//   proofread [--lang TAG] [--json] [-j N] [FILE...]
+//   proofread [--lang TAG] [--json] [--no-spelling] [--words FILE] [-j N] [FILE...]
 //
 // Starts the host stand-in, loads the grammar checker component from the
 // program's own directory as the host does, and checks each paragraph of the
 // input (standard input when no file is given, or for "-"), one
-// doProofreading call per paragraph.  Rule packages come from the host's rule
+// doProofreading call per paragraph.  Spelling is checked by default with the
+// host's spell checker (spelling.hxx), with the personal word list and those
+// of --words.  Rule packages come from the host's rule
 // directory, $BRAND_BASE_DIR/share/lexivor.  Errors are reported at the file's
 // own line and column, in text order within each paragraph; standard input is
 // called "<stdin>" in the output.
@@ -29,6 +31,7 @@
 // cannot be written, or memory exhausted (with a one-line message on standard
 // error).
 
+#include "spelling.hxx"
 #include "textmap.hxx"
 #include "workers.hxx"
 
@@ -68,7 +71,7 @@ constexpr int exitClean = 0;
 constexpr int exitFound = 1;
 constexpr int exitFailure = 2;
 
-constexpr const char* usageText = "usage: proofread [--lang TAG] [--json] [-j N] [FILE...]";
+constexpr const char* usageText = "usage: proofread [--lang TAG] [--json] [--no-spelling] [--words FILE] [-j N] [FILE...]";
 constexpr const char* stdinName = "<stdin>";
 
 // The most bytes of the file that one paragraph may hold (line feeds not
@@ -130,6 +133,8 @@ void reserveStandardDescriptors() {
 struct Options {
     std::optional<std::string> language;
     bool json = false;
+    bool spelling = true;
+    std::vector<std::string> wordLists; // --words, in order
     bool help = false;
     unsigned jobs = 0; // 0: one per processor
     std::vector<std::string> files;
@@ -157,6 +162,14 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             onlyFiles = true;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--no-spelling") {
+            options.spelling = false;
+        } else if (arg == "--words" || arg.rfind("--words=", 0) == 0) {
+            if (arg == "--words" && i + 1 == argc) {
+                complain("--words needs a file (" + std::string(usageText) + ")");
+                return std::nullopt;
+            }
+            options.wordLists.push_back(arg == "--words" ? argv[++i] : arg.substr(8));
         } else if (arg == "--lang") {
             if (i + 1 == argc) {
                 complain("--lang needs a language tag (" + std::string(usageText) + ")");
@@ -202,6 +215,10 @@ void printHelp() {
              "              a language without rules of its own takes the first installed\n"
              "              one that it narrows to, or else of its language (en: en-US)\n"
              "  --json      one JSON object per error\n"
+             "  --no-spelling  check grammar only; by default misspelled words are reported\n"
+             "              too, with the rule \"spelling\"\n"
+             "  --words FILE   words to accept, one per line (besides\n"
+             "              $XDG_CONFIG_HOME/proofread/words, ~/.config/proofread/words)\n"
              "  -j N        check in N processes (default: one per processor); same output\n"
              "A paragraph may hold at most 16 MiB.\n"
              "Exit status: 0 no errors, 1 errors found, 2 trouble.\n");
@@ -387,10 +404,10 @@ class Checker {
 public:
     // With jobs > 1, the paragraphs after the first go to that many worker
     // processes, started when the second one comes if mayStartWorkers agrees.
-    Checker(Reference<linguistic2::XProofreader> proofreader, Locale locale, bool json, unsigned jobs,
-            std::function<bool()> mayStartWorkers)
-        : proofreader_(std::move(proofreader)), locale_(std::move(locale)), json_(json), jobs_(jobs),
-          mayStartWorkers_(std::move(mayStartWorkers)) {}
+    Checker(Reference<linguistic2::XProofreader> proofreader, Locale locale, bool json,
+            std::unique_ptr<proofread::SpellingChecker> spelling, unsigned jobs, std::function<bool()> mayStartWorkers)
+        : proofreader_(std::move(proofreader)), locale_(std::move(locale)), json_(json),
+          spelling_(std::move(spelling)), jobs_(jobs), mayStartWorkers_(std::move(mayStartWorkers)) {}
 
     bool foundErrors() const { return found_; }
 
@@ -424,11 +441,14 @@ private:
         const OUString text(std::u16string_view(paragraph.text));
         const linguistic2::ProofreadingResult result =
             proofreader_->doProofreading(OUString::fromUtf8(name), text, locale_, 0, text.getLength(), {});
-        if (result.aErrors.getLength() == 0) return out;
+        const auto misspelled =
+            spelling_ ? spelling_->check(paragraph.text) : std::vector<linguistic2::SingleProofreadingError>();
+        if (result.aErrors.getLength() == 0 && misspelled.empty()) return out;
         // The checker reports rule by rule; a reader wants them in text order.
         std::vector<const linguistic2::SingleProofreadingError*> errors;
-        errors.reserve(static_cast<std::size_t>(result.aErrors.getLength()));
+        errors.reserve(static_cast<std::size_t>(result.aErrors.getLength()) + misspelled.size());
         for (const auto& e : result.aErrors) errors.push_back(&e);
+        for (const auto& e : misspelled) errors.push_back(&e);
         std::stable_sort(errors.begin(), errors.end(),
                          [](auto* a, auto* b) { return a->nErrorStart < b->nErrorStart; });
         const proofread::PositionMap positions(paragraph);
@@ -447,6 +467,7 @@ private:
         f.start = start;
         f.length = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorLength, 0));
         f.rule = std::u16string(e.aRuleIdentifier.view());
+        if (e.nErrorType == proofread::spellingErrorType) f.kind = u"spelling";
         f.message = std::u16string(e.aShortComment.view());
         f.comment = std::u16string(e.aFullComment.view());
         for (const auto& p : e.aProperties) {
@@ -461,6 +482,7 @@ private:
     Reference<linguistic2::XProofreader> proofreader_;
     Locale locale_;
     bool json_;
+    std::unique_ptr<proofread::SpellingChecker> spelling_;
     bool found_ = false;
     unsigned jobs_;
     std::function<bool()> mayStartWorkers_;
@@ -571,6 +593,28 @@ bool checkFile(Checker& checker, const std::string& file) {
     return checkStream(checker, file, in.get());
 }
 
+// The spelling checker for the locale with the personal word lists; false
+// (after saying why) when a list cannot be read.  Without a dictionary for the
+// locale a note says that spelling is not checked.
+bool openSpelling(const Options& options, const Locale& locale, std::unique_ptr<proofread::SpellingChecker>& out) {
+    proofread::WordList words;
+    std::string why;
+    const std::optional<std::string> personal = proofread::defaultWordListPath();
+    if (personal && ::access(personal->c_str(), F_OK) == 0 && !words.load(*personal, why)) {
+        complain(why);
+        return false;
+    }
+    for (const auto& file : options.wordLists)
+        if (!words.load(file, why)) {
+            complain(why);
+            return false;
+        }
+    out = proofread::SpellingChecker::create(locale, std::move(words));
+    if (!out) complain("no spelling dictionary for " + utf8(LanguageTag::convertToBcp47(locale, false)) +
+                       ", spelling not checked");
+    return true;
+}
+
 // Runs the check with a started host; the caller shuts the host down after it.
 int run(const Options& options) {
     const std::optional<std::string> directory = programDirectory();
@@ -617,9 +661,11 @@ int run(const Options& options) {
         locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
     }
 
+    std::unique_ptr<proofread::SpellingChecker> spelling;
+    if (options.spelling && !openSpelling(options, locale, spelling)) return exitFailure;
     const std::size_t troubleBefore = trouble.count();
     // Workers start with the package that the first paragraph loaded, never without it.
-    Checker checker(proofreader, locale, options.json,
+    Checker checker(proofreader, locale, options.json, std::move(spelling),
                     options.jobs != 0 ? options.jobs : proofread::availableProcessors(),
                     [&] { return trouble.count() == troubleBefore; });
     auto packageFailed = [&] {

@@ -298,6 +298,10 @@ std::string formatJson(std::string_view file, const Finding& finding) {
     appendNumber(out, finding.length);
     out += ",\"rule\":";
     appendJsonString(out, finding.rule);
+    if (!finding.kind.empty()) {
+        out += ",\"kind\":";
+        appendJsonString(out, finding.kind);
+    }
     out += ",\"message\":";
     appendJsonString(out, finding.message);
     out += ",\"comment\":";

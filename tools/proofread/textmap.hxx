@@ -113,6 +113,7 @@ struct Finding {
     std::size_t start = 0;  // UTF-16 offset in the checked paragraph
     std::size_t length = 0; // UTF-16 units
     std::u16string rule;
+    std::u16string kind;    // "spelling" for a misspelled word; empty for a grammar error
     std::u16string message; // the short comment
     std::u16string comment; // the full comment
     std::optional<std::u16string> url;
@@ -123,7 +124,8 @@ struct Finding {
 // suggestions; no line feed.
 std::string formatPlain(std::string_view file, const Finding& finding);
 // One JSON object with the members file, line, column, start, length, rule,
-// message, comment, url (only when there is one) and suggestions; no line feed.
+// kind (only when there is one), message, comment, url (only when there is
+// one) and suggestions; no line feed.
 std::string formatJson(std::string_view file, const Finding& finding);
 
 } // namespace proofread

@@ -41,7 +41,7 @@ const std::string metric =
     R"((?<![\d,.])(\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d+(?:\.\d+)?) (miles?|mi|feet|foot|ft|pounds?|lbs?)\b)";
 const std::string hyphenated = R"(\b([A-Za-z]+)-([A-Za-z]+)\b)";
 
-const std::string usage = "usage: proofread [--lang TAG] [--json] [-j N] [FILE...]";
+const std::string usage = "usage: proofread [--lang TAG] [--json] [--no-spelling] [--words FILE] [-j N] [FILE...]";
 
 struct Outcome {
     int status = -1;
@@ -265,7 +265,7 @@ TEST_F(ProofreadTest, ColumnsCountCharactersAcrossJoinedLinesAndOutsideTheBasicP
     // them is one column.  The error on line 2 lies behind the joining space.
     file("unicode.txt", "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65 \xF0\x9F\x98\x80 is\n"
                         "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 a apple.\n");
-    const Outcome r = run({"--json", "unicode.txt"});
+    const Outcome r = run({"--json", "--no-spelling", "unicode.txt"});
     EXPECT_EQ(r.err, "");
     // Paragraph: "Crème brûlée 😀 is 😀😀 a apple."; line 1 takes 18 units
     // (the emoji two of them), the joining space one, so the "a" is at UTF-16
@@ -618,6 +618,68 @@ TEST_F(PackageTreeTest, AFifoNamedLikeAPackageIsPassedOverWithoutWaiting) {
     EXPECT_EQ(r.err, "proofread: no rules for language en-US in " + rules().string() + " (available: none; cannot use " +
                          (rules() / "pipe.lxr").string() + ": not a regular file)\n");
     EXPECT_EQ(r.status, 2);
+}
+
+// Spelling as the user meets it: on by default with the host's en-US
+// dictionary, reported with the rule and kind "spelling", off with
+// --no-spelling, and quiet about the words of the personal lists.
+TEST_F(ProofreadTest, MisspelledWordsAreReportedAsSpellingUnlessTurnedOffOrListed) {
+    file("letter.txt", "I recieved the frobnitz from Zorblax today.\n");
+    const std::string home = (dir_ / "home").string();
+    const std::map<std::string, std::optional<std::string>> noPersonalList{{"XDG_CONFIG_HOME", home}};
+    const Outcome plain = run({"letter.txt"}, {}, noPersonalList);
+    EXPECT_EQ(plain.err, "");
+    ASSERT_EQ(std::count(plain.out.begin(), plain.out.end(), '\n'), 2) << plain.out;
+    // Names inside a sentence ("Zorblax") are left alone.
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')).substr(0, 76),
+              "letter.txt:1:3: Possible spelling mistake: \"recieved\" [spelling] -> received");
+    EXPECT_NE(plain.out.find("letter.txt:1:16: Possible spelling mistake: \"frobnitz\" [spelling]"), std::string::npos)
+        << plain.out;
+    EXPECT_EQ(plain.status, 1);
+
+    const Outcome json = run({"--json", "letter.txt"}, {}, noPersonalList);
+    EXPECT_NE(json.out.find("{\"file\":\"letter.txt\",\"line\":1,\"column\":3,\"start\":2,\"length\":8,"
+                            "\"rule\":\"spelling\",\"kind\":\"spelling\",\"message\":\"Possible spelling mistake: "
+                            "\\\"recieved\\\"\""),
+              std::string::npos)
+        << json.out;
+
+    const Outcome off = run({"--no-spelling", "letter.txt"}, {}, noPersonalList);
+    EXPECT_EQ(off.out, "");
+    EXPECT_EQ(off.status, 0);
+
+    // The personal list under $XDG_CONFIG_HOME, and one more with --words.
+    fs::create_directories(dir_ / "home" / "proofread");
+    writeFile(dir_ / "home" / "proofread" / "words", "# my words\nfrobnitz\n");
+    const Outcome personal = run({"letter.txt"}, {}, noPersonalList);
+    EXPECT_EQ(std::count(personal.out.begin(), personal.out.end(), '\n'), 1) << personal.out;
+    file("more-words", "recieved\n");
+    const Outcome both = run({"--words", "more-words", "letter.txt"}, {}, noPersonalList);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(both.err, "");
+    EXPECT_EQ(both.status, 0);
+}
+
+TEST_F(ProofreadTest, AWordListThatCannotBeReadEndsWithStatusTwo) {
+    file("letter.txt", "Fine words.\n");
+    file("bad-words", "ok\n\xff\n");
+    const std::map<std::string, std::optional<std::string>> env{{"XDG_CONFIG_HOME", (dir_ / "home").string()}};
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--words", "missing", "letter.txt"}, "proofread: cannot read missing: No such file or directory\n"},
+        {{"--words=bad-words", "letter.txt"}, "proofread: bad-words:2: not valid UTF-8\n"},
+        {{"letter.txt", "--words"}, "proofread: --words needs a file (" + usage + ")\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run(c.args, {}, env);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 2);
+    }
+    // Without spelling the lists are not read.
+    EXPECT_EQ(run({"--no-spelling", "--words", "missing", "letter.txt"}, {}, env).status, 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // - Clean prose: the licence texts that Debian installs, errors per 10,000 words.
 
 #include "rulelang.hxx"
+#include "spelling.hxx"
 #include "textmap.hxx"
 
 #include <com/qam/vexo/linguistic2/proofreading.hxx>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -36,6 +38,7 @@ using zel::uno::Reference;
 
 std::string u8(const OUString& s) { return s.toUtf8().getStr(); }
 OUString ou(const std::string& s) { return OUString::fromUtf8(s); }
+std::u16string u16(const std::string& s) { return std::u16string(ou(s).getStr(), ou(s).getLength()); }
 
 com::qam::vexo::lang::Locale localeOf(const std::string& country) {
     com::qam::vexo::lang::Locale l;
@@ -219,36 +222,80 @@ TEST(EnglishPackage, RulesWithOptionsFlagTheirExamplesWhenTheOptionsAreOn) {
     }
 }
 
-// corpus.txt: "wrong sentence || corrected sentence" per line, "#" comments.
-TEST(EnglishPackage, CorpusOfSentencePairs) {
-    std::ifstream in(QX_EN_CORPUS);
-    ASSERT_TRUE(in) << QX_EN_CORPUS;
-    Checker checker(englishPackage().compiled, {});
+// A corpus file: "wrong sentence || corrected sentence" per line, "#" comments.
+// `flags` gives what is reported on a sentence (the messages, first first).
+struct CorpusScore {
     std::size_t pairs = 0, caught = 0, falseAlarms = 0;
+};
+CorpusScore scoreCorpus(const fs::path& file, const std::function<std::vector<std::string>(const std::string&)>& flags) {
+    std::ifstream in(file);
+    EXPECT_TRUE(in) << file;
+    CorpusScore score;
     std::string missed, alarms;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         const std::size_t sep = line.find(" || ");
-        ASSERT_NE(sep, std::string::npos) << line;
+        if (sep == std::string::npos) {
+            ADD_FAILURE() << file << ": no \" || \" in: " << line;
+            continue;
+        }
         const std::string wrong = line.substr(0, sep), right = line.substr(sep + 4);
-        ++pairs;
-        if (!checker.check(wrong).empty())
-            ++caught;
+        ++score.pairs;
+        if (!flags(wrong).empty())
+            ++score.caught;
         else
             missed += "  missed: " + wrong + "\n";
-        const auto onRight = checker.check(right);
+        const auto onRight = flags(right);
         if (!onRight.empty()) {
-            ++falseAlarms;
-            alarms += "  false alarm: " + right + " [" + u8(onRight[0].aShortComment) + "]\n";
+            ++score.falseAlarms;
+            alarms += "  false alarm: " + right + " [" + onRight[0] + "]\n";
         }
     }
-    std::printf("corpus: %zu pairs, %zu errors caught (%.0f%%), %zu corrected forms flagged\n%s%s", pairs, caught,
-                pairs ? 100.0 * caught / pairs : 0.0, falseAlarms, missed.c_str(), alarms.c_str());
-    ASSERT_GT(pairs, 0u);
+    std::printf("%s: %zu pairs, %zu errors caught (%.0f%%), %zu corrected forms flagged\n%s%s",
+                file.filename().c_str(), score.pairs, score.caught,
+                score.pairs ? 100.0 * static_cast<double>(score.caught) / static_cast<double>(score.pairs) : 0.0,
+                score.falseAlarms, missed.c_str(), alarms.c_str());
+    return score;
+}
+
+std::vector<std::string> grammarFlags(Checker& checker, const std::string& sentence) {
+    std::vector<std::string> out;
+    for (const auto& e : checker.check(sentence)) out.push_back(u8(e.aShortComment));
+    return out;
+}
+
+TEST(EnglishPackage, CorpusOfSentencePairs) {
+    Checker checker(englishPackage().compiled, {});
+    const CorpusScore score =
+        scoreCorpus(QX_EN_CORPUS, [&](const std::string& s) { return grammarFlags(checker, s); });
+    ASSERT_GT(score.pairs, 0u);
     // The figures recorded when the corpus was last grown; a change that
     // loses catches or adds false alarms shows up here.
-    EXPECT_GE(caught * 100, pairs * 85);
-    EXPECT_LE(falseAlarms, pairs / 50);
+    EXPECT_GE(score.caught * 100, score.pairs * 85);
+    EXPECT_LE(score.falseAlarms, score.pairs / 50);
+}
+
+// The fourth batch (corpus2.txt), written before the rules were grown for it:
+// scored with the rules alone, and as proofread checks by default, with
+// spelling through the host's English dictionary.
+TEST(EnglishPackage, SecondCorpusOfSentencePairs) {
+    const fs::path corpus = fs::path(QX_EN_CORPUS).parent_path() / "corpus2.txt";
+    Checker checker(englishPackage().compiled, {});
+    const CorpusScore rules = scoreCorpus(corpus, [&](const std::string& s) { return grammarFlags(checker, s); });
+    ASSERT_GE(rules.pairs, 150u);
+    const auto spelling = proofread::SpellingChecker::create(localeOf("US"), {});
+    if (!spelling) GTEST_SKIP() << "no English dictionary for the spell checker";
+    const CorpusScore all = scoreCorpus(corpus, [&](const std::string& s) {
+        auto flags = grammarFlags(checker, s);
+        for (const auto& e : spelling->check(u16(s))) flags.push_back(u8(e.aShortComment));
+        return flags;
+    });
+    // The figures when the rules for it were written (rules alone: 104 of
+    // 173 caught, 3 corrected forms flagged; with spelling: 127, 3); a change
+    // that loses catches or adds false alarms shows up here.
+    EXPECT_GE(rules.caught * 100, rules.pairs * 60);
+    EXPECT_GE(all.caught * 100, all.pairs * 73);
+    EXPECT_LE(all.falseAlarms, 3u);
 }
 
 TEST(EnglishPackage, LicenceTextsRaiseFewerThanFiveErrorsPerTenThousandWords) {

@@ -1,0 +1,326 @@
+#include "spelling.hxx"
+
+#include "textmap.hxx"
+
+#include <com/qam/vexo/linguistic2/spelling.hxx>
+#include <comphelper/processfactory.hxx>
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <unordered_map>
+
+namespace proofread {
+
+namespace linguistic2 = com::qam::vexo::linguistic2;
+using zel::uno::Reference;
+
+namespace {
+
+bool isSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0xA0 || c == 0x2009; }
+bool isApostrophe(char16_t c) { return c == u'\'' || c == 0x2019; }
+bool isHyphen(char16_t c) { return c == u'-' || c == 0x2010; }
+
+bool isLetter(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return c < 0xD800 && u_isalpha(c);
+}
+bool isUpper(char16_t c) { return c < 0xD800 && u_isupper(c); }
+bool isDigit(char16_t c) { return c < 0xD800 && u_isdigit(c); }
+
+bool isLatin(char16_t c) {
+    if (c < 0x80) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    return U_SUCCESS(status) && (script == USCRIPT_LATIN || script == USCRIPT_COMMON || script == USCRIPT_INHERITED);
+}
+
+// A piece of text between white space that names something rather than
+// saying it: an address, a path, an identifier.
+bool isMachineText(std::u16string_view piece) {
+    if (piece.find(u"://") != std::u16string_view::npos) return true;
+    if (piece.substr(0, 4) == u"www." || piece.substr(0, 4) == u"WWW.") return true;
+    // A command-line option: "-l", "--list".
+    if (piece.size() > 1 && piece[0] == u'-' && (isLetter(piece[1]) || piece[1] == u'-')) return true;
+    for (const char16_t c : piece)
+        if (c == u'@' || c == u'/' || c == u'\\' || c == u'_') return true;
+    return false;
+}
+
+// A single word cited in quotes or a code span ('ptx', `make', "dpkg",
+// ‘grep’): a mention of a name, not a use of a word.
+bool isCitedName(std::u16string_view piece) {
+    while (!piece.empty() && std::u16string_view(u".,;:!?)").find(piece.back()) != std::u16string_view::npos)
+        piece.remove_suffix(1);
+    if (!piece.empty() && piece.front() == u'(') piece.remove_prefix(1);
+    if (piece.size() < 3) return false;
+    const char16_t open = piece.front(), close = piece.back();
+    // Punctuation inside the quotes makes it speech: "Tomorrow," she said.
+    for (const char16_t c : piece.substr(1, piece.size() - 2))
+        if (std::u16string_view(u",;:!?").find(c) != std::u16string_view::npos) return false;
+    if (piece[piece.size() - 2] == u'.') return false;
+    return ((open == u'\'' || open == u'`') && (close == u'\'' || close == u'`')) || (open == u'"' && close == u'"') ||
+           (open == 0x2018 && close == 0x2019) || (open == 0x201C && close == 0x201D);
+}
+
+// Whether the next piece of text after `at` is a command-line option ("-l",
+// "--list"), which makes the word before it a command's name.
+bool beforeOption(std::u16string_view text, std::size_t at) {
+    while (at < text.size() && isSpace(text[at])) ++at;
+    if (at + 1 >= text.size() || text[at] != u'-') return false;
+    const char16_t next = text[at + 1] == u'-' && at + 2 < text.size() ? text[at + 2] : text[at + 1];
+    return (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z');
+}
+
+// Whether the text before `at` ends a sentence (or there is none): only
+// white space, opening quotes and brackets after ".", "!", "?", ":" or the
+// start of the paragraph.
+bool startsSentence(std::u16string_view text, std::size_t at) {
+    while (at > 0) {
+        const char16_t c = text[at - 1];
+        if (isSpace(c) || c == u'"' || c == u'(' || c == u'[' || c == 0x201C || c == 0x2018 || c == u'\'' ||
+            c == u'*' || c == 0x2022) {
+            --at;
+            continue;
+        }
+        return c == u'.' || c == u'!' || c == u'?' || c == u':' || c == 0x2026;
+    }
+    return true;
+}
+
+// Adds the words of one piece of a word (letters, digits, apostrophes and
+// dots, with no hyphen) that are worth a look-up.
+void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool sentenceStart,
+             std::vector<WordSpan>& out) {
+    // Apostrophes and dots at the edges belong to the sentence, not the word.
+    while (start < end && (isApostrophe(text[start]) || text[start] == u'.')) ++start;
+    while (end > start && (isApostrophe(text[end - 1]) || text[end - 1] == u'.')) --end;
+    if (end - start < 2) return;
+    std::size_t letters = 0, capitals = 0;
+    bool vowel = false;
+    for (std::size_t i = start; i < end; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80 || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos) vowel = true;
+        if (isDigit(c) || c == u'.') return;
+        if (!isLetter(c)) {
+            if (isApostrophe(c)) continue;
+            return;
+        }
+        if (!isLatin(c)) return;
+        ++letters;
+        if (isUpper(c)) ++capitals;
+    }
+    if (letters < 2 || !vowel) return;                        // "dpkg", "gcc": a command or a code
+    if (capitals == letters) return;                          // an abbreviation
+    if (capitals > 0 && !isUpper(text[start])) return;        // "iPhone", "macOS"
+    if (capitals > 0 && !sentenceStart) return;               // a name
+    out.push_back({start, end - start});
+}
+
+std::u16string withPlainApostrophes(std::u16string_view word) {
+    std::u16string w(word);
+    for (char16_t& c : w)
+        if (c == 0x2019) c = u'\'';
+    return w;
+}
+
+} // namespace
+
+std::vector<WordSpan> wordsToCheck(std::u16string_view text) {
+    std::vector<WordSpan> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (isSpace(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t pieceEnd = i;
+        while (pieceEnd < text.size() && !isSpace(text[pieceEnd])) ++pieceEnd;
+        const std::u16string_view piece = text.substr(i, pieceEnd - i);
+        if (isMachineText(piece) || isCitedName(piece) || beforeOption(text, pieceEnd)) {
+            i = pieceEnd;
+            continue;
+        }
+        // Words within the piece: letters, digits, apostrophes, dots and
+        // hyphens; anything else (quotes, brackets, commas) separates them.
+        for (std::size_t j = i; j < pieceEnd;) {
+            auto inWord = [&](char16_t c) {
+                return isLetter(c) || isDigit(c) || isApostrophe(c) || isHyphen(c) || c == u'.' ||
+                       (c >= 0xD800 && c <= 0xDFFF);
+            };
+            if (!inWord(text[j])) {
+                ++j;
+                continue;
+            }
+            std::size_t wordEnd = j;
+            while (wordEnd < pieceEnd && inWord(text[wordEnd])) ++wordEnd;
+            const bool sentenceStart = startsSentence(text, j);
+            // A word with a digit anywhere ("x86-64", "10-year") is a code or a number.
+            bool digit = false;
+            for (std::size_t k = j; k < wordEnd; ++k) digit = digit || isDigit(text[k]);
+            if (!digit) {
+                for (std::size_t from = j; from < wordEnd;) {
+                    std::size_t to = from;
+                    while (to < wordEnd && !isHyphen(text[to])) ++to;
+                    addPart(text, from, to, sentenceStart && from == j, out);
+                    from = to + 1;
+                }
+            }
+            j = wordEnd;
+        }
+        i = pieceEnd;
+    }
+    return out;
+}
+
+bool WordList::load(const std::string& path, std::string& why) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    std::size_t number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const auto decoded = decodeUtf8(line);
+        if (!decoded) {
+            why = path + ":" + std::to_string(number) + ": not valid UTF-8";
+            return false;
+        }
+        std::u16string_view w(*decoded);
+        while (!w.empty() && isSpace(w.front())) w.remove_prefix(1);
+        while (!w.empty() && isSpace(w.back())) w.remove_suffix(1);
+        if (w.empty() || w.front() == u'#') continue;
+        add(w);
+    }
+    if (in.bad()) {
+        why = "cannot read " + path + ": " + std::strerror(EIO);
+        return false;
+    }
+    return true;
+}
+
+void WordList::add(std::u16string_view word) { words_.insert(withPlainApostrophes(word)); }
+
+bool WordList::contains(std::u16string_view word) const {
+    if (words_.empty()) return false;
+    std::u16string w = withPlainApostrophes(word);
+    if (words_.count(w) != 0) return true;
+    // "Foo" at the start of a sentence is the listed "foo".
+    if (!w.empty() && w[0] < 0xD800 && u_isupper(w[0])) {
+        w[0] = static_cast<char16_t>(u_tolower(w[0]));
+        return words_.count(w) != 0;
+    }
+    return false;
+}
+
+std::optional<std::string> defaultWordListPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return std::string(config) + "/proofread/words";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/proofread/words";
+    return std::nullopt;
+}
+
+struct SpellingChecker::Impl {
+    Reference<linguistic2::XSpellChecker> checker;
+    com::qam::vexo::lang::Locale locale;
+    // The checker's other locales of the same language: a word that one of
+    // them knows is a regional spelling ("colour" in en-US), not a mistake.
+    std::vector<com::qam::vexo::lang::Locale> regional;
+    WordList words;
+
+    bool validAnywhere(const std::u16string& word) {
+        const OUString w{std::u16string_view(word)};
+        if (checker->isValid(w, locale, {})) return true;
+        for (const auto& l : regional)
+            if (checker->isValid(w, l, {})) return true;
+        return false;
+    }
+    // Whether a word that the locale's dictionary lacks is still right: a
+    // spelling of another region, or a known word behind one of the prefixes
+    // that English puts before any word ("noncommercially", "deconfigure").
+    bool knownOtherwise(const std::u16string& word) {
+        for (const auto& l : regional)
+            if (checker->isValid(OUString(std::u16string_view(word)), l, {})) return true;
+        static constexpr std::u16string_view prefixes[] = {u"non", u"un", u"re", u"pre", u"post", u"sub", u"super",
+                                                           u"co", u"counter", u"de", u"dis", u"inter", u"multi",
+                                                           u"semi", u"anti", u"over", u"under", u"mis", u"auto",
+                                                           u"micro", u"meta", u"pseudo"};
+        std::u16string lower = word;
+        for (char16_t& c : lower)
+            if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
+        for (const auto prefix : prefixes)
+            if (lower.size() >= prefix.size() + 5 && lower.starts_with(prefix) &&
+                validAnywhere(lower.substr(prefix.size())))
+                return true;
+        return false;
+    }
+    // Per word: empty when it is correct, else the suggestions (possibly none)
+    // behind a marker.
+    std::unordered_map<std::u16string, std::optional<std::vector<OUString>>> answers;
+};
+
+SpellingChecker::SpellingChecker(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SpellingChecker::~SpellingChecker() = default;
+
+std::unique_ptr<SpellingChecker> SpellingChecker::create(const com::qam::vexo::lang::Locale& locale, WordList words) {
+    auto impl = std::make_unique<Impl>();
+    try {
+        const auto context = comphelper::getProcessComponentContext();
+        if (!context.is() || !context->getServiceManager().is()) return nullptr;
+        impl->checker.set(context->getServiceManager()->createInstanceWithContext(
+                              u"com.qam.vexo.linguistic2.SpellChecker", context),
+                          zel::uno::REF_QUERY);
+        if (!impl->checker.is() || !impl->checker->hasLocale(locale)) return nullptr;
+    } catch (const zel::uno::Exception&) {
+        return nullptr;
+    }
+    impl->locale = locale;
+    try {
+        for (const auto& l : impl->checker->getLocales())
+            if (l.Language == locale.Language && l.Country != locale.Country) impl->regional.push_back(l);
+    } catch (const zel::uno::Exception&) {
+        impl->regional.clear();
+    }
+    impl->words = std::move(words);
+    return std::unique_ptr<SpellingChecker>(new SpellingChecker(std::move(impl)));
+}
+
+std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u16string_view text) {
+    std::vector<linguistic2::SingleProofreadingError> errors;
+    for (const WordSpan& span : wordsToCheck(text)) {
+        const std::u16string word = withPlainApostrophes(text.substr(span.start, span.length));
+        if (impl_->words.contains(word)) continue;
+        auto known = impl_->answers.find(word);
+        if (known == impl_->answers.end()) {
+            std::optional<std::vector<OUString>> answer;
+            const Reference<linguistic2::XSpellAlternatives> alternatives =
+                impl_->checker->spell(OUString(std::u16string_view(word)), impl_->locale, {});
+            if (alternatives.is() && !impl_->knownOtherwise(word)) {
+                answer.emplace();
+                for (const OUString& s : alternatives->getAlternatives()) answer->push_back(s);
+            }
+            known = impl_->answers.emplace(word, std::move(answer)).first;
+        }
+        if (!known->second) continue;
+        linguistic2::SingleProofreadingError e;
+        e.nErrorStart = static_cast<std::int32_t>(span.start);
+        e.nErrorLength = static_cast<std::int32_t>(span.length);
+        e.nErrorType = spellingErrorType;
+        e.aRuleIdentifier = OUString(spellingRule);
+        const OUString shown(text.substr(span.start, span.length));
+        e.aShortComment = u"Possible spelling mistake: \"" + shown + u"\"";
+        e.aFullComment = u"The dictionary does not know \"" + shown + u"\".";
+        e.aSuggestions = zel::uno::Sequence<OUString>(std::vector<OUString>(*known->second));
+        errors.push_back(std::move(e));
+    }
+    return errors;
+}
+
+} // namespace proofread
