@@ -342,7 +342,9 @@ TEST_F(RealHostTest, HunspellStemsAndAnalyses) {
     const std::vector<OUString> stems = impl->stem(enUS, u"houses");
     EXPECT_NE(std::find(stems.begin(), stems.end(), OUString(u"house")), stems.end()) << stems.size();
     EXPECT_EQ(impl->morph(enUS, u"houses", u"st:\\w+", false, false), u"st:house");
-    EXPECT_EQ(impl->morph(enUS, u"houses", u"house", true, true), u"house");
+    // The last item of the English analyses is the part of speech ("st:house po:noun is:plural").
+    EXPECT_EQ(impl->morph(enUS, u"houses", u"noun", false, true), u"noun");
+    EXPECT_EQ(impl->morph(enUS, u"houses", u"house", false, true), u"");
     const std::size_t queries = checker->queries.size();
     impl->morph(enUS, u"houses", u"st:\\w+", true, false);
     impl->stem(enUS, u"houses");
