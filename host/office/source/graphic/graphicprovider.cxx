@@ -10,7 +10,7 @@
 // are decoded to check the data and then dropped, since nothing in this host
 // draws.
 
-#include "decoders.hxx"
+#include "graphic/decoders.hxx"
 
 #include <com/qam/vexo/graphic/graphic.hxx>
 #include <com/qam/vexo/io/io.hxx>

@@ -98,12 +98,9 @@ TEST_F(GraphicProviderTest, DataThatIsNoWholeImageGivesNoGraphic) {
 }
 
 TEST_F(GraphicProviderTest, ADescriptorWithoutAURLIsRefused) {
-    try {
-        provider()->queryGraphic({vx::beans::PropertyValue{u"MimeType", 0, Any(OUString(u"image/png")), {}}});
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::lang::IllegalArgumentException& e) {
-        EXPECT_EQ(e.Message, OUString(u"queryGraphic: the descriptor names no URL"));
-    }
+    testsupport::expectThrows<vx::lang::IllegalArgumentException>(
+        [&] { provider()->queryGraphic({vx::beans::PropertyValue{u"MimeType", 0, Any(OUString(u"image/png")), {}}}); },
+        u"queryGraphic: the descriptor names no URL");
 }
 
 TEST_F(GraphicProviderTest, AnUnreadableURLIsAnIOException) {

@@ -9,6 +9,7 @@
 #include <officehost/services.hxx>
 
 #include <testsupport/HostTest.hxx>
+#include <testsupport/desktop/PlaceholderDocument.hxx>
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,9 @@ TEST_F(DesktopTest, ClosingTheCurrentDocumentLeavesNoCurrentFrame) {
     EXPECT_FALSE(controller->getFrame().is());
     officehost::activateDocument(first);
     EXPECT_TRUE(currentModel() == first);
-    try {
-        officehost::closeDocument(second);
-        ADD_FAILURE() << "closing a closed document succeeded";
-    } catch (const ::zel::uno::RuntimeException& e) {
-        EXPECT_EQ(e.Message, u"closeDocument: no frame shows the document");
-    }
+    testsupport::expectThrows<::zel::uno::RuntimeException>(
+        [&] { officehost::closeDocument(second); },
+        u"closeDocument: no frame shows the document");
     officehost::closeAllDocuments();
     EXPECT_FALSE(currentModel().is());
     Reference<vx::frame::XFramesSupplier> frames(createDesktop(), REF_QUERY_THROW);
@@ -121,7 +119,7 @@ TEST_F(DesktopTest, DocumentsOfEveryKindReportTheirKind) {
         SCOPED_TRACE(name);
         EXPECT_EQ(sheetInfo->supportsService(name), name == u"com.qam.vexo.sheet.SpreadsheetDocument");
     }
-    auto anonymous = officehost::openPlaceholderDocument(officehost::PlaceholderKind::NoServiceInfo);
+    auto anonymous = testsupport::openDocumentWithoutServiceInfo();
     EXPECT_TRUE(currentModel() == anonymous);
     EXPECT_FALSE(Reference<vx::lang::XServiceInfo>(anonymous, REF_QUERY).is());
 }
@@ -138,13 +136,9 @@ TEST_F(DesktopTest, AnEmptyFrameHasNoController) {
 
 TEST_F(DesktopTest, WithoutAProcessContextThereIsNoDesktop) {
     officehost::shutdownProcessContext();
-    try {
-        officehost::getDesktop();
-        ADD_FAILURE() << "a desktop without a context";
-    } catch (const ::zel::uno::RuntimeException& e) {
-        EXPECT_EQ(e.Message,
-                  u"getDesktop: the process context has no desktop; call officehost::initProcessContext() first");
-    }
+    testsupport::expectThrows<::zel::uno::RuntimeException>(
+        [&] { officehost::getDesktop(); },
+        u"getDesktop: the process context has no desktop; call officehost::initProcessContext() first");
 }
 
 } // namespace
