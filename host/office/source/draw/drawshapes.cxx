@@ -249,6 +249,10 @@ void returnShape(std::unique_ptr<ShapeNode> node) {
 
 } // namespace officehost::draw
 
-::zel::uno::Reference<::zel::uno::XInterface> officehost::drawcore::ShapeNode::textPresenter() {
+namespace officehost::drawcore {
+
+::zel::uno::Reference<::zel::uno::XInterface> ShapeNode::textPresenter() {
     return ::zel::uno::Reference<::zel::uno::XInterface>(draw::shapeObject(core.shared_from_this(), this));
 }
+
+} // namespace officehost::drawcore

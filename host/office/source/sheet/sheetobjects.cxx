@@ -31,8 +31,6 @@ using ::zel::uno::Sequence;
 using ::zel::uno::Type;
 using ::zel::uno::XInterface;
 
-void gone(const OUString& operation) { common::gone(operation); }
-
 void checkAlive(const Core& core, const OUString& operation) {
     if (core.disposed) gone(operation);
 }

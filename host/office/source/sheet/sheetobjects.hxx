@@ -44,7 +44,8 @@ protected:
 bool resolveBlock(::zel::uno::XInterface* object, const sheetcore::Core& core, sheetcore::Sheet*& sheet,
                   sheetcore::Rect& rect);
 
-[[noreturn]] void gone(const OUString& operation);
+// DisposedException "<operation>: the object is no longer part of the document".
+using common::gone;
 // Throws DisposedException when the document was disposed.
 void checkAlive(const sheetcore::Core& core, const OUString& operation);
 

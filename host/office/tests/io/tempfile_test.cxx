@@ -110,13 +110,12 @@ TEST_F(TempFileTest, AClosedStreamRefusesWork) {
         [&] { file->getOutputStream()->writeBytes({1}); },
         u"writeBytes: the output stream is closed");
     file->getInputStream()->closeInput();
-    try {
-        Sequence<std::int8_t> data;
-        file->getInputStream()->readBytes(data, 1);
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::io::NotConnectedException& e) {
-        EXPECT_EQ(e.Message, OUString(u"readBytes: the input stream is closed"));
-    }
+    testsupport::expectThrows<vx::io::NotConnectedException>(
+        [&] {
+            Sequence<std::int8_t> data;
+            file->getInputStream()->readBytes(data, 1);
+        },
+        u"readBytes: the input stream is closed");
 }
 
 TEST_F(TempFileTest, AnUnusableTemporaryDirectoryIsAnIOException) {

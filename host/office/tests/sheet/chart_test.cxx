@@ -231,12 +231,7 @@ TEST_F(ChartTest, RemovedChartsObjectsAreDisposed) {
              {[&] { d->getDiagram(); }, u"getDiagram: the object is no longer part of the document"},
              {[&] { title->setPropertyValue(u"String", Any(OUString(u"x"))); },
               u"setPropertyValue: the object is no longer part of the document"}}) {
-        try {
-            call();
-            ADD_FAILURE() << "no exception for " << message;
-        } catch (const vx::lang::DisposedException& e) {
-            EXPECT_EQ(e.Message, message);
-        }
+        testsupport::expectThrows<vx::lang::DisposedException>(call, message);
     }
 }
 
