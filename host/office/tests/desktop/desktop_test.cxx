@@ -2,6 +2,7 @@
 // frame, and the documents that tests open and close.
 
 #include <com/qam/vexo/frame/frame.hxx>
+#include <com/qam/vexo/lang/exceptions.hxx>
 #include <com/qam/vexo/text/text.hxx>
 #include <com/qam/vexo/util/closeable.hxx>
 #include <comphelper/processfactory.hxx>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -122,6 +124,17 @@ TEST_F(DesktopTest, DocumentsOfEveryKindReportTheirKind) {
     auto anonymous = testsupport::openDocumentWithoutServiceInfo();
     EXPECT_TRUE(currentModel() == anonymous);
     EXPECT_FALSE(Reference<vx::lang::XServiceInfo>(anonymous, REF_QUERY).is());
+}
+
+TEST_F(DesktopTest, ShowingADocumentTakesAModelAndAController) {
+    auto text = officehost::openTextDocument();
+    Reference<vx::frame::XController> controller = text->getCurrentController();
+    using Pair = std::pair<Reference<vx::frame::XModel>, Reference<vx::frame::XController>>;
+    for (const Pair& shown : std::vector<Pair>{{{}, controller}, {text, {}}, {{}, {}}})
+        testsupport::expectThrows<vx::lang::IllegalArgumentException>(
+            [&] { officehost::showDocument(shown.first, shown.second); },
+            u"showDocument: expected a model and a controller");
+    EXPECT_TRUE(currentModel() == text);
 }
 
 TEST_F(DesktopTest, AnEmptyFrameHasNoController) {
