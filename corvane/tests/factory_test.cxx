@@ -18,7 +18,6 @@ namespace {
 
 using ::com::qam::vexo::beans::Optional;
 using ::com::qam::vexo::frame::XModel;
-using officehost::PlaceholderKind;
 using ::zel::uno::Sequence;
 
 constexpr char16_t TEXT_MISSING[] = u"current document does not support com.qam.vexo.text.TextDocument";
@@ -98,7 +97,7 @@ void open(Active active) {
     case Active::Spreadsheet: officehost::openSpreadsheetDocument(); return;
     case Active::Presentation: officehost::openPresentationDocument(); return;
     case Active::Drawing: officehost::openDrawingDocument(); return;
-    case Active::NoServiceInfo: officehost::openPlaceholderDocument(PlaceholderKind::NoServiceInfo); return;
+    case Active::NoServiceInfo: testsupport::openDocumentWithoutServiceInfo(); return;
     case Active::EmptyFrame: officehost::openEmptyFrame(); return;
     case Active::Nothing: return;
     }
@@ -146,7 +145,7 @@ TEST_F(FactoryTest, ActiveUnoModelIsTheCurrentFramesModelWhateverItsKind) {
     EXPECT_FALSE(factory->getActiveUnoModel().is());
     officehost::openEmptyFrame();
     EXPECT_FALSE(factory->getActiveUnoModel().is());
-    Reference<XModel> bare = officehost::openPlaceholderDocument(PlaceholderKind::NoServiceInfo);
+    Reference<XModel> bare = testsupport::openDocumentWithoutServiceInfo();
     EXPECT_TRUE(factory->getActiveUnoModel() == bare);
     officehost::closeDocument(bare);
     EXPECT_FALSE(factory->getActiveUnoModel().is());

@@ -8,6 +8,7 @@
 #include <officehost/desktop.hxx>
 #include <officehost/services.hxx>
 #include <testsupport/HostTest.hxx>
+#include <testsupport/desktop/PlaceholderDocument.hxx>
 
 #include <gtest/gtest.h>
 

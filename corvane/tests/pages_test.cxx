@@ -277,7 +277,7 @@ TEST_F(DeckTest, ATextBoxThatCannotBeFinishedLeavesThePageAsItWas) {
     EXPECT_EQ(testsupport::draw::shapesOf(deck().slideAt(0)).size(), 1u);
     // A model without a service factory is refused before anything else.
     Reference<XSlide> bare = presentation::makeSlide(
-        officehost::openPlaceholderDocument(officehost::PlaceholderKind::NoServiceInfo), deck().slideAt(0));
+        testsupport::openDocumentWithoutServiceInfo(), deck().slideAt(0));
     expectFailure([&] { bare->insertTextBoxAt(u"x", 1, 1, 1, 1); }, u"insertTextBox: no shape factory");
     // A factory that makes no text shape fails the throwing query.
     Reference<XSlide> onText = presentation::makeSlide(officehost::openTextDocument(), deck().slideAt(0));

@@ -16,14 +16,7 @@ protected:
     void SetUp() override {
         SheetTest::SetUp();
         doc = std::make_unique<SpreadsheetBuilder>();
-        doc->sheet(u"Sheet2").sheet(u"Sheet3").cells(u"Sheet1", u"A1",
-                                                      {{u"Region", u"Product", u"Amount"},
-                                                       {u"North", u"Tea", u"10"},
-                                                       {u"South", u"Tea", u"5"},
-                                                       {u"North", u"Coffee", u"7"},
-                                                       {u"East", u"Coffee", u"x"},
-                                                       {u"South", u"Coffee", u"1"},
-                                                       {u"North", u"Tea", u"3"}});
+        doc->sheet(u"Sheet2").sheet(u"Sheet3").cells(u"Sheet1", u"A1", testsupport::sheet::salesRecords());
     }
     void TearDown() override {
         doc.reset();

@@ -161,7 +161,7 @@ TEST_F(SlideSelectionTest, BackgroundColours) {
                   .get<std::int32_t>(),
               0x000080);
     Reference<XSlide> bare = presentation::makeSlide(
-        officehost::openPlaceholderDocument(officehost::PlaceholderKind::NoServiceInfo), deck().slideAt(1));
+        testsupport::openDocumentWithoutServiceInfo(), deck().slideAt(1));
     expectFailure([&] { bare->setBackgroundColor(u"#123456"); }, u"setBackgroundColor: no background factory");
     // The colour is read first: a bad one fails before the factory is looked for.
     expectFailure([&] { bare->setBackgroundColor(u"nocolour"); },

@@ -3,7 +3,7 @@
 
 #include "units.hxx"
 
-#include <officehost/htmlcolor.hxx>
+#include <tools/htmlcolor.hxx>
 #include <zel/uno/Exception.hxx>
 
 #include <cmath>

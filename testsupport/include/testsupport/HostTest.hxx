@@ -4,6 +4,7 @@
 // so nothing of one test's host survives into the next.
 
 #include <officehost/services.hxx>
+#include <zel/uno/Type.hxx>
 #include <zel/uno/Exception.hxx>
 
 #include <gtest/gtest.h>
@@ -18,16 +19,19 @@ protected:
     void TearDown() override { officehost::shutdownProcessContext(); }
 };
 
-// Runs f and checks that it throws E with exactly this message.
+// Runs f and checks that it throws exactly E (not a type derived from it) with
+// exactly this message.
 template <class E>
 void expectThrows(const std::function<void()>& f, const ::rtl::OUString& message) {
     try {
         f();
-    } catch (const E& e) {
-        EXPECT_EQ(e.Message, message);
-        return;
     } catch (const ::zel::uno::Exception& e) {
-        ADD_FAILURE() << "unexpected exception of type " << e.getType().getTypeName() << ": " << e.Message;
+        const ::rtl::OUString expected = ::cppu::TypeOf<E>::get().getTypeName();
+        if (e.getType().getTypeName() != expected)
+            ADD_FAILURE() << "unexpected exception of type " << e.getType().getTypeName() << " (expected " << expected
+                          << "): " << e.Message;
+        else
+            EXPECT_EQ(e.Message, message);
         return;
     }
     ADD_FAILURE() << "no exception, expected: " << message;

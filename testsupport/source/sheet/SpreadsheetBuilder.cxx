@@ -9,6 +9,7 @@ namespace vx = ::com::qam::vexo;
 using ::zel::uno::Any;
 using ::zel::uno::Reference;
 using ::zel::uno::REF_QUERY_THROW;
+using ::zel::uno::Sequence;
 
 SpreadsheetBuilder::SpreadsheetBuilder(const OUString& location) : model_(officehost::openSpreadsheetDocument(location)) {}
 
@@ -79,6 +80,51 @@ SpreadsheetBuilder& SpreadsheetBuilder::selectBlocks(const std::vector<std::pair
 SpreadsheetBuilder& SpreadsheetBuilder::freeze(std::int32_t columns, std::int32_t rows) {
     Reference<vx::sheet::XViewFreezable>(model_->getCurrentController(), REF_QUERY_THROW)->freezeAtPosition(columns, rows);
     return *this;
+}
+
+vx::table::CellRangeAddress SpreadsheetBuilder::address(const OUString& sheet, const OUString& block) const {
+    return Reference<vx::sheet::XCellRangeAddressable>(range(sheet, block), REF_QUERY_THROW)->getRangeAddress();
+}
+
+Reference<vx::table::XTableCharts> SpreadsheetBuilder::charts(const OUString& sheet) const {
+    return Reference<vx::table::XTableChartsSupplier>(sheetNamed(sheet), REF_QUERY_THROW)->getCharts();
+}
+
+Reference<vx::sheet::XDataPilotTables> SpreadsheetBuilder::pivots(const OUString& sheet) const {
+    return Reference<vx::sheet::XDataPilotTablesSupplier>(sheetNamed(sheet), REF_QUERY_THROW)->getDataPilotTables();
+}
+
+SpreadsheetBuilder& SpreadsheetBuilder::chart(const OUString& sheet, const OUString& name, const OUString& dataSheet,
+                                              const std::vector<OUString>& blocks, bool columnHeaders,
+                                              bool rowHeaders, const vx::awt::Rectangle& area) {
+    std::vector<vx::table::CellRangeAddress> addresses;
+    for (const OUString& b : blocks) addresses.push_back(address(dataSheet, b));
+    charts(sheet)->addNewByName(name, area, Sequence<vx::table::CellRangeAddress>(addresses), columnHeaders,
+                                rowHeaders);
+    return *this;
+}
+
+SpreadsheetBuilder& SpreadsheetBuilder::pivot(
+    const OUString& sheet, const OUString& name, const OUString& at, const OUString& sourceSheet,
+    const OUString& source, const std::function<void(const Reference<vx::sheet::XDataPilotDescriptor>&)>& setup) {
+    Reference<vx::sheet::XDataPilotTables> tables = pivots(sheet);
+    Reference<vx::sheet::XDataPilotDescriptor> d = tables->createDataPilotDescriptor();
+    d->setSourceRange(address(sourceSheet, source));
+    setup(d);
+    const vx::table::CellRangeAddress cell = address(sheet, at);
+    tables->insertNewByName(name, vx::table::CellAddress{cell.Sheet, cell.StartColumn, cell.StartRow}, d);
+    return *this;
+}
+
+const std::vector<std::vector<OUString>>& salesRecords() {
+    static const std::vector<std::vector<OUString>> rows{{u"Region", u"Product", u"Amount"},
+                                                         {u"North", u"Tea", u"10"},
+                                                         {u"South", u"Tea", u"5"},
+                                                         {u"North", u"Coffee", u"7"},
+                                                         {u"East", u"Coffee", u"x"},
+                                                         {u"South", u"Coffee", u"1"},
+                                                         {u"North", u"Tea", u"3"}};
+    return rows;
 }
 
 } // namespace testsupport::sheet

@@ -49,12 +49,13 @@ QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openP
 QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openDrawingDocument(
     const DrawDocumentOptions& options = {});
 
-// Placeholder models for tests of the kind of the active document: models with
-// a controller in a frame and no content at all.
-enum class PlaceholderKind {
-    NoServiceInfo   // a model that does not implement lang::XServiceInfo at all
-};
-QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XModel> openPlaceholderDocument(PlaceholderKind kind);
+// Shows a model of another implementation (a loader's, a test's) with its
+// controller in a new current frame, as the open functions above do: the
+// controller is attached to the model, connected to it and made its current
+// controller.  IllegalArgumentException when either is empty.
+QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XFrame> showDocument(
+    const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model,
+    const ::zel::uno::Reference<::com::qam::vexo::frame::XController>& controller);
 
 // A new current frame that shows nothing (no controller).
 QX_DLLPUBLIC_EXPORT ::zel::uno::Reference<::com::qam::vexo::frame::XFrame> openEmptyFrame();

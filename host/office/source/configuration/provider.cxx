@@ -10,7 +10,7 @@
 // as it is now, child nodes come back as new views, and the listeners that it
 // takes hear of every change below its node.
 
-#include "store.hxx"
+#include "configuration/store.hxx"
 
 #include <com/qam/vexo/beans/values.hxx>
 #include <com/qam/vexo/configuration/theDefaultProvider.hxx>

@@ -15,7 +15,7 @@
 // that cannot be read is logged and skipped; a later line for the same path
 // wins.
 
-#include "store.hxx"
+#include "configuration/store.hxx"
 
 #include <officehost/configuration.hxx>
 #include <rtl/ustrbuf.hxx>

@@ -1,7 +1,6 @@
 // The desktop of the host stand-in: the service "com.qam.vexo.frame.Desktop"
-// (one desktop per component context), its frames, placeholder documents for
-// kinds that have no model yet, and the officehost helpers that open and close
-// documents as a user would.
+// (one desktop per component context), its frames, and the officehost helpers
+// that open and close documents as a user would.
 //
 // Ownership runs desktop -> frame -> controller -> model.  A frame knows its
 // desktop, a controller its frame and a model its controllers only by plain
@@ -12,10 +11,10 @@
 #include <officehost/desktop.hxx>
 #include <officehost/services.hxx>
 
-#include "../sheet/sheetdocument.hxx"
-#include "../draw/drawdocument.hxx"
-#include "../text/textdocument.hxx"
-#include "../io/documentfiles.hxx"
+#include "sheet/sheetdocument.hxx"
+#include "draw/drawdocument.hxx"
+#include "text/textdocument.hxx"
+#include "io/documentfiles.hxx"
 
 #include <com/qam/vexo/document/documentfiles.hxx>
 
@@ -45,67 +44,6 @@ using ::zel::uno::Type;
 using ::zel::uno::REF_QUERY;
 using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::XInterface;
-
-// The controllers of a model, kept without owning them.
-class ControllerList {
-public:
-    void connect(XController* c) {
-        if (!c) throw IllegalArgumentException(u"connectController: the controller must not be empty");
-        if (std::find(list_.begin(), list_.end(), c) == list_.end()) list_.push_back(c);
-    }
-    void forget(XController* c) {
-        std::erase(list_, c);
-        if (current_ == c) current_ = list_.empty() ? nullptr : list_.front();
-    }
-    void makeCurrent(XController* c) {
-        if (std::find(list_.begin(), list_.end(), c) == list_.end())
-            throw vx::container::NoSuchElementException(
-                u"setCurrentController: the controller is not connected to this document");
-        current_ = c;
-    }
-    XController* current() const { return current_; }
-
-private:
-    std::vector<XController*> list_;
-    XController* current_ = nullptr;
-};
-
-// What every placeholder model does: controllers, and disposing with no content.
-template <class... Ifc>
-class ModelBase : public cppu::WeakImplHelper<XModel, Ifc...>, public ControllerList {
-public:
-    OUString getURL() override { return OUString(); }
-    Sequence<vx::beans::PropertyValue> getArgs() override { return {}; }
-    void connectController(const Reference<XController>& c) override { connect(c.get()); }
-    void disconnectController(const Reference<XController>& c) override { forget(c.get()); }
-    Reference<XController> getCurrentController() override { return current(); }
-    void setCurrentController(const Reference<XController>& c) override { makeCurrent(c.get()); }
-    void dispose() override {}
-    void addEventListener(const Reference<vx::lang::XEventListener>&) override {}
-    void removeEventListener(const Reference<vx::lang::XEventListener>&) override {}
-};
-
-// A model that does not say what it is: it has no service information.
-class AnonymousModelImpl : public ModelBase<> {};
-
-// The view of a placeholder model: it shows the model and nothing else.
-class PlaceholderControllerImpl : public cppu::WeakImplHelper<XController> {
-public:
-    PlaceholderControllerImpl(Reference<XModel> model, ControllerList* list) : model_(std::move(model)), list_(list) {}
-    ~PlaceholderControllerImpl() override { list_->forget(this); }
-    void attachFrame(const Reference<XFrame>& frame) override { frame_ = frame.get(); }
-    bool attachModel(const Reference<XModel>& model) override {
-        return Reference<XModel>::sameObject(model.get(), model_.get());
-    }
-    bool suspend(bool) override { return true; }
-    Reference<XFrame> getFrame() override { return frame_; }
-    Reference<XModel> getModel() override { return model_; }
-
-private:
-    Reference<XModel> model_;
-    ControllerList* list_;  // the model's, which model_ keeps alive
-    XFrame* frame_ = nullptr;
-};
 
 class DesktopImpl;
 
@@ -357,19 +295,10 @@ Reference<XModel> openDrawingDocument(const DrawDocumentOptions& options) {
     return model;
 }
 
-Reference<XModel> openPlaceholderDocument(PlaceholderKind kind) {
-    Reference<XModel> model;
-    ControllerList* list = nullptr;
-    switch (kind) {
-    case PlaceholderKind::NoServiceInfo: {
-        auto* m = new AnonymousModelImpl;
-        model = m;
-        list = m;
-        break;
-    }
-    }
-    showInNewFrame(model, new PlaceholderControllerImpl(model, list));
-    return model;
+Reference<XFrame> showDocument(const Reference<XModel>& model, const Reference<XController>& controller) {
+    if (!model.is() || !controller.is())
+        throw IllegalArgumentException(u"showDocument: expected a model and a controller");
+    return showInNewFrame(model, controller);
 }
 
 Reference<XFrame> openEmptyFrame() { return showInNewFrame({}, {}); }

@@ -1,4 +1,4 @@
-#include "drawcore.hxx"
+#include "draw/drawcore.hxx"
 
 #include <com/qam/vexo/graphic/graphic.hxx>
 
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace officehost::draw {
+namespace officehost::drawcore {
 
 // ---- shape kinds ---------------------------------------------------------------
 
@@ -62,7 +62,7 @@ const ShapeKind* shapeKind(const OUString& type) {
 
 // ---- nodes ---------------------------------------------------------------------
 
-ShapeNode::ShapeNode(DrawCore& c, const ShapeKind& k) : core(c), kind(k) {
+ShapeNode::ShapeNode(Core& c, const ShapeKind& k) : core(c), kind(k) {
     if (kind.text) {
         text = std::make_unique<textcore::TextNode>(*core.text, textcore::TextKind::Shape);
         text->owner = this;
@@ -83,7 +83,7 @@ ShapeNode::~ShapeNode() {
     shapes.clear();
 }
 
-PageNode::PageNode(DrawCore& c, PageKind k) : core(c), kind(k) {}
+PageNode::PageNode(Core& c, PageKind k) : core(c), kind(k) {}
 
 PageNode::~PageNode() {
     if (obj) obj->nodeGone();
@@ -91,22 +91,30 @@ PageNode::~PageNode() {
     notes.reset();
 }
 
-DrawCore::DrawCore(bool isPresentation)
+Core::Core(bool isPresentation)
     : presentation(isPresentation), text(std::make_shared<textcore::Core>()) {}
 
-DrawCore::~DrawCore() {
+Core::~Core() {
     slides.clear();
     masters.clear();
 }
 
-std::unique_ptr<ShapeNode> DrawCore::makeShape(const ShapeKind& kind) {
+void Core::dispose() {
+    if (disposed) return;
+    disposed = true;
+    slides.clear();
+    masters.clear();
+    text->dispose();
+}
+
+std::unique_ptr<ShapeNode> Core::makeShape(const ShapeKind& kind) {
     return std::make_unique<ShapeNode>(*this, kind);
 }
 
 namespace {
 
 // A new notes page of a presentation: a picture of its page and the notes placeholder.
-std::unique_ptr<PageNode> makeNotes(DrawCore& core, PageNode* owner) {
+std::unique_ptr<PageNode> makeNotes(Core& core, PageNode* owner) {
     auto notes = std::make_unique<PageNode>(core, PageKind::Notes);
     notes->owner = owner;
     auto picture = core.makeShape(*shapeKind(u"com.qam.vexo.presentation.PageShape"));
@@ -120,14 +128,14 @@ std::unique_ptr<PageNode> makeNotes(DrawCore& core, PageNode* owner) {
     return notes;
 }
 
-bool nameTaken(const DrawCore& core, const OUString& name) {
+bool nameTaken(const Core& core, const OUString& name) {
     return std::any_of(core.masters.begin(), core.masters.end(),
                        [&](const std::unique_ptr<PageNode>& m) { return m->name == name; });
 }
 
 } // namespace
 
-PageNode* DrawCore::insertMaster(std::size_t index) {
+PageNode* Core::insertMaster(std::size_t index) {
     auto page = std::make_unique<PageNode>(*this, PageKind::Master);
     do {
         page->name = nextMaster == 1 ? OUString(u"Default") : u"Master " + OUString::number(nextMaster);
@@ -139,7 +147,7 @@ PageNode* DrawCore::insertMaster(std::size_t index) {
     return raw;
 }
 
-PageNode* DrawCore::insertSlide(std::size_t index, PageNode* master, std::int16_t layout) {
+PageNode* Core::insertSlide(std::size_t index, PageNode* master, std::int16_t layout) {
     auto page = std::make_unique<PageNode>(*this, PageKind::Slide);
     page->master = master;
     page->layout = layout;
@@ -149,18 +157,18 @@ PageNode* DrawCore::insertSlide(std::size_t index, PageNode* master, std::int16_
     return raw;
 }
 
-std::vector<std::unique_ptr<PageNode>>& DrawCore::listOf(const PageNode* page) {
+std::vector<std::unique_ptr<PageNode>>& Core::listOf(const PageNode* page) {
     return page->kind == PageKind::Master ? masters : slides;
 }
 
-std::int32_t DrawCore::indexOf(const PageNode* page) {
+std::int32_t Core::indexOf(const PageNode* page) {
     auto& list = listOf(page);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == page) return static_cast<std::int32_t>(i);
     return -1;
 }
 
-void DrawCore::removePage(PageNode* page) {
+void Core::removePage(PageNode* page) {
     assert(page->kind != PageKind::Notes && "notes pages go with their page");
     auto& list = listOf(page);
     auto it = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<PageNode>& p) { return p.get() == page; });
@@ -172,13 +180,13 @@ void DrawCore::removePage(PageNode* page) {
             if (s->master == page) s->master = masters.empty() ? nullptr : masters.front().get();
 }
 
-void DrawCore::addShape(std::unique_ptr<ShapeNode> shape, PageNode* page, ShapeNode* group) {
+void Core::addShape(std::unique_ptr<ShapeNode> shape, PageNode* page, ShapeNode* group) {
     shape->page = group ? nullptr : page;
     shape->group = group;
     (group ? group->shapes : page->shapes).push_back(std::move(shape));
 }
 
-std::unique_ptr<ShapeNode> DrawCore::takeShape(ShapeNode* shape) {
+std::unique_ptr<ShapeNode> Core::takeShape(ShapeNode* shape) {
     auto& list = shape->group ? shape->group->shapes : shape->page->shapes;
     auto it = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<ShapeNode>& s) { return s.get() == shape; });
     assert(it != list.end() && "the shape is in its list");
@@ -212,7 +220,7 @@ void copyText(const textcore::TextNode& from, textcore::TextNode& to) {
     to.blocks.swap(blocks);  // the new text's own empty paragraph goes with `blocks`
 }
 
-std::unique_ptr<ShapeNode> copyShape(DrawCore& core, const ShapeNode& from) {
+std::unique_ptr<ShapeNode> copyShape(Core& core, const ShapeNode& from) {
     auto to = core.makeShape(from.kind);
     to->position = from.position;
     to->size = from.size;
@@ -222,14 +230,14 @@ std::unique_ptr<ShapeNode> copyShape(DrawCore& core, const ShapeNode& from) {
     return to;
 }
 
-void copyShapes(DrawCore& core, const PageNode& from, PageNode& to) {
+void copyShapes(Core& core, const PageNode& from, PageNode& to) {
     to.shapes.clear();
     for (const auto& s : from.shapes) core.addShape(copyShape(core, *s), &to, nullptr);
 }
 
 } // namespace
 
-PageNode* DrawCore::duplicateSlide(PageNode* slide) {
+PageNode* Core::duplicateSlide(PageNode* slide) {
     const std::int32_t index = indexOf(slide);
     assert(slide->kind == PageKind::Slide && index >= 0 && "a slide of this document");
     PageNode* copy = insertSlide(static_cast<std::size_t>(index) + 1, slide->master, slide->layout);
@@ -315,4 +323,4 @@ std::int32_t replaceInText(textcore::Core& core, textcore::TextNode& text, const
     return count;
 }
 
-} // namespace officehost::draw
+} // namespace officehost::drawcore

@@ -11,13 +11,13 @@
 // factory, or taken off its page) is owned by its interface object until it is
 // added again.  Upward and sideways links are plain pointers kept up to date by
 // the core; each node knows the one interface object that presents it
-// (textcore::Linked), so a page or shape is one object whatever the route.
+// (common::Linked), so a page or shape is one object whatever the route.
 //
 // It models less than a drawing program: no rendering, z-order other than list
 // order, connectors that connect, layouts that create placeholders, undo or
 // storage.  Not thread safe: one thread at a time per document.
 
-#include "../text/textcore.hxx"
+#include "text/textcore.hxx"
 
 #include <com/qam/vexo/awt/geometry.hxx>
 
@@ -25,12 +25,12 @@
 #include <memory>
 #include <vector>
 
-namespace officehost::draw {
+namespace officehost::drawcore {
 
 using ::zel::uno::Any;
-using textcore::Linked;
+using common::Linked;
 
-struct DrawCore;
+struct Core;
 struct PageNode;
 
 // What a shape type can do.
@@ -47,14 +47,14 @@ const ShapeKind* shapeKind(const OUString& type);
 const std::vector<ShapeKind>& shapeKinds();
 
 struct ShapeNode final : textcore::TextOwner {
-    ShapeNode(DrawCore& core, const ShapeKind& kind);
+    ShapeNode(Core& core, const ShapeKind& kind);
     ~ShapeNode();
     ShapeNode(const ShapeNode&) = delete;
     ShapeNode& operator=(const ShapeNode&) = delete;
 
     ::zel::uno::Reference<::zel::uno::XInterface> textPresenter() override;
 
-    DrawCore& core;
+    Core& core;
     const ShapeKind& kind;
     ::com::qam::vexo::awt::Point position;
     ::com::qam::vexo::awt::Size size;
@@ -69,12 +69,12 @@ struct ShapeNode final : textcore::TextOwner {
 enum class PageKind { Slide, Master, Notes };
 
 struct PageNode {
-    PageNode(DrawCore& core, PageKind kind);
+    PageNode(Core& core, PageKind kind);
     ~PageNode();
     PageNode(const PageNode&) = delete;
     PageNode& operator=(const PageNode&) = delete;
 
-    DrawCore& core;
+    Core& core;
     PageKind kind;
     OUString name;               // masters always; slides when named
     std::int16_t layout = 0;        // slides of presentations
@@ -90,11 +90,11 @@ struct PageNode {
     Linked* obj = nullptr;
 };
 
-struct DrawCore : std::enable_shared_from_this<DrawCore> {
-    explicit DrawCore(bool presentation);
-    ~DrawCore();
-    DrawCore(const DrawCore&) = delete;
-    DrawCore& operator=(const DrawCore&) = delete;
+struct Core : std::enable_shared_from_this<Core> {
+    explicit Core(bool presentation);
+    ~Core();
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
 
     const bool presentation;
     std::shared_ptr<textcore::Core> text;  // declared first: destroyed after the pages
@@ -105,6 +105,10 @@ struct DrawCore : std::enable_shared_from_this<DrawCore> {
     OUString title;
     OUString url;
     std::int32_t nextMaster = 1;
+    // Set by dispose(), which takes the content down: the pages go with their
+    // shapes (their objects are told), and the text core is disposed.
+    bool disposed = false;
+    void dispose();
 
     std::unique_ptr<ShapeNode> makeShape(const ShapeKind& kind);
     // A new master page (with its notes page in a presentation) at the index.
@@ -124,10 +128,16 @@ struct DrawCore : std::enable_shared_from_this<DrawCore> {
     std::int32_t indexOf(const PageNode* page);
 };
 
+// DisposedException "<operation>: the object is no longer part of the document"
+// once the core was disposed.
+inline void checkAlive(const Core& core, const OUString& operation) {
+    if (core.disposed) common::gone(operation);
+}
+
 // Replaces every match of `search` in the paragraphs of the text, left to right
 // and without overlaps, the replacements not searched again; without case
 // sensitivity, characters match when their ICU case foldings do.  Returns the count.
 std::int32_t replaceInText(textcore::Core& core, textcore::TextNode& text, const OUString& search,
                         const OUString& replacement, bool caseSensitive);
 
-} // namespace officehost::draw
+} // namespace officehost::drawcore

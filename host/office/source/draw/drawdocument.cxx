@@ -3,11 +3,12 @@
 // shapes and backgrounds, slide duplication, its location) and the view that
 // shows it, with a current page and a selection.  The view has no window.
 
-#include "drawdocument.hxx"
+#include "common/documentmodel.hxx"
+#include "draw/drawdocument.hxx"
+#include "draw/drawobjects.hxx"
+#include "io/documentfiles.hxx"
 
-#include "../io/documentfiles.hxx"
 #include <com/qam/vexo/document/documentfiles.hxx>
-#include "drawobjects.hxx"
 
 #include <com/qam/vexo/document/document.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 namespace officehost::draw {
+
+using namespace ::officehost::drawcore;
 namespace {
 
 namespace vx = ::com::qam::vexo;
@@ -32,20 +35,28 @@ using ::zel::uno::XInterface;
 // The slides or the master pages of a document, read live on every call.
 class DrawPagesImpl : public cppu::WeakImplHelper<vx::drawing::XDrawPages> {
 public:
-    DrawPagesImpl(DrawCorePtr core, bool masters) : core_(std::move(core)), masters_(masters) {}
+    DrawPagesImpl(CorePtr core, bool masters) : core_(std::move(core)), masters_(masters) {}
 
-    std::int32_t getCount() override { return static_cast<std::int32_t>(list().size()); }
+    std::int32_t getCount() override {
+        checkAlive(*core_, u"getCount");
+        return static_cast<std::int32_t>(list().size());
+    }
     Any getByIndex(std::int32_t index) override {
+        checkAlive(*core_, u"getByIndex");
         if (index < 0 || index >= getCount())
             throw vx::lang::IndexOutOfBoundsException(u"getByIndex: there is no page " + OUString::number(index));
         return Any(pageObject(core_, list()[static_cast<std::size_t>(index)].get()));
     }
     Type getElementType() override { return cppu::TypeOf<vx::drawing::XDrawPage>::get(); }
-    bool hasElements() override { return !list().empty(); }
+    bool hasElements() override {
+        checkAlive(*core_, u"hasElements");
+        return !list().empty();
+    }
 
     // The new page follows the page at the index; a new slide takes that page's
     // master and layout (the first master and layout 0 when there is none).
     Reference<vx::drawing::XDrawPage> insertNewByIndex(std::int32_t index) override {
+        checkAlive(*core_, u"insertNewByIndex");
         const auto count = getCount();
         if (!(index >= 0 && (index < count || (count == 0 && index == 0))))
             throw vx::lang::IndexOutOfBoundsException(u"insertNewByIndex: there is no page " + OUString::number(index));
@@ -56,6 +67,7 @@ public:
         return pageObject(core_, core_->insertSlide(at, master, before ? before->layout : std::int16_t(0)));
     }
     void remove(const Reference<vx::drawing::XDrawPage>& page) override {
+        checkAlive(*core_, u"remove");
         auto& pages = list();
         for (auto& p : pages) {
             if (!Reference<XInterface>::sameObject(pageObject(core_, p.get()).get(), page.get())) continue;
@@ -70,31 +82,30 @@ public:
 
 private:
     std::vector<std::unique_ptr<PageNode>>& list() { return masters_ ? core_->masters : core_->slides; }
-    DrawCorePtr core_;
+    CorePtr core_;
     bool masters_;
 };
 
 class DocumentPropertiesImpl : public cppu::WeakImplHelper<vx::document::XDocumentProperties> {
 public:
-    explicit DocumentPropertiesImpl(DrawCorePtr core) : core_(std::move(core)) {}
+    explicit DocumentPropertiesImpl(CorePtr core) : core_(std::move(core)) {}
     OUString getTitle() override { return core_->title; }
     void setTitle(const OUString& title) override { core_->title = title; }
 
 private:
-    DrawCorePtr core_;
+    CorePtr core_;
 };
 
-// A drawing or presentation document.  It keeps its controllers without owning
-// them (the frame that shows a controller disconnects it); dispose tells the
-// listeners and leaves the content usable until the last reference goes.
+// A drawing or presentation document.  Controllers, listeners and dispose are
+// common::DocumentModel's.
 class DrawDocumentImpl
-    : public cppu::WeakImplHelper<vx::frame::XModel, vx::lang::XServiceInfo, vx::lang::XMultiServiceFactory,
+    : public common::DocumentModel<vx::frame::XModel, vx::lang::XServiceInfo, vx::lang::XMultiServiceFactory,
                                   vx::drawing::XDrawPagesSupplier, vx::drawing::XMasterPagesSupplier,
                                   vx::document::XDocumentPropertiesSupplier, vx::drawing::XDrawPageDuplicator,
                                   vx::document::XDocumentFile> {
 public:
     DrawDocumentImpl(bool presentation, std::int32_t slides, const OUString& url)
-        : core_(std::make_shared<DrawCore>(presentation)) {
+        : core_(std::make_shared<Core>(presentation)) {
         core_->url = url;
         PageNode* master = core_->insertMaster(0);
         for (std::int32_t i = 0; i < slides; ++i) core_->insertSlide(static_cast<std::size_t>(i), master, 0);
@@ -113,31 +124,6 @@ public:
         io::saveCopyAs(this, target, options);
     }
     Sequence<vx::beans::PropertyValue> getArgs() override { return {}; }
-    void connectController(const Reference<vx::frame::XController>& c) override {
-        if (!c.is()) throw IllegalArgumentException(u"connectController: the controller must not be empty");
-        if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            controllers_.push_back(c.get());
-    }
-    void disconnectController(const Reference<vx::frame::XController>& c) override { forget(c.get()); }
-    Reference<vx::frame::XController> getCurrentController() override { return current_; }
-    void setCurrentController(const Reference<vx::frame::XController>& c) override {
-        if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            throw vx::container::NoSuchElementException(
-                u"setCurrentController: the controller is not connected to this document");
-        current_ = c.get();
-    }
-    void dispose() override {
-        auto listeners = std::move(listeners_);
-        listeners_.clear();
-        vx::lang::EventObject event{Reference<XInterface>(static_cast<vx::frame::XModel*>(this))};
-        for (auto& l : listeners) l->disposing(event);
-    }
-    void addEventListener(const Reference<vx::lang::XEventListener>& l) override {
-        if (l.is()) listeners_.push_back(l);
-    }
-    void removeEventListener(const Reference<vx::lang::XEventListener>& l) override {
-        std::erase_if(listeners_, [&](const Reference<vx::lang::XEventListener>& x) { return x.get() == l.get(); });
-    }
 
     OUString getImplementationName() override { return u"officehost.draw.DrawDocument"; }
     bool supportsService(const OUString& n) override {
@@ -153,6 +139,7 @@ public:
 
     // Shapes of every kind this document holds and backgrounds; an empty reference for other names.
     Reference<XInterface> createInstance(const OUString& service) override {
+        checkAlive(*core_, u"createInstance");
         if (service == u"com.qam.vexo.drawing.Background") return newBackground(vx::drawing::FillStyle_NONE, 0xFFFFFF);
         const ShapeKind* kind = shapeKind(service);
         if (!kind || (kind->presentation && !core_->presentation)) return {};
@@ -170,29 +157,31 @@ public:
     }
 
     Reference<vx::drawing::XDrawPage> duplicate(const Reference<vx::drawing::XDrawPage>& page) override {
+        checkAlive(*core_, u"duplicate");
         PageNode* node = pageNodeOf(*core_, page.get());
         if (!node || node->kind != PageKind::Slide)
             throw IllegalArgumentException(u"duplicate: expected a slide of this document");
         return pageObject(core_, core_->duplicateSlide(node));
     }
 
-    Reference<vx::drawing::XDrawPages> getDrawPages() override { return new DrawPagesImpl(core_, false); }
-    Reference<vx::drawing::XDrawPages> getMasterPages() override { return new DrawPagesImpl(core_, true); }
+    Reference<vx::drawing::XDrawPages> getDrawPages() override {
+        checkAlive(*core_, u"getDrawPages");
+        return new DrawPagesImpl(core_, false);
+    }
+    Reference<vx::drawing::XDrawPages> getMasterPages() override {
+        checkAlive(*core_, u"getMasterPages");
+        return new DrawPagesImpl(core_, true);
+    }
     Reference<vx::document::XDocumentProperties> getDocumentProperties() override {
         return new DocumentPropertiesImpl(core_);
     }
 
-    const DrawCorePtr& core() const { return core_; }
-    void forget(vx::frame::XController* c) {
-        std::erase(controllers_, c);
-        if (current_ == c) current_ = controllers_.empty() ? nullptr : controllers_.front();
-    }
+    const CorePtr& core() const { return core_; }
 
 private:
-    DrawCorePtr core_;
-    std::vector<vx::frame::XController*> controllers_;
-    vx::frame::XController* current_ = nullptr;
-    std::vector<Reference<vx::lang::XEventListener>> listeners_;
+    void disposeContent() override { core_->dispose(); }
+
+    CorePtr core_;
 };
 
 // Shapes selected together: a collection of shapes that is not a page.
@@ -235,7 +224,7 @@ class DrawControllerImpl : public cppu::WeakImplHelper<vx::frame::XController, v
                                                        vx::view::XSelectionSupplier, vx::drawing::XDrawView> {
 public:
     explicit DrawControllerImpl(Reference<DrawDocumentImpl> model) : model_(std::move(model)) {
-        const DrawCorePtr& core = model_->core();
+        const CorePtr& core = model_->core();
         if (!core->slides.empty()) current_ = pageObject(core, core->slides.front().get());
     }
     ~DrawControllerImpl() override { model_->forget(this); }
@@ -316,7 +305,7 @@ public:
     }
 
 private:
-    DrawCore& core() const { return *model_->core(); }
+    Core& core() const { return *model_->core(); }
     void clearSelection() {
         text_.clear();
         shapes_.clear();
@@ -374,6 +363,7 @@ Reference<vx::frame::XModel> createDrawDocument(bool presentation, std::int32_t 
 Reference<vx::frame::XController> createDrawController(const Reference<vx::frame::XModel>& model) {
     auto* doc = dynamic_cast<DrawDocumentImpl*>(model.get());
     if (!doc) throw IllegalArgumentException(u"createDrawController: the model is not a drawing document of this host");
+    checkAlive(*doc->core(), u"createDrawController");
     return new DrawControllerImpl(doc);
 }
 

@@ -6,7 +6,7 @@
 // Slides have a master page (XMasterPageTarget); slides and masters of
 // presentations have a notes page (XPresentationPage).
 
-#include "drawobjects.hxx"
+#include "draw/drawobjects.hxx"
 
 #include <com/qam/vexo/beans/properties.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>
@@ -17,6 +17,8 @@
 #include <algorithm>
 
 namespace officehost::draw {
+
+using namespace ::officehost::drawcore;
 namespace {
 
 namespace vx = ::com::qam::vexo;
@@ -30,31 +32,8 @@ using ::zel::uno::Type;
 using ::zel::uno::REF_QUERY;
 using ::zel::uno::XInterface;
 
-[[noreturn]] void unknownProperty(const OUString& op, const OUString& name) {
-    throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
-}
-
-[[noreturn]] void wrongType(const OUString& op, const OUString& name, const Type& type, const Any& value) {
-    throw IllegalArgumentException(op + u": property " + name + u" takes a value of type " + type.getTypeName() +
-                                   u", got " + (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
-}
-
-class PropertyInfoImpl : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
-public:
-    explicit PropertyInfoImpl(std::vector<Property> props) : props_(std::move(props)) {}
-    Sequence<Property> getProperties() override { return Sequence<Property>(props_); }
-    Property getPropertyByName(const OUString& name) override {
-        for (auto& p : props_)
-            if (p.Name == name) return p;
-        unknownProperty(u"getPropertyByName", name);
-    }
-    bool hasPropertyByName(const OUString& name) override {
-        return std::any_of(props_.begin(), props_.end(), [&](const Property& p) { return p.Name == name; });
-    }
-
-private:
-    std::vector<Property> props_;
-};
+using common::unknownProperty;
+using common::wrongType;
 
 // The properties a page of this kind has, with their types.
 std::vector<Property> pageProperties(const PageNode& page) {
@@ -80,7 +59,7 @@ public:
     void setReplaceString(const OUString& text) override { replace_ = text; }
 
     Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new PropertyInfoImpl({Property{u"SearchCaseSensitive", -1, cppu::TypeOf<bool>::get(), 0}});
+        return common::propertySetInfo({Property{u"SearchCaseSensitive", -1, cppu::TypeOf<bool>::get(), 0}});
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         if (name != u"SearchCaseSensitive") unknownProperty(u"setPropertyValue", name);
@@ -103,7 +82,7 @@ private:
     bool caseSensitive_ = false;
 };
 
-std::int32_t replaceInShapes(DrawCore& core, std::vector<std::unique_ptr<ShapeNode>>& shapes,
+std::int32_t replaceInShapes(Core& core, std::vector<std::unique_ptr<ShapeNode>>& shapes,
                           const ReplaceDescriptorImpl& d) {
     std::int32_t count = 0;
     for (auto& s : shapes) {
@@ -116,7 +95,7 @@ std::int32_t replaceInShapes(DrawCore& core, std::vector<std::unique_ptr<ShapeNo
 // The side of a page object that pageNodeOf needs, whatever its interfaces.
 class PageAccess {
 public:
-    virtual const DrawCore* accessCore() = 0;
+    virtual const Core* accessCore() = 0;
     virtual PageNode* accessNode() = 0;
 
 protected:
@@ -128,7 +107,7 @@ class BackgroundImpl : public cppu::WeakImplHelper<vx::beans::XPropertySet, vx::
 public:
     BackgroundImpl(std::int32_t style, std::int32_t color) : style_(style), color_(color) {}
     Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new PropertyInfoImpl({Property{u"FillStyle", -1, cppu::TypeOf<vx::drawing::FillStyle>::get(), 0},
+        return common::propertySetInfo({Property{u"FillStyle", -1, cppu::TypeOf<vx::drawing::FillStyle>::get(), 0},
                                      Property{u"FillColor", -1, cppu::TypeOf<std::int32_t>::get(), 0}});
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
@@ -169,8 +148,8 @@ class PageBase : public cppu::WeakImplHelper<Main, vx::beans::XPropertySet, vx::
                  public Linked,
                  public PageAccess {
 public:
-    PageBase(DrawCorePtr core, PageNode* node) : core_(std::move(core)), node_(node) { node_->obj = this; }
-    const DrawCore* accessCore() override { return core_.get(); }
+    PageBase(CorePtr core, PageNode* node) : core_(std::move(core)), node_(node) { node_->obj = this; }
+    const Core* accessCore() override { return core_.get(); }
     PageNode* accessNode() override { return node_; }
     ~PageBase() override {
         if (node_) node_->obj = nullptr;
@@ -196,7 +175,7 @@ public:
     }
 
     Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new PropertyInfoImpl(pageProperties(node(u"getPropertySetInfo")));
+        return common::propertySetInfo(pageProperties(node(u"getPropertySetInfo")));
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         static const OUString op(u"setPropertyValue");
@@ -318,7 +297,7 @@ protected:
         return n.notes ? pageObject(core_, n.notes.get()) : Reference<vx::drawing::XDrawPage>();
     }
 
-    DrawCorePtr core_;
+    CorePtr core_;
     PageNode* node_;
 };
 
@@ -354,17 +333,15 @@ public:
 };
 
 template <class Impl>
-Reference<vx::drawing::XDrawPage> make(const DrawCorePtr& core, PageNode* node) {
+Reference<vx::drawing::XDrawPage> make(const CorePtr& core, PageNode* node) {
     return static_cast<vx::drawing::XDrawPage*>(new Impl(core, node));
 }
 
 } // namespace
 
-[[noreturn]] void pageGone(const OUString& operation) {
-    throw vx::lang::DisposedException(operation + u": the page is no longer part of the document");
-}
+void pageGone(const OUString& operation) { common::gone(operation, u"page"); }
 
-PageNode* pageNodeOf(const DrawCore& core, XInterface* page) {
+PageNode* pageNodeOf(const Core& core, XInterface* page) {
     auto* access = page ? dynamic_cast<PageAccess*>(page) : nullptr;
     if (!access || access->accessCore() != &core) return nullptr;
     return access->accessNode();
@@ -374,7 +351,7 @@ Reference<XInterface> newBackground(std::int32_t fillStyle, std::int32_t fillCol
     return Reference<XInterface>(static_cast<vx::beans::XPropertySet*>(new BackgroundImpl(fillStyle, fillColor)));
 }
 
-Reference<vx::drawing::XDrawPage> pageObject(const DrawCorePtr& core, PageNode* node) {
+Reference<vx::drawing::XDrawPage> pageObject(const CorePtr& core, PageNode* node) {
     if (node->obj) return Reference<vx::drawing::XDrawPage>(node->obj->linkedInterface(), REF_QUERY);
     switch (node->kind) {
     case PageKind::Slide:

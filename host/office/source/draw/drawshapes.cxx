@@ -4,9 +4,9 @@
 // shapes of kinds with text are their own text (officehost::text::ShapeText);
 // groups hold shapes.  A shape that is on no page keeps working on its own.
 
-#include "drawobjects.hxx"
+#include "draw/drawobjects.hxx"
 
-#include "../text/shapetext.hxx"
+#include "text/shapetext.hxx"
 
 #include <com/qam/vexo/graphic/graphic.hxx>
 #include <com/qam/vexo/beans/properties.hxx>
@@ -16,6 +16,8 @@
 #include <algorithm>
 
 namespace officehost::draw {
+
+using namespace ::officehost::drawcore;
 namespace {
 
 namespace vx = ::com::qam::vexo;
@@ -28,27 +30,7 @@ using ::zel::uno::Sequence;
 using ::zel::uno::Type;
 using ::zel::uno::XInterface;
 
-[[noreturn]] void shapeGone(const OUString& operation) {
-    throw vx::lang::DisposedException(operation + u": the shape is no longer part of the document");
-}
-
-// The names and types of a shape's own properties.
-class ShapePropertyInfo : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
-public:
-    explicit ShapePropertyInfo(std::vector<Property> props) : props_(std::move(props)) {}
-    Sequence<Property> getProperties() override { return Sequence<Property>(props_); }
-    Property getPropertyByName(const OUString& name) override {
-        for (auto& p : props_)
-            if (p.Name == name) return p;
-        throw vx::beans::UnknownPropertyException(u"getPropertyByName: unknown property " + name);
-    }
-    bool hasPropertyByName(const OUString& name) override {
-        return std::any_of(props_.begin(), props_.end(), [&](const Property& p) { return p.Name == name; });
-    }
-
-private:
-    std::vector<Property> props_;
-};
+[[noreturn]] void shapeGone(const OUString& operation) { common::gone(operation, u"shape"); }
 
 Type propertyType(const OUString& name) {
     if (name == u"TextAutoGrowHeight") return cppu::TypeOf<bool>::get();
@@ -64,8 +46,8 @@ class ShapeBase : public cppu::WeakImplHelper<vx::drawing::XShape, vx::beans::XP
                                               vx::container::XChild, Ifc...>,
                   public Linked {
 public:
-    ShapeBase(DrawCorePtr core, ShapeNode* node) : core_(std::move(core)), node_(node) { node_->obj = this; }
-    ShapeBase(DrawCorePtr core, std::unique_ptr<ShapeNode> pending)
+    ShapeBase(CorePtr core, ShapeNode* node) : core_(std::move(core)), node_(node) { node_->obj = this; }
+    ShapeBase(CorePtr core, std::unique_ptr<ShapeNode> pending)
         : core_(std::move(core)), pending_(std::move(pending)), node_(pending_.get()) {
         node_->obj = this;
     }
@@ -91,25 +73,23 @@ public:
         std::vector<Property> props;
         for (auto& [name, value] : node(u"getPropertySetInfo").props)
             props.push_back(Property{name, -1, propertyType(name), 0});
-        return new ShapePropertyInfo(std::move(props));
+        return common::propertySetInfo(std::move(props));
     }
     void setPropertyValue(const OUString& name, const ::zel::uno::Any& value) override {
         ShapeNode& n = node(u"setPropertyValue");
         auto it = n.props.find(name);
         if (it == n.props.end())
-            throw vx::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
+            common::unknownProperty(u"setPropertyValue", name);
         const Type type = propertyType(name);
         if (!(value.getValueType() == type))
-            throw IllegalArgumentException(u"setPropertyValue: property " + name + u" takes a value of type " +
-                                           type.getTypeName() + u", got " +
-                                           (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
+            common::wrongType(u"setPropertyValue", name, type, value);
         it->second = value;
     }
     ::zel::uno::Any getPropertyValue(const OUString& name) override {
         ShapeNode& n = node(u"getPropertyValue");
         auto it = n.props.find(name);
         if (it == n.props.end())
-            throw vx::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
+            common::unknownProperty(u"getPropertyValue", name);
         return it->second;
     }
 
@@ -133,7 +113,7 @@ public:
         throw RuntimeException(u"setParent: a shape moves with XShapes::add and XShapes::remove");
     }
 
-    const DrawCorePtr& core() const { return core_; }
+    const CorePtr& core() const { return core_; }
     ShapeNode* shapeNode() const { return node_; }
     std::unique_ptr<ShapeNode> hand() { return std::move(pending_); }
     void take(std::unique_ptr<ShapeNode> node) { pending_ = std::move(node); }
@@ -145,7 +125,7 @@ protected:
         return *node_;
     }
 
-    DrawCorePtr core_;                    // declared first: outlives the node
+    CorePtr core_;                    // declared first: outlives the node
     std::unique_ptr<ShapeNode> pending_;  // the node while the shape is on no page
     ShapeNode* node_;
 };
@@ -153,7 +133,7 @@ protected:
 // The side that adoptShape and returnShape need, whatever the shape's interfaces.
 class ShapeAccess {
 public:
-    virtual const DrawCorePtr& accessCore() = 0;
+    virtual const CorePtr& accessCore() = 0;
     virtual ShapeNode* accessNode() = 0;
     virtual bool accessOnPage() = 0;
     virtual std::unique_ptr<ShapeNode> accessHand() = 0;
@@ -167,7 +147,7 @@ template <class Base>
 class Shape : public Base, public ShapeAccess {
 public:
     using Base::Base;
-    const DrawCorePtr& accessCore() override { return this->core(); }
+    const CorePtr& accessCore() override { return this->core(); }
     ShapeNode* accessNode() override { return this->shapeNode(); }
     bool accessOnPage() override { return this->onPage(); }
     std::unique_ptr<ShapeNode> accessHand() override { return this->hand(); }
@@ -223,12 +203,12 @@ using GroupShapeImpl = Shape<GroupShapeBase>;
 ShapeAccess* accessOf(XInterface* shape) { return shape ? dynamic_cast<ShapeAccess*>(shape) : nullptr; }
 
 template <class Impl, class Node>
-Reference<vx::drawing::XShape> make(const DrawCorePtr& core, Node node) {
+Reference<vx::drawing::XShape> make(const CorePtr& core, Node node) {
     return static_cast<vx::drawing::XShape*>(new Impl(core, std::move(node)));
 }
 
 template <class Node>
-Reference<vx::drawing::XShape> makeFor(const DrawCorePtr& core, const ShapeKind& kind, Node node) {
+Reference<vx::drawing::XShape> makeFor(const CorePtr& core, const ShapeKind& kind, Node node) {
     if (kind.group) return make<GroupShapeImpl>(core, std::move(node));
     if (kind.text) return make<TextShapeImpl>(core, std::move(node));
     return make<PlainShapeImpl>(core, std::move(node));
@@ -236,26 +216,22 @@ Reference<vx::drawing::XShape> makeFor(const DrawCorePtr& core, const ShapeKind&
 
 } // namespace
 
-::zel::uno::Reference<::zel::uno::XInterface> ShapeNode::textPresenter() {
-    return Reference<XInterface>(shapeObject(core.shared_from_this(), this));
-}
-
-Reference<vx::drawing::XShape> shapeObject(const DrawCorePtr& core, ShapeNode* node) {
+Reference<vx::drawing::XShape> shapeObject(const CorePtr& core, ShapeNode* node) {
     if (node->obj) return Reference<vx::drawing::XShape>(node->obj->linkedInterface(), ::zel::uno::REF_QUERY);
     return makeFor(core, node->kind, node);
 }
 
-Reference<vx::drawing::XShape> newShape(const DrawCorePtr& core, const ShapeKind& kind) {
+Reference<vx::drawing::XShape> newShape(const CorePtr& core, const ShapeKind& kind) {
     return makeFor(core, kind, core->makeShape(kind));
 }
 
-ShapeNode* shapeNodeOf(const DrawCore& core, XInterface* shape) {
+ShapeNode* shapeNodeOf(const Core& core, XInterface* shape) {
     ShapeAccess* access = accessOf(shape);
     if (!access || access->accessCore().get() != &core) return nullptr;
     return access->accessNode();
 }
 
-std::unique_ptr<ShapeNode> adoptShape(const DrawCore& core, XInterface* shape) {
+std::unique_ptr<ShapeNode> adoptShape(const Core& core, XInterface* shape) {
     ShapeAccess* access = accessOf(shape);
     if (!access || access->accessCore().get() != &core || !access->accessNode() || access->accessOnPage()) return nullptr;
     return access->accessHand();
@@ -267,7 +243,7 @@ void returnShape(std::unique_ptr<ShapeNode> node) {
     if (access) access->accessTake(std::move(node));
 }
 
-::zel::uno::Any shapeAt(const DrawCorePtr& core, std::vector<std::unique_ptr<ShapeNode>>& list, std::int32_t index,
+::zel::uno::Any shapeAt(const CorePtr& core, std::vector<std::unique_ptr<ShapeNode>>& list, std::int32_t index,
                         const OUString& op) {
     if (index < 0 || index >= static_cast<std::int32_t>(list.size()))
         throw vx::lang::IndexOutOfBoundsException(op + u": there is no shape " + OUString::number(index));
@@ -275,3 +251,11 @@ void returnShape(std::unique_ptr<ShapeNode> node) {
 }
 
 } // namespace officehost::draw
+
+namespace officehost::drawcore {
+
+::zel::uno::Reference<::zel::uno::XInterface> ShapeNode::textPresenter() {
+    return ::zel::uno::Reference<::zel::uno::XInterface>(draw::shapeObject(core.shared_from_this(), this));
+}
+
+} // namespace officehost::drawcore

@@ -1,7 +1,7 @@
 // The CSS colour names as a sorted table, searched by binary search on the
 // ASCII-lower-cased name.
 
-#include <officehost/htmlcolor.hxx>
+#include <tools/htmlcolor.hxx>
 
 #include <algorithm>
 #include <string>

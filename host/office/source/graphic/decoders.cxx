@@ -3,7 +3,7 @@
 // libjpeg report errors by longjmp: the functions that call setjmp keep only
 // plain values and buffers freed on both paths, so no destructor is skipped.
 
-#include "decoders.hxx"
+#include "graphic/decoders.hxx"
 
 #include <csetjmp>
 #include <cstdio>

@@ -10,8 +10,8 @@
 // (which a document file stores again): the pixels are decoded to check the
 // data and then dropped, since nothing in this host draws.
 
-#include "decoders.hxx"
-#include "graphicdata.hxx"
+#include "graphic/decoders.hxx"
+#include "graphic/graphicdata.hxx"
 
 #include <com/qam/vexo/graphic/graphic.hxx>
 #include <com/qam/vexo/io/io.hxx>

@@ -1,8 +1,8 @@
 // Parsing and applying number format codes (see numberformat.hxx).
 
-#include "numberformat.hxx"
+#include "sheet/numberformat.hxx"
 
-#include "formula.hxx"
+#include "sheet/formula.hxx"
 
 #include <rtl/math.hxx>
 #include <rtl/ustrbuf.hxx>

@@ -14,7 +14,7 @@
 // plain numbers; an error result (an average of nothing, a deviation of fewer
 // than two values) is written as its error text.
 
-#include "sheetcore.hxx"
+#include "sheet/sheetcore.hxx"
 
 #include <com/qam/vexo/lang/exceptions.hxx>
 #include <com/qam/vexo/sheet/datapilot.hxx>

@@ -3,7 +3,8 @@
 // presented by one object at a time; after removal (of it or its sheet) its
 // object raises lang::DisposedException.
 
-#include "sheetobjects.hxx"
+#include "sheet/sheetcollection.hxx"
+#include "sheet/sheetobjects.hxx"
 
 #include <com/qam/vexo/lang/exceptions.hxx>
 #include <com/qam/vexo/sheet/datapilot.hxx>
@@ -48,19 +49,19 @@ public:
         PivotField& f = field(definition, op);
         if (name == u"Orientation") {
             vx::sheet::DataPilotFieldOrientation o;
-            if (!(value >>= o)) wrongType(op, name, cppu::TypeOf<vx::sheet::DataPilotFieldOrientation>::get(), value);
+            if (!(value >>= o)) common::wrongType(op, name, cppu::TypeOf<vx::sheet::DataPilotFieldOrientation>::get(), value);
             if (f.orientation != o) f.order = definition.nextOrder++;
             f.orientation = o;
         } else if (name == u"Function") {
             vx::sheet::GeneralFunction g;
-            if (!(value >>= g)) wrongType(op, name, cppu::TypeOf<vx::sheet::GeneralFunction>::get(), value);
+            if (!(value >>= g)) common::wrongType(op, name, cppu::TypeOf<vx::sheet::GeneralFunction>::get(), value);
             f.function = g;
         } else if (name == u"SelectedPage") {
-            if (!(value >>= f.selectedPage)) wrongType(op, name, cppu::TypeOf<OUString>::get(), value);
+            if (!(value >>= f.selectedPage)) common::wrongType(op, name, cppu::TypeOf<OUString>::get(), value);
         } else if (name == u"UseSelectedPage") {
-            if (!(value >>= f.useSelectedPage)) wrongType(op, name, cppu::TypeOf<bool>::get(), value);
+            if (!(value >>= f.useSelectedPage)) common::wrongType(op, name, cppu::TypeOf<bool>::get(), value);
         } else {
-            throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
+            common::unknownProperty(op, name);
         }
     }
     Any getPropertyValue(const OUString& name) override {
@@ -71,14 +72,10 @@ public:
         if (name == u"Function") return Any(static_cast<vx::sheet::GeneralFunction>(f.function));
         if (name == u"SelectedPage") return Any(f.selectedPage);
         if (name == u"UseSelectedPage") return Any(f.useSelectedPage);
-        throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
+        common::unknownProperty(op, name);
     }
 
 private:
-    [[noreturn]] static void wrongType(const OUString& op, const OUString& name, const Type& type, const Any& value) {
-        throw IllegalArgumentException(op + u": property " + name + u" takes a value of type " + type.getTypeName() +
-                                       u", got " + (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
-    }
     PivotField& field(PivotDefinition& definition, const OUString& op) {
         auto& fields = definition.current();
         if (index_ >= fields.size()) gone(op);  // its source column was deleted
@@ -162,6 +159,7 @@ public:
         if (table_) table_->obj = nullptr;
     }
     void nodeGone() override { table_ = nullptr; }
+    XInterface* linkedInterface() override { return static_cast<vx::sheet::XDataPilotTable*>(this); }
     PivotDefinition& definition(const OUString& op) override { return table(op).definition; }
     XInterface* holder() override { return static_cast<vx::sheet::XDataPilotTable*>(this); }
 
@@ -210,13 +208,23 @@ Reference<vx::sheet::XDataPilotTable> tableObject(const CorePtr& core, PivotTabl
 }
 
 // The data pilot tables of one sheet, by name (exactly) and in insertion order.
-class DataPilotTablesImpl
-    : public cppu::WeakImplHelper<vx::sheet::XDataPilotTables, vx::container::XIndexAccess, vx::lang::XServiceInfo> {
-public:
-    DataPilotTablesImpl(const CorePtr& core, Sheet* sheet)
-        : core_(core), anchor_(*core, sheet, Rect{0, 0, kMaxColumns - 1, kMaxRows - 1}) {
-        anchor_.wholeSheet = true;
+struct PivotTablesTraits {
+    using Node = PivotTable;
+    using Element = vx::sheet::XDataPilotTable;
+    static constexpr const char16_t* noun = u"table";
+    static constexpr const char16_t* implementation = u"officehost.sheet.DataPilotTables";
+    static constexpr const char16_t* service = u"com.qam.vexo.sheet.DataPilotTables";
+    static std::vector<std::unique_ptr<PivotTable>>& list(Sheet& s) { return s.pivots; }
+    static Reference<Element> object(const CorePtr& core, PivotTable* t, Sheet*) { return tableObject(core, t); }
+    static void removing(Core& core, PivotTable& t) {
+        clearPivotOutput(core, t);
+        if (t.obj) t.obj->nodeGone();
     }
+};
+
+class DataPilotTablesImpl : public SheetCollection<PivotTablesTraits, vx::sheet::XDataPilotTables> {
+public:
+    using SheetCollection::SheetCollection;
 
     Reference<vx::sheet::XDataPilotDescriptor> createDataPilotDescriptor() override {
         sheet(u"createDataPilotDescriptor");
@@ -245,54 +253,6 @@ public:
         refreshPivot(*core_, *t, op);  // refused output leaves no table behind
         s.pivots.push_back(std::move(t));
     }
-    void removeByName(const OUString& name) override {
-        static const OUString op(u"removeByName");
-        Sheet& s = sheet(op);
-        auto it = std::find_if(s.pivots.begin(), s.pivots.end(), [&](const auto& p) { return p->name == name; });
-        if (it == s.pivots.end()) throw vx::container::NoSuchElementException(op + u": there is no table named " + name);
-        clearPivotOutput(*core_, **it);
-        if ((*it)->obj) (*it)->obj->nodeGone();
-        s.pivots.erase(it);
-    }
-
-    Any getByName(const OUString& name) override {
-        PivotTable* t = find(sheet(u"getByName"), name);
-        if (!t) throw vx::container::NoSuchElementException(u"getByName: there is no table named " + name);
-        return Any(tableObject(core_, t));
-    }
-    Sequence<OUString> getElementNames() override {
-        std::vector<OUString> names;
-        for (auto& p : sheet(u"getElementNames").pivots) names.push_back(p->name);
-        return Sequence<OUString>(std::move(names));
-    }
-    bool hasByName(const OUString& name) override { return find(sheet(u"hasByName"), name) != nullptr; }
-    std::int32_t getCount() override { return static_cast<std::int32_t>(sheet(u"getCount").pivots.size()); }
-    Any getByIndex(std::int32_t index) override {
-        Sheet& s = sheet(u"getByIndex");
-        if (index < 0 || index >= static_cast<std::int32_t>(s.pivots.size()))
-            throw IndexOutOfBoundsException(u"getByIndex: there is no table " + num(index));
-        return Any(tableObject(core_, s.pivots[index].get()));
-    }
-    Type getElementType() override { return cppu::TypeOf<vx::sheet::XDataPilotTable>::get(); }
-    bool hasElements() override { return getCount() > 0; }
-
-    OUString getImplementationName() override { return u"officehost.sheet.DataPilotTables"; }
-    bool supportsService(const OUString& n) override { return n == u"com.qam.vexo.sheet.DataPilotTables"; }
-    Sequence<OUString> getSupportedServiceNames() override { return {OUString(u"com.qam.vexo.sheet.DataPilotTables")}; }
-
-private:
-    Sheet& sheet(const OUString& op) {
-        checkAlive(*core_, op);
-        if (!anchor_.sheet) gone(op);
-        return *anchor_.sheet;
-    }
-    static PivotTable* find(Sheet& s, const OUString& name) {
-        for (auto& p : s.pivots)
-            if (p->name == name) return p.get();
-        return nullptr;
-    }
-    CorePtr core_;
-    Anchor anchor_;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The spreadsheet core: sheets, cells, formatting layers, rows and columns,
 // structural edits, names and number formats.  Calculation is in formuladeps.cxx.
 
-#include "sheetcore.hxx"
+#include "sheet/sheetcore.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/container/collections.hxx>

@@ -15,8 +15,9 @@
 // layer per formatting call (bold on a whole column is one layer, not a million
 // records).  Not thread safe: one thread at a time per document.
 
-#include "formula.hxx"
-#include "numberformat.hxx"
+#include "common/objects.hxx"
+#include "sheet/formula.hxx"
+#include "sheet/numberformat.hxx"
 
 #include <zel/uno/Any.hxx>
 
@@ -35,14 +36,8 @@ struct Sheet;
 struct PivotTable;
 struct ChartNode;
 
-// The interface object that presents a node; told when the node goes.
-class Linked {
-public:
-    virtual void nodeGone() = 0;
-
-protected:
-    ~Linked() = default;
-};
+// The interface object that presents a node (common/objects.hxx).
+using common::Linked;
 
 // A formula in a cell: its tree, its last result and its place in the recalculation.
 struct FormulaCell {
@@ -101,7 +96,7 @@ struct Sheet {
     std::map<std::int32_t, LineInfo> rows, columns;
     NameMap names;
     std::vector<std::unique_ptr<PivotTable>> pivots;  // pivotcore.cxx
-    std::vector<std::unique_ptr<ChartNode>> charts;   // in insertion order (source/chart/)
+    std::vector<std::unique_ptr<ChartNode>> charts;   // in insertion order (chartobjects.cxx)
 };
 
 inline std::uint64_t cellKey(std::int32_t col, std::int32_t row) { return std::uint64_t(row) * kMaxColumns + std::uint64_t(col); }

@@ -1,16 +1,17 @@
 // The interface objects of a spreadsheet document as a whole: the model, its
 // sheet container, names, number formats, sets of blocks and the view.
 //
-// The model keeps its controllers without owning them (the frame that shows a
-// controller disconnects it).  dispose() takes the content down: every object
+// The model's controllers, listeners and dispose are those of every document
+// (common/documentmodel.hxx): dispose takes the content down, and every object
 // of the document raises lang::DisposedException afterwards.  It has no
 // storage, undo or printing; a location is only what a loader handed over.
 
-#include "sheetdocument.hxx"
+#include "common/documentmodel.hxx"
+#include "sheet/sheetdocument.hxx"
+#include "sheet/sheetobjects.hxx"
+#include "io/documentfiles.hxx"
 
-#include "../io/documentfiles.hxx"
 #include <com/qam/vexo/document/documentfiles.hxx>
-#include "sheetobjects.hxx"
 
 #include <officehost/sheetcounters.hxx>
 
@@ -124,6 +125,7 @@ public:
         if (def_) def_->obj = nullptr;
     }
     void nodeGone() override { def_ = nullptr; }
+    XInterface* linkedInterface() override { return static_cast<vx::sheet::XNamedRange*>(this); }
 
     OUString getName() override { return def(u"getName").name; }
     void setName(const OUString& name) override {
@@ -236,11 +238,11 @@ public:
     void setPropertyValue(const OUString& name, const Any&) override {
         if (name == u"FormatString")
             throw vx::beans::PropertyVetoException(u"setPropertyValue: property FormatString is read-only");
-        throw vx::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
+        common::unknownProperty(u"setPropertyValue", name);
     }
     Any getPropertyValue(const OUString& name) override {
         if (name == u"FormatString") return Any(code_);
-        throw vx::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
+        common::unknownProperty(u"getPropertyValue", name);
     }
 
 private:
@@ -332,8 +334,10 @@ private:
 
 std::atomic<std::int32_t> untitledCounter{0};
 
+// A spreadsheet document.  Controllers, listeners and dispose are
+// common::DocumentModel's.
 class SpreadsheetDocumentImpl
-    : public cppu::WeakImplHelper<vx::sheet::XSpreadsheetDocument, vx::frame::XModel, vx::sheet::XCalculatable,
+    : public common::DocumentModel<vx::sheet::XSpreadsheetDocument, vx::frame::XModel, vx::sheet::XCalculatable,
                                   vx::frame::XTitle, vx::util::XNumberFormatsSupplier, vx::beans::XPropertySet,
                                   vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo, vx::document::XDocumentFile> {
 public:
@@ -364,33 +368,6 @@ public:
     Sequence<vx::beans::PropertyValue> getArgs() override {
         if (core_->location.isEmpty()) return {};
         return {vx::beans::PropertyValue{u"URL", 0, Any(core_->location), vx::beans::PropertyState_DIRECT_VALUE}};
-    }
-    void connectController(const Reference<vx::frame::XController>& c) override {
-        if (!c.is()) throw IllegalArgumentException(u"connectController: the controller must not be empty");
-        if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            controllers_.push_back(c.get());
-    }
-    void disconnectController(const Reference<vx::frame::XController>& c) override { forget(c.get()); }
-    Reference<vx::frame::XController> getCurrentController() override { return current_; }
-    void setCurrentController(const Reference<vx::frame::XController>& c) override {
-        if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            throw vx::container::NoSuchElementException(
-                u"setCurrentController: the controller is not connected to this document");
-        current_ = c.get();
-    }
-    void dispose() override {
-        if (core_->disposed) return;
-        auto listeners = std::move(listeners_);
-        listeners_.clear();
-        vx::lang::EventObject event{Reference<XInterface>(static_cast<vx::frame::XModel*>(this))};
-        for (auto& l : listeners) l->disposing(event);
-        core_->dispose();
-    }
-    void addEventListener(const Reference<vx::lang::XEventListener>& l) override {
-        if (l.is()) listeners_.push_back(l);
-    }
-    void removeEventListener(const Reference<vx::lang::XEventListener>& l) override {
-        std::erase_if(listeners_, [&](const Reference<vx::lang::XEventListener>& x) { return x.get() == l.get(); });
     }
 
     void calculate() override {
@@ -428,12 +405,12 @@ public:
     void setPropertyValue(const OUString& name, const Any&) override {
         if (name == u"NamedRanges")
             throw vx::beans::PropertyVetoException(u"setPropertyValue: property NamedRanges is read-only");
-        throw vx::beans::UnknownPropertyException(u"setPropertyValue: unknown property " + name);
+        common::unknownProperty(u"setPropertyValue", name);
     }
     Any getPropertyValue(const OUString& name) override {
         checkAlive(*core_, u"getPropertyValue");
         if (name == u"NamedRanges") return Any(namesObject(core_, nullptr));
-        throw vx::beans::UnknownPropertyException(u"getPropertyValue: unknown property " + name);
+        common::unknownProperty(u"getPropertyValue", name);
     }
 
     Reference<XInterface> createInstance(const OUString& service) override {
@@ -456,17 +433,12 @@ public:
     }
 
     const CorePtr& core() const { return core_; }
-    void forget(vx::frame::XController* c) {
-        std::erase(controllers_, c);
-        if (current_ == c) current_ = controllers_.empty() ? nullptr : controllers_.front();
-    }
 
 private:
+    void disposeContent() override { core_->dispose(); }
+
     CorePtr core_;
     OUString untitled_;
-    std::vector<vx::frame::XController*> controllers_;
-    vx::frame::XController* current_ = nullptr;
-    std::vector<Reference<vx::lang::XEventListener>> listeners_;
 };
 
 // ---- the view ---------------------------------------------------------------------------
@@ -597,6 +569,7 @@ Reference<vx::frame::XController> createSpreadsheetController(const Reference<vx
     SpreadsheetDocumentImpl* doc = documentOf(model);
     if (!doc)
         throw IllegalArgumentException(u"createSpreadsheetController: the model is not a spreadsheet document of this host");
+    checkAlive(*doc->core(), u"createSpreadsheetController");
     return new SheetViewImpl(doc);
 }
 

@@ -6,7 +6,7 @@
 // call.  Each holds an Anchor, so it follows row and column deletion; once its
 // sheet is removed (or its cells deleted) it raises lang::DisposedException.
 
-#include "sheetobjects.hxx"
+#include "sheet/sheetobjects.hxx"
 
 #include <com/qam/vexo/lang/exceptions.hxx>
 #include <com/qam/vexo/text/text.hxx>
@@ -31,10 +31,6 @@ using ::zel::uno::Sequence;
 using ::zel::uno::Type;
 using ::zel::uno::XInterface;
 
-void gone(const OUString& operation) {
-    throw vx::lang::DisposedException(operation + u": the object is no longer part of the document");
-}
-
 void checkAlive(const Core& core, const OUString& operation) {
     if (core.disposed) gone(operation);
 }
@@ -49,32 +45,11 @@ namespace {
 
 OUString num(std::int64_t n) { return OUString::number(static_cast<long long>(n)); }
 
-[[noreturn]] void unknownProperty(const OUString& op, const OUString& name) {
-    throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
-}
-
-// The names, types and attributes of an object's properties.
-class PropertySetInfoImpl : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
-public:
-    explicit PropertySetInfoImpl(std::vector<vx::beans::Property> props) : props_(std::move(props)) {}
-    Sequence<vx::beans::Property> getProperties() override { return Sequence<vx::beans::Property>(props_); }
-    vx::beans::Property getPropertyByName(const OUString& name) override {
-        for (auto& p : props_)
-            if (p.Name == name) return p;
-        unknownProperty(u"getPropertyByName", name);
-    }
-    bool hasPropertyByName(const OUString& name) override {
-        return std::any_of(props_.begin(), props_.end(), [&](const auto& p) { return p.Name == name; });
-    }
-
-private:
-    std::vector<vx::beans::Property> props_;
-};
+using common::unknownProperty;
 
 Any checked(const OUString& op, const OUString& name, const Type& type, const Any& value) {
     if (!value.hasValue() || !value.isExtractableTo(type))
-        throw IllegalArgumentException(op + u": property " + name + u" takes a value of type " + type.getTypeName() +
-                                       u", got " + (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
+        common::wrongType(op, name, type, value);
     switch (type.getTypeClass()) {
     case ::zel::uno::TypeClass_LONG: return Any(value.get<std::int32_t>());
     case ::zel::uno::TypeClass_FLOAT: return Any(value.get<float>());
@@ -138,7 +113,7 @@ public:
         for (const auto& d : cellProperties())
             props.push_back({d.name, -1, d.type, d.readOnly ? vx::beans::PropertyAttribute::READONLY : std::int16_t(0)});
         extraProperties(props);
-        return new PropertySetInfoImpl(std::move(props));
+        return common::propertySetInfo(std::move(props));
     }
 
     void setPropertyValue(const OUString& name, const Any& value) override {
@@ -339,7 +314,7 @@ public:
         std::vector<vx::beans::Property> props{{sizeName(), -1, cppu::TypeOf<std::int32_t>::get(), 0},
                                                 {optimalName(), -1, cppu::TypeOf<bool>::get(), 0},
                                                 {u"IsVisible", -1, cppu::TypeOf<bool>::get(), 0}};
-        return new PropertySetInfoImpl(std::move(props));
+        return common::propertySetInfo(std::move(props));
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         static const OUString op(u"setPropertyValue");
@@ -592,6 +567,7 @@ public:
         if (sheet_) sheet_->obj = nullptr;
     }
     void nodeGone() override { sheet_ = nullptr; }
+    XInterface* linkedInterface() override { return static_cast<vx::sheet::XSpreadsheet*>(this); }
 
     Reference<vx::sheet::XSheetCellCursor> createCursor() override {
         auto [s, r] = block(u"createCursor");

@@ -3,7 +3,7 @@
 // objects that present sheets, blocks and names, and finding the block behind
 // an object of this model.  Not visible outside the sheet area of libmergedqx.
 
-#include "sheetcore.hxx"
+#include "sheet/sheetcore.hxx"
 
 #include <com/qam/vexo/sheet/datapilot.hxx>
 #include <com/qam/vexo/sheet/sheet.hxx>
@@ -25,7 +25,7 @@ using CorePtr = std::shared_ptr<sheetcore::Core>;
 ::zel::uno::Reference<::com::qam::vexo::sheet::XDataPilotTables> dataPilotTablesObject(const CorePtr& core,
                                                                                       sheetcore::Sheet* sheet);
 
-// A new object for the sheet's charts (source/chart/).
+// A new object for the sheet's charts (chartobjects.cxx).
 ::zel::uno::Reference<::com::qam::vexo::table::XTableCharts> tableChartsObject(const CorePtr& core,
                                                                               sheetcore::Sheet* sheet);
 
@@ -44,7 +44,8 @@ protected:
 bool resolveBlock(::zel::uno::XInterface* object, const sheetcore::Core& core, sheetcore::Sheet*& sheet,
                   sheetcore::Rect& rect);
 
-[[noreturn]] void gone(const OUString& operation);
+// DisposedException "<operation>: the object is no longer part of the document".
+using common::gone;
 // Throws DisposedException when the document was disposed.
 void checkAlive(const sheetcore::Core& core, const OUString& operation);
 

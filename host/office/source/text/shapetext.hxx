@@ -13,7 +13,7 @@
 // footnotes, graphic objects), and its paragraphs take "NumberingLevel" -1 (no
 // bullet) to 9.
 
-#include "textcore.hxx"
+#include "text/textcore.hxx"
 
 #include <com/qam/vexo/text/text.hxx>
 

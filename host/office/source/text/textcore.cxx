@@ -1,4 +1,4 @@
-#include "textcore.hxx"
+#include "text/textcore.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/container/collections.hxx>
@@ -210,14 +210,14 @@ OUString join(const std::vector<OUString>& items) {
 
 std::vector<InlineNode*> footnotes(const Core& core) {
     std::vector<InlineNode*> out;
-    walkFootnotes(*core.body, out);
+    if (core.body) walkFootnotes(*core.body, out);
     return out;
 }
 
 Pos locate(const InlineNode& node, bool* atParagraph) {
     Pos p;
     bool at = false;
-    findIn(*node.core.body, node, p, at);
+    if (node.core.body) findIn(*node.core.body, node, p, at);
     if (atParagraph) *atParagraph = at;
     return p;
 }
@@ -286,6 +286,15 @@ OUString rangeString(const Pos& a0, const Pos& b0) {
 Core::Core() : body(std::make_unique<TextNode>(*this, TextKind::Body)) {}
 
 Core::~Core() { body.reset(); }
+
+void Core::dispose() {
+    if (disposed) return;
+    disposed = true;
+    for (auto& [name, style] : styles)
+        if (style.obj) style.obj->nodeGone();
+    styles.clear();
+    body.reset();
+}
 
 void Core::invalidate(ParaNode* gone) {
     for (Position* p : positions)

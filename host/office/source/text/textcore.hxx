@@ -2,7 +2,7 @@
 // The in-memory core of a text document: texts made of paragraphs and tables,
 // paragraphs made of units (characters and character-anchored objects), styles,
 // numbering, and positions that follow edits.  The interface objects of
-// textobjects.cxx are views into this core; none of it is visible outside
+// textobjectsbase.hxx are views into this core; none of it is visible outside
 // the text area of libmergedqx.
 //
 // Ownership runs strictly downwards: the Core owns the body text, a text owns its
@@ -18,6 +18,8 @@
 // table in one move instead of entering its cells; a text that begins with a
 // table starts (for cursors) at its first paragraph.  The model is not thread
 // safe: callers use one document from one thread at a time.
+
+#include "common/objects.hxx"
 
 #include <com/qam/vexo/beans/values.hxx>
 #include <zel/uno/Any.hxx>
@@ -39,16 +41,8 @@ struct ParaNode;
 struct TableNode;
 struct InlineNode;
 
-// The interface object that presents a node.  The node calls nodeGone() when it
-// is destroyed; the object clears the node's pointer to it when it goes first.
-class Linked {
-public:
-    virtual void nodeGone() = 0;
-    virtual ::zel::uno::XInterface* linkedInterface() = 0;
-
-protected:
-    ~Linked() = default;
-};
+// The interface object that presents a node (common/objects.hxx).
+using common::Linked;
 
 // Character properties of units: shared, immutable maps (equal maps make one portion).
 using Attrs = std::map<OUString, Any>;
@@ -247,10 +241,13 @@ struct Core {
 
     std::unordered_set<Position*> positions;  // declared first: destroyed last
     std::map<OUString, Style> styles;
-    Linked* stylesObj = nullptr;
     std::int32_t nextListId = 1;
     std::int32_t nextTableName = 1;
-    std::unique_ptr<TextNode> body;
+    std::unique_ptr<TextNode> body;  // null once disposed
+    // Set by dispose(), which takes the content down: the styles and the body go
+    // (their objects are told), positions in them become invalid.
+    bool disposed = false;
+    void dispose();
     // Told after every edit of the content (set by the document that shows the core).
     std::function<void()> onEdit;
     void changed() {
@@ -288,6 +285,12 @@ struct Core {
     NumberingPtr effectiveNumbering(const ParaNode& p) const;
     Any unitValue(const ParaNode& p, std::int32_t off, const OUString& name) const;
 };
+
+// DisposedException "<operation>: the object is no longer part of the document"
+// once the core was disposed.
+inline void checkAlive(const Core& core, const OUString& operation) {
+    if (core.disposed) common::gone(operation);
+}
 
 // Validates and converts a value for a property (IllegalArgumentException when the
 // type does not fit); a void value of a may-be-void property stays void.

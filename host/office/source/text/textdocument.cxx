@@ -1,13 +1,15 @@
 // The document and its view, and the paragraph styles of a document: what a
 // text document is beyond its texts.  The texts, ranges, cursors and contents
-// are in textobjects.cxx; this file reaches them through textobjects.hxx.
+// are in the object files (textobjectsbase.hxx); this file reaches them through
+// textobjects.hxx.
 
-#include "textcore.hxx"
-#include "textdocument.hxx"
+#include "common/documentmodel.hxx"
+#include "text/textcore.hxx"
+#include "text/textdocument.hxx"
+#include "text/textobjects.hxx"
+#include "io/documentfiles.hxx"
 
-#include "../io/documentfiles.hxx"
 #include <com/qam/vexo/document/documentfiles.hxx>
-#include "textobjects.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/beans/properties.hxx>
@@ -114,7 +116,7 @@ public:
         static const OUString op(u"setPropertyValue");
         Style& s = style(op);
         const PropDesc* d = findProp(name);
-        if (!d || d->scope == PropScope::Portion || name == u"ParaStyleName") objects::unknownProperty(op, name);
+        if (!d || d->scope == PropScope::Portion || name == u"ParaStyleName") common::unknownProperty(op, name);
         if (name == u"NumberingRules") {
             s.numbering = value.hasValue() ? objects::numberingOf(*core_, value, op) : nullptr;
             return;
@@ -129,7 +131,7 @@ public:
         static const OUString op(u"getPropertyValue");
         Style& s = style(op);
         const PropDesc* d = findProp(name);
-        if (!d || d->scope == PropScope::Portion || name == u"ParaStyleName") objects::unknownProperty(op, name);
+        if (!d || d->scope == PropScope::Portion || name == u"ParaStyleName") common::unknownProperty(op, name);
         if (name == u"NumberingRules") return s.numbering ? Any(objects::rulesOf(*s.numbering)) : Any();
         auto it = s.props.find(name);
         if (it != s.props.end()) return it->second;
@@ -152,7 +154,7 @@ public:
 
 private:
     Style& style(const OUString& op) {
-        if (!style_) objects::gone(op);
+        if (!style_) common::gone(op);
         return *style_;
     }
     CorePtr core_;
@@ -171,20 +173,29 @@ class ParagraphStylesImpl : public cppu::WeakImplHelper<vx::container::XNameCont
 public:
     explicit ParagraphStylesImpl(CorePtr core) : core_(std::move(core)) {}
     Any getByName(const OUString& name) override {
+        checkAlive(*core_, u"getByName");
         auto it = core_->styles.find(name);
         if (it == core_->styles.end())
             throw vx::container::NoSuchElementException(u"getByName: there is no paragraph style named " + name);
         return Any(styleObject(core_, &it->second));
     }
     Sequence<OUString> getElementNames() override {
+        checkAlive(*core_, u"getElementNames");
         std::vector<OUString> out;
         for (auto& [n, s] : core_->styles) out.push_back(n);
         return Sequence<OUString>(out);
     }
-    bool hasByName(const OUString& name) override { return core_->styles.count(name) != 0; }
+    bool hasByName(const OUString& name) override {
+        checkAlive(*core_, u"hasByName");
+        return core_->styles.count(name) != 0;
+    }
     Type getElementType() override { return cppu::TypeOf<vx::style::XStyle>::get(); }
-    bool hasElements() override { return !core_->styles.empty(); }
+    bool hasElements() override {
+        checkAlive(*core_, u"hasElements");
+        return !core_->styles.empty();
+    }
     void replaceByName(const OUString& name, const Any& element) override {
+        checkAlive(*core_, u"replaceByName");
         if (!hasByName(name))
             throw vx::container::NoSuchElementException(u"replaceByName: there is no paragraph style named " + name);
         StyleImpl* s = pendingStyle(u"replaceByName", element);
@@ -192,12 +203,14 @@ public:
         adopt(name, s);
     }
     void insertByName(const OUString& name, const Any& element) override {
+        checkAlive(*core_, u"insertByName");
         if (hasByName(name))
             throw vx::container::ElementExistException(u"insertByName: there is already a paragraph style named " +
                                                         name);
         adopt(name, pendingStyle(u"insertByName", element));
     }
     void removeByName(const OUString& name) override {
+        checkAlive(*core_, u"removeByName");
         auto it = core_->styles.find(name);
         if (it == core_->styles.end())
             throw vx::container::NoSuchElementException(u"removeByName: there is no paragraph style named " + name);
@@ -293,15 +306,13 @@ void addStandardStyles(Core& core) {
 class TextControllerImpl;
 
 // A text document: the body, styles, footnotes and the service factory for its
-// contents.  It keeps its controllers without owning them (the frame that shows
-// a controller disconnects it); it has no URL, storage or undo, and dispose only
-// tells the listeners (the content stays usable until the last reference goes).
-// Modify listeners hear of every edit of the content (texts, tables, anchored
-// objects), not of property changes.
+// contents.  Controllers, listeners and dispose are common::DocumentModel's; it
+// has no URL, storage or undo.  Modify listeners hear of every edit of the
+// content (texts, tables, anchored objects), not of property changes.
 class TextDocumentImpl
-    : public cppu::WeakImplHelper<vx::text::XTextDocument, vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo,
-                                  vx::text::XFootnotesSupplier, vx::style::XStyleFamiliesSupplier,
-                                  vx::util::XModifyBroadcaster, vx::document::XDocumentFile> {
+    : public common::DocumentModel<vx::text::XTextDocument, vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo,
+                                   vx::text::XFootnotesSupplier, vx::style::XStyleFamiliesSupplier,
+                                   vx::util::XModifyBroadcaster, vx::document::XDocumentFile> {
 public:
     explicit TextDocumentImpl(const OUString& location) : core_(std::make_shared<Core>()), location_(location) {
         addStandardStyles(*core_);
@@ -317,7 +328,10 @@ public:
                       [&](const Reference<vx::util::XModifyListener>& x) { return x.get() == l.get(); });
     }
 
-    Reference<vx::text::XText> getText() override { return objects::textObjectOf(core_, core_->body.get()); }
+    Reference<vx::text::XText> getText() override {
+        checkAlive(*core_, u"getText");
+        return objects::textObjectOf(core_, core_->body.get());
+    }
     void reformat() override {}
 
     OUString getURL() override { return location_; }
@@ -334,34 +348,9 @@ public:
         io::saveCopyAs(this, target, options);
     }
 
-    void connectController(const Reference<vx::frame::XController>& c) override {
-        if (!c.is()) throw IllegalArgumentException(u"connectController: the controller must not be empty");
-        if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            controllers_.push_back(c.get());
-    }
-    void disconnectController(const Reference<vx::frame::XController>& c) override { forget(c.get()); }
-    Reference<vx::frame::XController> getCurrentController() override { return current_; }
-    void setCurrentController(const Reference<vx::frame::XController>& c) override {
-        if (std::find(controllers_.begin(), controllers_.end(), c.get()) == controllers_.end())
-            throw vx::container::NoSuchElementException(
-                u"setCurrentController: the controller is not connected to this document");
-        current_ = c.get();
-    }
-
-    void dispose() override {
-        auto listeners = std::move(listeners_);
-        listeners_.clear();
-        vx::lang::EventObject event{Reference<XInterface>(static_cast<vx::text::XTextDocument*>(this))};
-        for (auto& l : listeners) l->disposing(event);
-    }
-    void addEventListener(const Reference<vx::lang::XEventListener>& l) override {
-        if (l.is()) listeners_.push_back(l);
-    }
-    void removeEventListener(const Reference<vx::lang::XEventListener>& l) override {
-        std::erase_if(listeners_, [&](const Reference<vx::lang::XEventListener>& x) { return x.get() == l.get(); });
-    }
 
     Reference<XInterface> createInstance(const OUString& service) override {
+        checkAlive(*core_, u"createInstance");
         if (service == u"com.qam.vexo.text.NumberingRules")
             return Reference<XInterface>(objects::rulesOf(*NumberingData::create(*core_)), REF_QUERY);
         if (service == u"com.qam.vexo.style.ParagraphStyle")
@@ -382,23 +371,24 @@ public:
         return names({u"com.qam.vexo.text.TextDocument", u"com.qam.vexo.document.OfficeDocument"});
     }
 
-    Reference<XIndexAccess> getFootnotes() override { return objects::footnoteList(core_); }
+    Reference<XIndexAccess> getFootnotes() override {
+        checkAlive(*core_, u"getFootnotes");
+        return objects::footnoteList(core_);
+    }
     Reference<vx::beans::XPropertySet> getFootnoteSettings() override { return {}; }
 
-    Reference<vx::container::XNameAccess> getStyleFamilies() override { return new StyleFamiliesImpl(core_); }
-
-    const CorePtr& core() const { return core_; }
-    void forget(vx::frame::XController* c) {
-        std::erase(controllers_, c);
-        if (current_ == c) current_ = controllers_.empty() ? nullptr : controllers_.front();
+    Reference<vx::container::XNameAccess> getStyleFamilies() override {
+        checkAlive(*core_, u"getStyleFamilies");
+        return new StyleFamiliesImpl(core_);
     }
 
+    const CorePtr& core() const { return core_; }
+
 private:
+    void disposeContent() override { core_->dispose(); }
+
     CorePtr core_;
     OUString location_;
-    std::vector<vx::frame::XController*> controllers_;
-    vx::frame::XController* current_ = nullptr;
-    std::vector<Reference<vx::lang::XEventListener>> listeners_;
     std::vector<Reference<vx::util::XModifyListener>> modifyListeners_;
 
     void modified() {
@@ -535,6 +525,7 @@ Reference<vx::frame::XModel> createTextDocument(const OUString& location) { retu
 Reference<vx::frame::XController> createTextController(const Reference<vx::frame::XModel>& model) {
     auto* doc = dynamic_cast<TextDocumentImpl*>(model.get());
     if (!doc) throw IllegalArgumentException(u"createTextController: the model is not a text document of this host");
+    checkAlive(*doc->core(), u"createTextController");
     return new TextControllerImpl(doc);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What textdocument.cxx (the document, its view and its styles) uses of the
-// interface objects of textobjects.cxx, which stay private to that file.  Not
+// interface objects (textobjectsbase.hxx), which stay private to their files.  Not
 // visible outside the text area of libmergedqx.
 
-#include "textcore.hxx"
+#include "text/textcore.hxx"
 
 #include <com/qam/vexo/beans/properties.hxx>
 #include <com/qam/vexo/container/collections.hxx>
@@ -14,11 +14,6 @@
 namespace officehost::text::objects {
 
 using CorePtr = std::shared_ptr<textcore::Core>;
-
-// DisposedException "<operation>: the object is no longer part of the document".
-[[noreturn]] void gone(const OUString& operation);
-// UnknownPropertyException "<operation>: unknown property <name>".
-[[noreturn]] void unknownProperty(const OUString& operation, const OUString& name);
 
 // The paragraph and character properties, as a style offers them.
 ::zel::uno::Reference<::com::qam::vexo::beans::XPropertySetInfo> styleInfo();

@@ -1,4 +1,4 @@
-#include "profilefixture.hxx"
+#include "configuration/profilefixture.hxx"
 
 #include <com/qam/vexo/beans/values.hxx>
 #include <com/qam/vexo/configuration/theDefaultProvider.hxx>
@@ -7,6 +7,7 @@
 #include <comphelper/processfactory.hxx>
 #include <cppu/implbase.hxx>
 #include <cppu/servicemanager.hxx>
+#include <testsupport/HostTest.hxx>
 #include <testsupport/LogCapture.hxx>
 
 #include <gtest/gtest.h>
@@ -41,21 +42,7 @@ constexpr char16_t kAccess[] = u"com.qam.vexo.configuration.ConfigurationAccess"
 constexpr char16_t kOptions[] = u"/org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking";
 namespace config = officehost::configuration;
 
-// The message of the exception that f throws, compared in full by the caller;
-// rethrown so that EXPECT_THROW checks the type.
-template <class E, class F>
-void expectMessage(F f, const OUString& message) {
-    EXPECT_THROW(
-        {
-            try {
-                f();
-            } catch (const E& e) {
-                EXPECT_EQ(e.Message, message);
-                throw;
-            }
-        },
-        E);
-}
+using testsupport::expectThrows;
 
 class RecordingListener : public cppu::WeakImplHelper<XChangesListener> {
 public:
@@ -160,7 +147,7 @@ TEST_F(ConfigurationTest, MissingProfileGivesEmptyNodes) {
     EXPECT_FALSE(options->hasByName(u"en"));
     EXPECT_FALSE(options->getElementNames().hasElements());
     EXPECT_EQ(options->getElementType(), cppu::TypeOf<Any>::get());
-    expectMessage<NoSuchElementException>(
+    expectThrows<NoSuchElementException>(
         [&] { options->getByName(u"en"); },
         u"getByName: /org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking has no element \"en\"");
 }
@@ -216,19 +203,19 @@ TEST_F(ConfigurationTest, BadCreationArgumentsAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(OUString(c.message).toUtf8().toStdString());
-        expectMessage<IllegalArgumentException>([&] { provider->createInstanceWithArguments(kAccess, c.args); },
+        expectThrows<IllegalArgumentException>([&] { provider->createInstanceWithArguments(kAccess, c.args); },
                                                 OUString(c.message));
     }
-    expectMessage<IllegalArgumentException>([&] { provider->createInstance(kAccess); },
+    expectThrows<IllegalArgumentException>([&] { provider->createInstance(kAccess); },
                                             u"createInstanceWithArguments: no \"nodepath\" argument");
-    expectMessage<::zel::uno::Exception>(
+    expectThrows<::zel::uno::Exception>(
         [&] { provider->createInstance(u"com.qam.vexo.configuration.ConfigurationUpdateAccess"); },
         u"createInstanceWithArguments: unknown service \"com.qam.vexo.configuration.ConfigurationUpdateAccess\"");
 }
 
 TEST_F(ConfigurationTest, SingletonIsMissingFromAnEmptyContext) {
     auto empty = cppu::createComponentContext();
-    expectMessage<::zel::uno::DeploymentException>(
+    expectThrows<::zel::uno::DeploymentException>(
         [&] { theDefaultProvider::get(empty); },
         u"component context fails to supply singleton com.qam.vexo.configuration.theDefaultProvider of type "
         u"com.qam.vexo.lang.XMultiServiceFactory");
@@ -356,27 +343,27 @@ TEST_F(ConfigurationTest, RefusedValuesChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(OUString(c.message).toUtf8().toStdString());
-        expectMessage<IllegalArgumentException>([&] { config::setValue(OUString(c.path), c.value); },
+        expectThrows<IllegalArgumentException>([&] { config::setValue(OUString(c.path), c.value); },
                                                 OUString(c.message));
     }
     // One refused value in a batch leaves the others unset too.
-    expectMessage<IllegalArgumentException>(
+    expectThrows<IllegalArgumentException>(
         [&] {
             config::setValues({{u"/a/first", Any(true)}, {u"/a/value/x", Any(true)}});
         },
         u"setValue: /a/value is a value, not a node");
     EXPECT_FALSE(config::getValue(u"/a/first").hasValue());
     EXPECT_EQ(config::getValue(u"/a/value"), Any(std::int32_t(1)));
-    expectMessage<IllegalArgumentException>([&] { config::removeValue(u"nothing"); },
+    expectThrows<IllegalArgumentException>([&] { config::removeValue(u"nothing"); },
                                             u"removeValue: malformed path \"nothing\"");
 }
 
 TEST_F(ConfigurationTest, WithoutAHostChangesFailAndReadsFindNothing) {
     officehost::shutdownProcessContext();
     EXPECT_FALSE(config::getValue(u"/a/b").hasValue());
-    expectMessage<::zel::uno::RuntimeException>([&] { config::setValue(u"/a/b", Any(true)); },
+    expectThrows<::zel::uno::RuntimeException>([&] { config::setValue(u"/a/b", Any(true)); },
                                                 u"setValue: the process has no configuration");
-    expectMessage<::zel::uno::RuntimeException>([&] { config::reload(); }, u"reload: the process has no configuration");
+    expectThrows<::zel::uno::RuntimeException>([&] { config::reload(); }, u"reload: the process has no configuration");
 }
 
 TEST_F(ConfigurationTest, StoreProfileWritesEveryValueAndANewHostReadsThem) {

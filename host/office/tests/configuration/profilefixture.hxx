@@ -5,6 +5,7 @@
 
 #include <officehost/configuration.hxx>
 #include <officehost/services.hxx>
+#include <testsupport/ScratchDir.hxx>
 
 #include <gtest/gtest.h>
 
@@ -44,18 +45,8 @@ private:
 // context that reads it; both go at the end of the test.
 class ProfileTest : public ::testing::Test {
 protected:
-    ProfileTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qxprofile-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
-        file_ = dir_ / "settings.txt";
-        profileVariable_.emplace("QX_USER_PROFILE", file_.c_str());
-    }
-    ~ProfileTest() override {
-        officehost::shutdownProcessContext();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ProfileTest() : file_(dir_.root() / "settings.txt") { profileVariable_.emplace("QX_USER_PROFILE", file_.c_str()); }
+    ~ProfileTest() override { officehost::shutdownProcessContext(); }
 
     void writeProfile(const std::string& text) {
         std::ofstream out(file_, std::ios::binary | std::ios::trunc);
@@ -71,7 +62,7 @@ protected:
     const std::filesystem::path& profileFile() const { return file_; }
 
 private:
-    std::filesystem::path dir_;
+    testsupport::ScratchDir dir_{"qxprofile"};
     std::filesystem::path file_;
     std::optional<ScopedEnvironment> profileVariable_;
 };

@@ -1,6 +1,6 @@
 // The host's colour names: every CSS name, ASCII case-insensitive, nothing else.
 
-#include <officehost/htmlcolor.hxx>
+#include <tools/htmlcolor.hxx>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <comphelper/vantor.hxx>
 
-#include "../configuration/profilefixture.hxx"
+#include "configuration/profilefixture.hxx"
 
 #include <gtest/gtest.h>
 

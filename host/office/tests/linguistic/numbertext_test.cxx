@@ -1,8 +1,10 @@
-#include "../configuration/profilefixture.hxx"
+#include "configuration/profilefixture.hxx"
 
 #include <com/qam/vexo/linguistic2/numbertext.hxx>
 #include <comphelper/processfactory.hxx>
 #include <languagetag/languagetag.hxx>
+
+#include <testsupport/HostTest.hxx>
 
 #include <gtest/gtest.h>
 
@@ -66,16 +68,8 @@ TEST_F(NumberTextTest, LocalesWithoutAModuleAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(OUString(c.message).toUtf8().toStdString());
-        EXPECT_THROW(
-            {
-                try {
-                    numberText_->getNumberText(u"1", c.locale);
-                } catch (const IllegalArgumentException& e) {
-                    EXPECT_EQ(e.Message, c.message);
-                    throw;
-                }
-            },
-            IllegalArgumentException);
+        testsupport::expectThrows<IllegalArgumentException>([&] { numberText_->getNumberText(u"1", c.locale); },
+                                                            OUString(c.message));
     }
 }
 

@@ -1,10 +1,12 @@
-#include "../configuration/profilefixture.hxx"
+#include "configuration/profilefixture.hxx"
 
 #include <com/qam/vexo/lang/servicedisplayname.hxx>
 #include <com/qam/vexo/linguistic2/spelling.hxx>
 #include <comphelper/processfactory.hxx>
 #include <languagetag/languagetag.hxx>
 #include <linguistic/misc.hxx>
+
+#include <testsupport/HostTest.hxx>
 
 #include <gtest/gtest.h>
 
@@ -360,16 +362,8 @@ TEST_F(SpellCheckerTest, MalformedQueriesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(OUString(c.query).toUtf8().toStdString());
-        EXPECT_THROW(
-            {
-                try {
-                    spell(OUString(c.query));
-                } catch (const IllegalArgumentException& e) {
-                    EXPECT_EQ(e.Message, c.message);
-                    throw;
-                }
-            },
-            IllegalArgumentException);
+        testsupport::expectThrows<IllegalArgumentException>([&] { spell(OUString(c.query)); },
+                                                            OUString(c.message));
     }
     // A locale without a dictionary answers nothing, well-formed or not.
     EXPECT_FALSE(spell(analyzeQuery(u"walk"), {u"zz", u"ZZ", u""}).is());

@@ -11,8 +11,11 @@
 // here is one a script could have built.
 
 #include <com/qam/vexo/frame/frame.hxx>
+#include <com/qam/vexo/sheet/datapilot.hxx>
 #include <com/qam/vexo/sheet/sheet.hxx>
+#include <com/qam/vexo/table/charts.hxx>
 
+#include <functional>
 #include <vector>
 
 namespace testsupport::sheet {
@@ -36,15 +39,35 @@ public:
     // Selects several blocks of sheets: (sheet, block) pairs.
     SpreadsheetBuilder& selectBlocks(const std::vector<std::pair<OUString, OUString>>& blocks);
     SpreadsheetBuilder& freeze(std::int32_t columns, std::int32_t rows);
+    // A chart on the sheet (XTableCharts::addNewByName) over blocks ("A1:C4") of
+    // `dataSheet`, in 1/100 mm at `area`.
+    SpreadsheetBuilder& chart(const OUString& sheet, const OUString& name, const OUString& dataSheet,
+                              const std::vector<OUString>& blocks, bool columnHeaders, bool rowHeaders,
+                              const ::com::qam::vexo::awt::Rectangle& area = {0, 0, 1, 1});
+    // A data pilot table on the sheet (XDataPilotTables::insertNewByName) named
+    // `name`, its output at the cell `at`, over the block `source` of `sourceSheet`;
+    // `setup` sets its fields on the descriptor before it is inserted.
+    SpreadsheetBuilder& pivot(
+        const OUString& sheet, const OUString& name, const OUString& at, const OUString& sourceSheet,
+        const OUString& source,
+        const std::function<void(const ::zel::uno::Reference<::com::qam::vexo::sheet::XDataPilotDescriptor>&)>& setup);
 
     const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model() const { return model_; }
     ::zel::uno::Reference<::com::qam::vexo::sheet::XSpreadsheets> sheets() const;
     ::zel::uno::Reference<::com::qam::vexo::sheet::XSpreadsheet> sheetNamed(const OUString& name) const;
     ::zel::uno::Reference<::com::qam::vexo::table::XCell> cell(const OUString& sheet, const OUString& address) const;
     ::zel::uno::Reference<::com::qam::vexo::table::XCellRange> range(const OUString& sheet, const OUString& block) const;
+    ::com::qam::vexo::table::CellRangeAddress address(const OUString& sheet, const OUString& block) const;
+    ::zel::uno::Reference<::com::qam::vexo::table::XTableCharts> charts(const OUString& sheet) const;
+    ::zel::uno::Reference<::com::qam::vexo::sheet::XDataPilotTables> pivots(const OUString& sheet) const;
 
 private:
     ::zel::uno::Reference<::com::qam::vexo::frame::XModel> model_;
 };
+
+// The records the pivot-table tests group: a header row ("Region", "Product",
+// "Amount") and six sales, one of whose amounts is the text "x"; 3 columns by 7
+// rows, for SpreadsheetBuilder::cells.
+const std::vector<std::vector<OUString>>& salesRecords();
 
 } // namespace testsupport::sheet

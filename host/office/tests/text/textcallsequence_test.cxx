@@ -1,6 +1,6 @@
 // The text model under the sequences of calls that a scripting layer makes on
-// it: plain text with footnote labels cut out (walking portions and tables with
-// cursors), moving over visible characters with a probe cursor, appending
+// it: plain text with footnote labels cut out (testsupport::text::visibleText),
+// moving over visible characters with a probe cursor, appending
 // paragraphs and list items, and refusing to remove a text's last paragraph.
 // The helpers below are written against the published interfaces only.
 
@@ -12,6 +12,7 @@
 #include <officehost/services.hxx>
 #include <rtl/ustrbuf.hxx>
 #include <testsupport/text/TextDocumentBuilder.hxx>
+#include <testsupport/text/VisibleText.hxx>
 
 #include <testsupport/HostTest.hxx>
 
@@ -35,111 +36,8 @@ using ::zel::uno::XInterface;
 
 using TextModelCallSequenceTest = testsupport::HostTest;
 
-OUString portionType(const Reference<XInterface>& portion) {
-    return Reference<vx::beans::XPropertySet>(portion, REF_QUERY_THROW)
-        ->getPropertyValue(u"TextPortionType")
-        .get<OUString>();
-}
-
-template <class F>
-void forEachElement(const Reference<XInterface>& x, F f) {
-    auto e = Reference<vx::container::XEnumerationAccess>(x, REF_QUERY_THROW)->createEnumeration();
-    while (e->hasMoreElements()) f(e->nextElement());
-}
-
-// The cells of a table, row by row, each row until the host has no more columns.
-std::vector<Reference<XTextRange>> cellsOf(const Reference<vx::text::XTextTable>& table) {
-    std::vector<Reference<XTextRange>> cells;
-    Reference<vx::table::XCellRange> range(table, REF_QUERY_THROW);
-    std::int32_t rows = table->getRows()->getCount();
-    for (std::int32_t r = 0; r < rows; ++r)
-        for (std::int32_t c = 0;; ++c) {
-            try {
-                cells.emplace_back(range->getCellByPosition(c, r), REF_QUERY_THROW);
-            } catch (const vx::lang::IndexOutOfBoundsException&) {
-                break;
-            }
-        }
-    return cells;
-}
-
-std::int32_t lineEndAt(const OUString& s, std::int32_t pos) {
-    if (pos == s.getLength()) return 0;
-    if (s.match(u"\r\n", pos)) return 2;
-    if (s[pos] == u'\n') return 1;
-    ADD_FAILURE() << "expected a line end at offset " << pos << " of " << s;
-    return 0;
-}
-
-OUString textOf(const Reference<XTextRange>& range);
-
-// Where footnote labels stand in the range's host string: (position, length).
-std::vector<std::pair<std::int32_t, std::int32_t>> footnoteNumbers(const Reference<XTextRange>& range, const OUString& s) {
-    std::vector<std::pair<std::int32_t, std::int32_t>> out;
-    Reference<XText> text = range->getText();
-    Reference<XText> asText(range, REF_QUERY);
-    Reference<XInterface> enumerated = asText.is() ? Reference<XInterface>(asText, REF_QUERY)
-                                                   : Reference<XInterface>(text->createTextCursorByRange(range), REF_QUERY);
-    std::int32_t sum = 0;
-    Reference<XTextRange> previous;
-    forEachElement(enumerated, [&](const Any& element) {
-        Reference<vx::text::XTextTable> table(element, REF_QUERY);
-        if (!table.is()) {
-            Reference<XTextRange> para(element, REF_QUERY_THROW);
-            forEachElement(para, [&](const Any& p) {
-                Reference<XTextRange> portion(p, REF_QUERY_THROW);
-                if (portionType(portion) != u"Footnote") return;
-                auto cursor = text->createTextCursorByRange(range->getStart());
-                cursor->gotoRange(portion->getStart(), true);
-                out.emplace_back(cursor->isCollapsed() ? 0 : cursor->getString().getLength(),
-                                 portion->getString().getLength());
-            });
-            previous = para;
-            return;
-        }
-        if (previous.is()) {
-            auto cursor = text->createTextCursorByRange(range->getStart());
-            cursor->gotoRange(previous->getEnd(), true);
-            sum = cursor->getString().getLength();
-            sum += lineEndAt(s, sum);
-        }
-        bool first = true;
-        for (auto& cell : cellsOf(table)) {
-            if (!first) sum += lineEndAt(s, sum);
-            first = false;
-            OUString cellString = cell->getString();
-            EXPECT_TRUE(s.match(cellString, sum)) << "cell text " << cellString << " at " << sum << " of " << s;
-            for (auto [pos, len] : footnoteNumbers(cell, cellString)) out.emplace_back(pos + sum, len);
-            sum += cellString.getLength();
-        }
-        sum += lineEndAt(s, sum);
-        previous.clear();
-    });
-    return out;
-}
-
-OUString textOf(const Reference<XTextRange>& range) {
-    if (Reference<XText> text(range, REF_QUERY); text.is()) {
-        std::vector<OUString> items;
-        forEachElement(text, [&](const Any& element) {
-            if (Reference<vx::text::XTextTable> table(element, REF_QUERY); table.is()) {
-                for (auto& cell : cellsOf(table)) items.push_back(textOf(cell));
-                return;
-            }
-            items.push_back(textOf(Reference<XTextRange>(element, REF_QUERY_THROW)));
-        });
-        OUStringBuffer buf;
-        for (std::size_t i = 0; i < items.size(); ++i) buf.append(i ? u"\n" : u"").append(items[i]);
-        return buf.makeStringAndClear();
-    }
-    Reference<vx::lang::XServiceInfo> info(range, REF_QUERY);
-    if (info.is() && info->supportsService(u"com.qam.vexo.text.TextPortion"))
-        return portionType(range) == u"Footnote" ? OUString() : range->getString();
-    OUString s = range->getString();
-    auto labels = footnoteNumbers(range, s);
-    for (auto it = labels.rbegin(); it != labels.rend(); ++it) s = s.replaceAt(it->first, it->second, u"");
-    return s;
-}
+using testsupport::text::forEachElement;
+using testsupport::text::visibleText;
 
 // Moves the cursor over count visible characters.
 void goRight(const Reference<XTextCursor>& cursor, std::int32_t count, bool extend) {
@@ -148,7 +46,7 @@ void goRight(const Reference<XTextCursor>& cursor, std::int32_t count, bool exte
     while (remaining > 0) {
         if (!cursor->goRight(static_cast<std::int16_t>(std::min<std::int32_t>(remaining, 32767)), extend)) break;
         probe->gotoRange(cursor->getEnd(), true);
-        remaining = count - textOf(probe).getLength();
+        remaining = count - visibleText(probe).getLength();
     }
 }
 
@@ -166,18 +64,18 @@ TEST_F(TextModelCallSequenceTest, PlainTextLeavesFootnoteLabelsOut) {
 
     auto body = doc.body();
     EXPECT_EQ(body->getString(), u"ab1cd\nx\ny\nz\nw2\ne3f4");
-    EXPECT_EQ(textOf(body), u"abcd\nx\ny\nz\nw\nef");
-    EXPECT_EQ(textOf(Reference<XTextRange>(doc.element(0), REF_QUERY_THROW)), u"abcd");
+    EXPECT_EQ(visibleText(body), u"abcd\nx\ny\nz\nw\nef");
+    EXPECT_EQ(visibleText(Reference<XTextRange>(doc.element(0), REF_QUERY_THROW)), u"abcd");
     // A cursor over paragraph, table and paragraph: the cells stand at the places the
     // line ends give.
     auto cursor = body->createTextCursor();
     cursor->goRight(1, false);
     cursor->gotoEnd(true);
-    EXPECT_EQ(textOf(cursor), u"bcd\nx\ny\nz\nw\nef");
+    EXPECT_EQ(visibleText(cursor), u"bcd\nx\ny\nz\nw\nef");
     auto tail = body->createTextCursorByRange(Reference<XTextRange>(doc.element(2), REF_QUERY_THROW)->getStart());
     tail->goRight(2, true);
     EXPECT_EQ(tail->getString(), u"e3");
-    EXPECT_EQ(textOf(tail), u"e");
+    EXPECT_EQ(visibleText(tail), u"e");
 }
 
 TEST_F(TextModelCallSequenceTest, MovingOverVisibleCharactersStepsOverAnchors) {

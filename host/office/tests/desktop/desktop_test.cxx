@@ -2,6 +2,7 @@
 // frame, and the documents that tests open and close.
 
 #include <com/qam/vexo/frame/frame.hxx>
+#include <com/qam/vexo/lang/exceptions.hxx>
 #include <com/qam/vexo/text/text.hxx>
 #include <com/qam/vexo/util/closeable.hxx>
 #include <comphelper/processfactory.hxx>
@@ -9,11 +10,13 @@
 #include <officehost/services.hxx>
 
 #include <testsupport/HostTest.hxx>
+#include <testsupport/desktop/PlaceholderDocument.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -77,12 +80,9 @@ TEST_F(DesktopTest, ClosingTheCurrentDocumentLeavesNoCurrentFrame) {
     EXPECT_FALSE(controller->getFrame().is());
     officehost::activateDocument(first);
     EXPECT_TRUE(currentModel() == first);
-    try {
-        officehost::closeDocument(second);
-        ADD_FAILURE() << "closing a closed document succeeded";
-    } catch (const ::zel::uno::RuntimeException& e) {
-        EXPECT_EQ(e.Message, u"closeDocument: no frame shows the document");
-    }
+    testsupport::expectThrows<::zel::uno::RuntimeException>(
+        [&] { officehost::closeDocument(second); },
+        u"closeDocument: no frame shows the document");
     officehost::closeAllDocuments();
     EXPECT_FALSE(currentModel().is());
     Reference<vx::frame::XFramesSupplier> frames(createDesktop(), REF_QUERY_THROW);
@@ -121,9 +121,20 @@ TEST_F(DesktopTest, DocumentsOfEveryKindReportTheirKind) {
         SCOPED_TRACE(name);
         EXPECT_EQ(sheetInfo->supportsService(name), name == u"com.qam.vexo.sheet.SpreadsheetDocument");
     }
-    auto anonymous = officehost::openPlaceholderDocument(officehost::PlaceholderKind::NoServiceInfo);
+    auto anonymous = testsupport::openDocumentWithoutServiceInfo();
     EXPECT_TRUE(currentModel() == anonymous);
     EXPECT_FALSE(Reference<vx::lang::XServiceInfo>(anonymous, REF_QUERY).is());
+}
+
+TEST_F(DesktopTest, ShowingADocumentTakesAModelAndAController) {
+    auto text = officehost::openTextDocument();
+    Reference<vx::frame::XController> controller = text->getCurrentController();
+    using Pair = std::pair<Reference<vx::frame::XModel>, Reference<vx::frame::XController>>;
+    for (const Pair& shown : std::vector<Pair>{{{}, controller}, {text, {}}, {{}, {}}})
+        testsupport::expectThrows<vx::lang::IllegalArgumentException>(
+            [&] { officehost::showDocument(shown.first, shown.second); },
+            u"showDocument: expected a model and a controller");
+    EXPECT_TRUE(currentModel() == text);
 }
 
 TEST_F(DesktopTest, AnEmptyFrameHasNoController) {
@@ -138,13 +149,9 @@ TEST_F(DesktopTest, AnEmptyFrameHasNoController) {
 
 TEST_F(DesktopTest, WithoutAProcessContextThereIsNoDesktop) {
     officehost::shutdownProcessContext();
-    try {
-        officehost::getDesktop();
-        ADD_FAILURE() << "a desktop without a context";
-    } catch (const ::zel::uno::RuntimeException& e) {
-        EXPECT_EQ(e.Message,
-                  u"getDesktop: the process context has no desktop; call officehost::initProcessContext() first");
-    }
+    testsupport::expectThrows<::zel::uno::RuntimeException>(
+        [&] { officehost::getDesktop(); },
+        u"getDesktop: the process context has no desktop; call officehost::initProcessContext() first");
 }
 
 } // namespace

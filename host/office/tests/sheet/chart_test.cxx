@@ -40,9 +40,7 @@ protected:
         testsupport::HostTest::TearDown();
     }
     Reference<vx::table::XTableCharts> charts(const char16_t* sheet) {
-        return Reference<vx::table::XTableChartsSupplier>(doc->sheetNamed(OUString(std::u16string_view(sheet))),
-                                                           REF_QUERY_THROW)
-            ->getCharts();
+        return doc->charts(OUString(std::u16string_view(sheet)));
     }
     Reference<vx::table::XTableChart> chart(const char16_t* sheet, const char16_t* name) {
         return Reference<vx::table::XTableChart>(charts(sheet)->getByName(OUString(std::u16string_view(name))),
@@ -114,7 +112,7 @@ TEST_F(ChartTest, CollectionKeepsNamesInOrderAndRefusesTakenAndUnknownNames) {
 }
 
 TEST_F(ChartTest, DataIsReadFromTheCellsAndFollowsEditsAndRowDeletion) {
-    charts(u"Sheet1")->addNewByName(u"C", {0, 0, 100, 100}, {{0, 0, 0, 2, 3}}, true, true);
+    doc->chart(u"Sheet1", u"C", u"Sheet1", {u"A1:C4"}, true, true, {0, 0, 100, 100});
     auto d = document(chart(u"Sheet1", u"C"));
     auto data = d->getData();
     EXPECT_EQ(values(d), (std::vector<std::vector<std::string>>{{"10", "7"}, {"5", "nan"}, {"15", "1"}}));
@@ -169,7 +167,7 @@ TEST_F(ChartTest, BlocksOfSeveralSheetsSitSideBySideInTheGivenOrder) {
 }
 
 TEST_F(ChartTest, DiagramsTitleAndLegend) {
-    charts(u"Sheet1")->addNewByName(u"C", {0, 0, 1, 1}, {{0, 0, 0, 2, 3}}, true, true);
+    doc->chart(u"Sheet1", u"C", u"Sheet1", {u"A1:C4"}, true, true);
     auto d = document(chart(u"Sheet1", u"C"));
     EXPECT_EQ(d->getDiagram()->getDiagramType(), u"com.qam.vexo.chart.BarDiagram");
     Reference<vx::lang::XMultiServiceFactory> factory(d, REF_QUERY_THROW);
@@ -194,12 +192,8 @@ TEST_F(ChartTest, DiagramsTitleAndLegend) {
             Reference<vx::beans::XPropertySet>(diagram, REF_QUERY_THROW)->setPropertyValue(u"Vertical", Any(true));
             EXPECT_TRUE(props->getPropertyValue(u"Vertical").get<bool>());
         } else {
-            try {
-                props->setPropertyValue(u"Vertical", Any(true));
-                ADD_FAILURE() << "Vertical accepted on " << service;
-            } catch (const vx::beans::UnknownPropertyException& e) {
-                EXPECT_EQ(e.Message, u"setPropertyValue: unknown property Vertical");
-            }
+            testsupport::expectThrows<vx::beans::UnknownPropertyException>(
+                [&] { props->setPropertyValue(u"Vertical", Any(true)); }, u"setPropertyValue: unknown property Vertical");
         }
     }
     EXPECT_FALSE(factory->createInstance(u"com.qam.vexo.chart.StockDiagram").is());
@@ -214,19 +208,12 @@ TEST_F(ChartTest, DiagramsTitleAndLegend) {
     d->getLegend()->setPropertyValue(u"Alignment", Any(vx::chart::ChartLegendPosition_BOTTOM));
     EXPECT_EQ(d->getLegend()->getPropertyValue(u"Alignment").get<vx::chart::ChartLegendPosition>(),
               vx::chart::ChartLegendPosition_BOTTOM);
-    try {
-        docProps->setPropertyValue(u"HasLegend", Any(std::int32_t(1)));
-        ADD_FAILURE() << "HasLegend took a long";
-    } catch (const vx::lang::IllegalArgumentException& e) {
-        EXPECT_EQ(e.Message, u"setPropertyValue: property HasLegend takes a value of type boolean, got long");
-    }
-    try {
-        d->getLegend()->setPropertyValue(u"Alignment", Any(std::int32_t(2)));
-        ADD_FAILURE() << "Alignment took a long";
-    } catch (const vx::lang::IllegalArgumentException& e) {
-        EXPECT_EQ(e.Message,
-                  u"setPropertyValue: property Alignment takes a value of type com.qam.vexo.chart.ChartLegendPosition, got long");
-    }
+    testsupport::expectThrows<vx::lang::IllegalArgumentException>(
+        [&] { docProps->setPropertyValue(u"HasLegend", Any(std::int32_t(1))); },
+        u"setPropertyValue: property HasLegend takes a value of type boolean, got long");
+    testsupport::expectThrows<vx::lang::IllegalArgumentException>(
+        [&] { d->getLegend()->setPropertyValue(u"Alignment", Any(std::int32_t(2))); },
+        u"setPropertyValue: property Alignment takes a value of type com.qam.vexo.chart.ChartLegendPosition, got long");
 }
 
 TEST_F(ChartTest, RemovedChartsObjectsAreDisposed) {
@@ -244,17 +231,12 @@ TEST_F(ChartTest, RemovedChartsObjectsAreDisposed) {
              {[&] { d->getDiagram(); }, u"getDiagram: the object is no longer part of the document"},
              {[&] { title->setPropertyValue(u"String", Any(OUString(u"x"))); },
               u"setPropertyValue: the object is no longer part of the document"}}) {
-        try {
-            call();
-            ADD_FAILURE() << "no exception for " << message;
-        } catch (const vx::lang::DisposedException& e) {
-            EXPECT_EQ(e.Message, message);
-        }
+        testsupport::expectThrows<vx::lang::DisposedException>(call, message);
     }
 }
 
 TEST_F(ChartTest, ClearingTheObjectsOfTheWholeSheetRemovesItsCharts) {
-    charts(u"Sheet1")->addNewByName(u"C", {0, 0, 1, 1}, {{0, 0, 0, 2, 3}}, true, true);
+    doc->chart(u"Sheet1", u"C", u"Sheet1", {u"A1:C4"}, true, true);
     auto sheet = doc->sheetNamed(u"Sheet1");
     // Not the objects flag, or only part of the sheet: the chart stays.
     Reference<vx::sheet::XSheetOperation>(sheet, REF_QUERY_THROW)->clearContents(vx::sheet::CellFlags::VALUE);

@@ -211,14 +211,9 @@ TEST_F(GraphicSizeTest, AGraphicGivesItsNaturalSizeUnlessASizeWasSet) {
 TEST_F(GraphicSizeTest, GraphicTakesOnlyAGraphic) {
     TextDocumentBuilder doc;
     Reference<vx::beans::XPropertySet> props(newGraphic(doc), REF_QUERY_THROW);
-    try {
-        props->setPropertyValue(u"Graphic", Any(doc.body()));
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::lang::IllegalArgumentException& e) {
-        EXPECT_EQ(e.Message,
-                  OUString(u"setPropertyValue: property Graphic takes a com.qam.vexo.graphic.XGraphic, got "
-                           u"com.qam.vexo.text.XText"));
-    }
+    testsupport::expectThrows<vx::lang::IllegalArgumentException>(
+        [&] { props->setPropertyValue(u"Graphic", Any(doc.body())); },
+        u"setPropertyValue: property Graphic takes a com.qam.vexo.graphic.XGraphic, got com.qam.vexo.text.XText");
     EXPECT_FALSE(props->getPropertyValue(u"Graphic").hasValue());
 }
 

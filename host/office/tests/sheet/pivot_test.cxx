@@ -25,35 +25,22 @@ protected:
     void SetUp() override {
         testsupport::HostTest::SetUp();
         doc = std::make_unique<SpreadsheetBuilder>();
-        doc->sheet(u"Out").cells(u"Sheet1", u"A1",
-                                 {{u"Region", u"Product", u"Amount"},
-                                  {u"North", u"Tea", u"10"},
-                                  {u"South", u"Tea", u"5"},
-                                  {u"North", u"Coffee", u"7"},
-                                  {u"East", u"Coffee", u"x"},
-                                  {u"South", u"Coffee", u"1"},
-                                  {u"North", u"Tea", u"3"}});
+        doc->sheet(u"Out").cells(u"Sheet1", u"A1", testsupport::sheet::salesRecords());
     }
     void TearDown() override {
         doc.reset();
         testsupport::HostTest::TearDown();
     }
     Reference<vx::sheet::XDataPilotTables> tables(const char16_t* sheet) {
-        return Reference<vx::sheet::XDataPilotTablesSupplier>(doc->sheetNamed(OUString(std::u16string_view(sheet))),
-                                                               REF_QUERY_THROW)
-            ->getDataPilotTables();
+        return doc->pivots(OUString(std::u16string_view(sheet)));
     }
     static Reference<vx::beans::XPropertySet> field(const Reference<vx::sheet::XDataPilotDescriptor>& d, std::int32_t i) {
         return Reference<vx::beans::XPropertySet>(d->getDataPilotFields()->getByIndex(i), REF_QUERY_THROW);
     }
     // A table "T" on Out at A1 over Sheet1!A1:C7 with the fields set by `setup`.
     Reference<vx::sheet::XDataPilotTable> make(const std::function<void(const Reference<vx::sheet::XDataPilotDescriptor>&)>& setup) {
-        auto t = tables(u"Out");
-        auto d = t->createDataPilotDescriptor();
-        d->setSourceRange({0, 0, 0, 2, 6});
-        setup(d);
-        t->insertNewByName(u"T", {1, 0, 0}, d);
-        return Reference<vx::sheet::XDataPilotTable>(t->getByName(u"T"), REF_QUERY_THROW);
+        doc->pivot(u"Out", u"T", u"A1", u"Sheet1", u"A1:C7", setup);
+        return Reference<vx::sheet::XDataPilotTable>(tables(u"Out")->getByName(u"T"), REF_QUERY_THROW);
     }
     // The shown texts of the output block.
     Grid output(const Reference<vx::sheet::XDataPilotTable>& t) {
@@ -172,12 +159,7 @@ TEST_F(PivotTest, OutputNeverOverwritesContent) {
     d->setSourceRange({0, 0, 0, 2, 6});
     orient(field(d, 2), vx::sheet::DataPilotFieldOrientation_DATA);
     auto expectRefused = [](const std::function<void()>& f, const char16_t* message) {
-        try {
-            f();
-            ADD_FAILURE() << "no exception";
-        } catch (const vx::lang::IllegalArgumentException& e) {
-            EXPECT_EQ(e.Message, OUString(std::u16string_view(message)));
-        }
+        testsupport::expectThrows<vx::lang::IllegalArgumentException>(f, OUString(std::u16string_view(message)));
     };
     expectRefused([&] { t->insertNewByName(u"P", {0, 1, 3}, d); },
                   u"insertNewByName: the table's output would overwrite its source");
@@ -194,18 +176,10 @@ TEST_F(PivotTest, OutputNeverOverwritesContent) {
     EXPECT_EQ(doc->cell(u"Sheet1", u"F9")->getFormula(), OUString(u"in the way"));
     t->removeByName(u"P");
     EXPECT_EQ(doc->cell(u"Sheet1", u"F5")->getType(), vx::table::CellContentType::EMPTY);
-    try {
-        p->refresh();
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::lang::DisposedException& e) {
-        EXPECT_EQ(e.Message, OUString(u"refresh: the object is no longer part of the document"));
-    }
-    try {
-        t->removeByName(u"P");
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::container::NoSuchElementException& e) {
-        EXPECT_EQ(e.Message, OUString(u"removeByName: there is no table named P"));
-    }
+    testsupport::expectThrows<vx::lang::DisposedException>([&] { p->refresh(); },
+                                                          u"refresh: the object is no longer part of the document");
+    testsupport::expectThrows<vx::container::NoSuchElementException>([&] { t->removeByName(u"P"); },
+                                                                     u"removeByName: there is no table named P");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 // A new chart shows columns ("com.qam.vexo.chart.BarDiagram", "Vertical" false),
 // no main title and a legend on the right.
 
+#include "sheet/sheetcollection.hxx"
 #include "sheet/sheetobjects.hxx"
 
 #include <com/qam/vexo/chart/chart.hxx>
@@ -55,37 +56,16 @@ bool hasAxes(const OUString& service) {
     return service != u"com.qam.vexo.chart.PieDiagram" && service != u"com.qam.vexo.chart.DonutDiagram";
 }
 
-[[noreturn]] void unknownProperty(const OUString& op, const OUString& name) {
-    throw vx::beans::UnknownPropertyException(op + u": unknown property " + name);
-}
+using common::unknownProperty;
 
 template <class T>
 T checked(const OUString& op, const OUString& name, const Any& value) {
     T out{};
     if (!(value >>= out)) {
-        Type t = cppu::TypeOf<T>::get();
-        throw IllegalArgumentException(op + u": property " + name + u" takes a value of type " + t.getTypeName() +
-                                       u", got " + (value.hasValue() ? value.getValueTypeName() : OUString(u"void")));
+        common::wrongType(op, name, cppu::TypeOf<T>::get(), value);
     }
     return out;
 }
-
-class InfoImpl : public cppu::WeakImplHelper<vx::beans::XPropertySetInfo> {
-public:
-    explicit InfoImpl(std::vector<vx::beans::Property> props) : props_(std::move(props)) {}
-    Sequence<vx::beans::Property> getProperties() override { return Sequence<vx::beans::Property>(props_); }
-    vx::beans::Property getPropertyByName(const OUString& name) override {
-        for (auto& p : props_)
-            if (p.Name == name) return p;
-        unknownProperty(u"getPropertyByName", name);
-    }
-    bool hasPropertyByName(const OUString& name) override {
-        return std::any_of(props_.begin(), props_.end(), [&](const auto& p) { return p.Name == name; });
-    }
-
-private:
-    std::vector<vx::beans::Property> props_;
-};
 
 // A diagram: free-standing when made by createInstance, the chart's own once set.
 class DiagramImpl : public cppu::WeakImplHelper<vx::chart::XDiagram, vx::beans::XPropertySet, vx::lang::XServiceInfo> {
@@ -96,7 +76,7 @@ public:
     Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
         std::vector<vx::beans::Property> props;
         if (hasAxes(state_->service)) props.push_back({u"Vertical", -1, cppu::TypeOf<bool>::get(), 0});
-        return new InfoImpl(std::move(props));
+        return common::propertySetInfo(std::move(props));
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         if (name != u"Vertical" || !hasAxes(state_->service)) unknownProperty(u"setPropertyValue", name);
@@ -225,8 +205,8 @@ class PartImpl : public cppu::WeakImplHelper<vx::beans::XPropertySet> {
 public:
     PartImpl(Reference<XInterface> keep, NodeHolder& doc, bool legend) : keep_(std::move(keep)), doc_(doc), legend_(legend) {}
     Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
-        if (legend_) return new InfoImpl({{u"Alignment", -1, cppu::TypeOf<vx::chart::ChartLegendPosition>::get(), 0}});
-        return new InfoImpl({{u"String", -1, cppu::TypeOf<OUString>::get(), 0}});
+        if (legend_) return common::propertySetInfo({{u"Alignment", -1, cppu::TypeOf<vx::chart::ChartLegendPosition>::get(), 0}});
+        return common::propertySetInfo({{u"String", -1, cppu::TypeOf<OUString>::get(), 0}});
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
         static const OUString op(u"setPropertyValue");
@@ -263,6 +243,7 @@ public:
     ~ChartDocumentImpl() override {
         if (node_) node_->docObj = nullptr;
     }
+    XInterface* linkedInterface() override { return static_cast<vx::chart::XChartDocument*>(this); }
 
     Reference<vx::beans::XPropertySet> getTitle() override {
         node(u"getTitle");
@@ -285,7 +266,7 @@ public:
     }
 
     Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new InfoImpl({{u"HasMainTitle", -1, cppu::TypeOf<bool>::get(), 0},
+        return common::propertySetInfo({{u"HasMainTitle", -1, cppu::TypeOf<bool>::get(), 0},
                              {u"HasLegend", -1, cppu::TypeOf<bool>::get(), 0}});
     }
     void setPropertyValue(const OUString& name, const Any& value) override {
@@ -363,6 +344,7 @@ public:
     ~TableChartImpl() override {
         if (node_) node_->obj = nullptr;
     }
+    XInterface* linkedInterface() override { return static_cast<vx::table::XTableChart*>(this); }
 
     bool getHasColumnHeaders() override { return node(u"getHasColumnHeaders").columnHeaders; }
     void setHasColumnHeaders(bool has) override { node(u"setHasColumnHeaders").columnHeaders = has; }
@@ -398,7 +380,7 @@ public:
     }
 
     Reference<vx::beans::XPropertySetInfo> getPropertySetInfo() override {
-        return new InfoImpl({{u"Area", -1, cppu::TypeOf<vx::awt::Rectangle>::get(), vx::beans::PropertyAttribute::READONLY}});
+        return common::propertySetInfo({{u"Area", -1, cppu::TypeOf<vx::awt::Rectangle>::get(), vx::beans::PropertyAttribute::READONLY}});
     }
     void setPropertyValue(const OUString& name, const Any&) override {
         node(u"setPropertyValue");
@@ -425,13 +407,23 @@ Reference<vx::table::XTableChart> chartObject(const CorePtr& core, ChartNode* n,
 }
 
 // The charts of one sheet, by name (exactly) and in insertion order.
-class TableChartsImpl
-    : public cppu::WeakImplHelper<vx::table::XTableCharts, vx::container::XIndexAccess, vx::lang::XServiceInfo> {
-public:
-    TableChartsImpl(const CorePtr& core, Sheet* sheet)
-        : core_(core), anchor_(*core, sheet, Rect{0, 0, kMaxColumns - 1, kMaxRows - 1}) {
-        anchor_.wholeSheet = true;
+struct ChartsTraits {
+    using Node = ChartNode;
+    using Element = vx::table::XTableChart;
+    static constexpr const char16_t* noun = u"chart";
+    static constexpr const char16_t* implementation = u"officehost.chart.TableCharts";
+    static constexpr const char16_t* service = u"com.qam.vexo.table.TableCharts";
+    static std::vector<std::unique_ptr<ChartNode>>& list(Sheet& s) { return s.charts; }
+    static Reference<Element> object(const CorePtr& core, ChartNode* n, Sheet* s) { return chartObject(core, n, s); }
+    static void removing(Core&, ChartNode& n) {
+        if (n.obj) n.obj->nodeGone();
+        if (n.docObj) n.docObj->nodeGone();
     }
+};
+
+class TableChartsImpl : public SheetCollection<ChartsTraits, vx::table::XTableCharts> {
+public:
+    using SheetCollection::SheetCollection;
 
     void addNewByName(const OUString& name, const vx::awt::Rectangle& rect, const Sequence<CellRangeAddress>& ranges,
                       bool columnHeaders, bool rowHeaders) override {
@@ -456,55 +448,6 @@ public:
         n->diagram->service = u"com.qam.vexo.chart.BarDiagram";
         s.charts.push_back(std::move(n));
     }
-    void removeByName(const OUString& name) override {
-        static const OUString op(u"removeByName");
-        Sheet& s = sheet(op);
-        auto it = std::find_if(s.charts.begin(), s.charts.end(), [&](const auto& c) { return c->name == name; });
-        if (it == s.charts.end()) throw vx::container::NoSuchElementException(op + u": there is no chart named " + name);
-        if ((*it)->obj) (*it)->obj->nodeGone();
-        if ((*it)->docObj) (*it)->docObj->nodeGone();
-        s.charts.erase(it);
-    }
-
-    Any getByName(const OUString& name) override {
-        Sheet& s = sheet(u"getByName");
-        ChartNode* n = find(s, name);
-        if (!n) throw vx::container::NoSuchElementException(u"getByName: there is no chart named " + name);
-        return Any(chartObject(core_, n, &s));
-    }
-    Sequence<OUString> getElementNames() override {
-        std::vector<OUString> names;
-        for (auto& c : sheet(u"getElementNames").charts) names.push_back(c->name);
-        return Sequence<OUString>(std::move(names));
-    }
-    bool hasByName(const OUString& name) override { return find(sheet(u"hasByName"), name) != nullptr; }
-    std::int32_t getCount() override { return static_cast<std::int32_t>(sheet(u"getCount").charts.size()); }
-    Any getByIndex(std::int32_t index) override {
-        Sheet& s = sheet(u"getByIndex");
-        if (index < 0 || index >= static_cast<std::int32_t>(s.charts.size()))
-            throw IndexOutOfBoundsException(u"getByIndex: there is no chart " + num(index));
-        return Any(chartObject(core_, s.charts[index].get(), &s));
-    }
-    Type getElementType() override { return cppu::TypeOf<vx::table::XTableChart>::get(); }
-    bool hasElements() override { return getCount() > 0; }
-
-    OUString getImplementationName() override { return u"officehost.chart.TableCharts"; }
-    bool supportsService(const OUString& n) override { return n == u"com.qam.vexo.table.TableCharts"; }
-    Sequence<OUString> getSupportedServiceNames() override { return {OUString(u"com.qam.vexo.table.TableCharts")}; }
-
-private:
-    Sheet& sheet(const OUString& op) {
-        checkAlive(*core_, op);
-        if (!anchor_.sheet) gone(op);
-        return *anchor_.sheet;
-    }
-    static ChartNode* find(Sheet& s, const OUString& name) {
-        for (auto& c : s.charts)
-            if (c->name == name) return c.get();
-        return nullptr;
-    }
-    CorePtr core_;
-    Anchor anchor_;
 };
 
 } // namespace

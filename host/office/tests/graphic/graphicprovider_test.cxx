@@ -98,12 +98,9 @@ TEST_F(GraphicProviderTest, DataThatIsNoWholeImageGivesNoGraphic) {
 }
 
 TEST_F(GraphicProviderTest, ADescriptorWithoutAURLIsRefused) {
-    try {
-        provider()->queryGraphic({vx::beans::PropertyValue{u"MimeType", 0, Any(OUString(u"image/png")), {}}});
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::lang::IllegalArgumentException& e) {
-        EXPECT_EQ(e.Message, OUString(u"queryGraphic: the descriptor names no URL"));
-    }
+    testsupport::expectThrows<vx::lang::IllegalArgumentException>(
+        [&] { provider()->queryGraphic({vx::beans::PropertyValue{u"MimeType", 0, Any(OUString(u"image/png")), {}}}); },
+        u"queryGraphic: the descriptor names no URL");
 }
 
 TEST_F(GraphicProviderTest, AnUnreadableURLIsAnIOException) {
@@ -111,12 +108,9 @@ TEST_F(GraphicProviderTest, AnUnreadableURLIsAnIOException) {
     osl::FileBase::getFileURLFromSystemPath(OUString::fromUtf8(dir_.path("missing.png")), missing);
     for (const OUString& url : {missing, OUString(u"http://example.invalid/a.png")}) {
         SCOPED_TRACE(url.toUtf8().getStr());
-        try {
-            provider()->queryGraphic({vx::beans::PropertyValue{u"URL", 0, Any(url), {}}});
-            ADD_FAILURE() << "no exception";
-        } catch (const vx::io::IOException& e) {
-            EXPECT_EQ(e.Message, u"queryGraphic: cannot read " + url);
-        }
+        testsupport::expectThrows<vx::io::IOException>(
+            [&] { provider()->queryGraphic({vx::beans::PropertyValue{u"URL", 0, Any(url), {}}}); },
+            u"queryGraphic: cannot read " + url);
     }
 }
 

@@ -28,20 +28,7 @@ using ::zel::uno::Reference;
 using ::zel::uno::REF_QUERY;
 using ::zel::uno::REF_QUERY_THROW;
 
-template <class E>
-void expectThrow(const std::function<void()>& f, const std::u16string& message) {
-    try {
-        f();
-    } catch (const E& e) {
-        EXPECT_EQ(e.Message, OUString(message));
-        EXPECT_EQ(e.getType().getTypeName(), cppu::TypeOf<E>::get().getTypeName());
-        return;
-    } catch (const ::zel::uno::Exception& e) {
-        ADD_FAILURE() << "unexpected " << e.getType().getTypeName() << ": " << e.Message;
-        return;
-    }
-    ADD_FAILURE() << "no exception; expected " << OUString(message);
-}
+using testsupport::expectThrows;
 
 class SheetModelTest : public testsupport::HostTest {
 protected:
@@ -195,9 +182,9 @@ TEST_F(SheetModelTest, NonFiniteValuesAreRefused) {
     SpreadsheetBuilder doc;
     auto cell = doc.cell(u"Sheet1", u"A1");
     cell->setValue(5);
-    expectThrow<vx::lang::IllegalArgumentException>([&] { cell->setValue(std::nan("")); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { cell->setValue(std::nan("")); },
                                                       u"setValue: expected a finite number, got nan");
-    expectThrow<vx::lang::IllegalArgumentException>(
+    expectThrows<vx::lang::IllegalArgumentException>(
         [&] { cell->setValue(std::numeric_limits<double>::infinity()); }, u"setValue: expected a finite number, got inf");
     EXPECT_EQ(cell->getValue(), 5.0);
 }
@@ -285,11 +272,11 @@ TEST_F(SheetModelTest, DeletingRowsShiftsFormulasRangesAndNames) {
     EXPECT_EQ(name->getContent(), OUString(u"$Sheet1!$A$2:$A$3"));
     // Deleting every cell of a block leaves objects on it without cells.
     lines->getRows()->removeByIndex(1, 2);
-    expectThrow<vx::lang::DisposedException>([&] { address(block); },
+    expectThrows<vx::lang::DisposedException>([&] { address(block); },
                                               u"getRangeAddress: the object is no longer part of the document");
     EXPECT_EQ(name->getContent(), OUString(u"#REF!"));
     EXPECT_FALSE(Reference<vx::sheet::XCellRangeReferrer>(name, REF_QUERY_THROW)->getReferredCells().is());
-    expectThrow<vx::lang::IndexOutOfBoundsException>(
+    expectThrows<vx::lang::IndexOutOfBoundsException>(
         [&] { lines->getRows()->removeByIndex(1048575, 2); },
         u"removeByIndex: rows 1048575 to 1048576 do not all exist in a range of 1048576 rows");
 }
@@ -305,7 +292,7 @@ TEST_F(SheetModelTest, InsertingRowsAndColumnsShiftsContentAndRefusesToPushItOff
     lines->getColumns()->insertByIndex(0, 1);
     EXPECT_EQ(doc.cell(u"Sheet1", u"C1")->getFormula(), OUString(u"=B1+B4"));
     doc.cell(u"Sheet1", u"A1048576")->setValue(1);
-    expectThrow<vx::lang::IllegalArgumentException>(
+    expectThrows<vx::lang::IllegalArgumentException>(
         [&] { lines->getRows()->insertByIndex(0, 1); },
         u"insertByIndex: cells with content would be pushed off the end of the sheet");
     EXPECT_EQ(doc.cell(u"Sheet1", u"A1048576")->getValue(), 1.0);
@@ -324,9 +311,9 @@ TEST_F(SheetModelTest, NamesOutliveTheSheetOfTheirPosition) {
     EXPECT_EQ(Reference<vx::sheet::XNamedRange>(global->getByName(u"Global"), REF_QUERY_THROW)->getContent(),
               OUString(u"#REF!"));
     doc.sheets()->removeByName(u"Two");
-    expectThrow<vx::lang::DisposedException>([&] { name->getContent(); },
+    expectThrows<vx::lang::DisposedException>([&] { name->getContent(); },
                                               u"getContent: the object is no longer part of the document");
-    expectThrow<vx::lang::DisposedException>([&] { local->hasByName(u"Local"); },
+    expectThrows<vx::lang::DisposedException>([&] { local->hasByName(u"Local"); },
                                               u"hasByName: the object is no longer part of the document");
 }
 
@@ -337,11 +324,11 @@ TEST_F(SheetModelTest, SheetsAreNamedUniquelyAndGoneSheetsAreDisposed) {
     sheets->insertNewByName(u"Data", 99);
     sheets->insertNewByName(u"First", 0);
     EXPECT_EQ(sheets->getElementNames(), (::zel::uno::Sequence<OUString>{u"First", u"Sheet1", u"Data"}));
-    expectThrow<vx::container::ElementExistException>([&] { sheets->insertNewByName(u"DATA", 0); },
+    expectThrows<vx::container::ElementExistException>([&] { sheets->insertNewByName(u"DATA", 0); },
                                                        u"insertNewByName: a sheet named DATA already exists");
-    expectThrow<vx::lang::IllegalArgumentException>([&] { sheets->insertNewByName(u"a/b", 0); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { sheets->insertNewByName(u"a/b", 0); },
                                                      u"insertNewByName: a sheet name must not contain /, got a/b");
-    expectThrow<vx::lang::IllegalArgumentException>([&] { sheets->insertNewByName(u"", 0); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { sheets->insertNewByName(u"", 0); },
                                                      u"insertNewByName: a sheet name must not be empty");
     EXPECT_TRUE(sheets->hasByName(u"data"));
     auto data = doc.sheetNamed(u"Data");
@@ -354,14 +341,14 @@ TEST_F(SheetModelTest, SheetsAreNamedUniquelyAndGoneSheetsAreDisposed) {
     sheets->removeByName(u"First");
     EXPECT_EQ(address(data).Sheet, 1);
     sheets->removeByName(u"Data");
-    expectThrow<vx::lang::DisposedException>([&] { Reference<vx::container::XNamed>(data, REF_QUERY_THROW)->getName(); },
+    expectThrows<vx::lang::DisposedException>([&] { Reference<vx::container::XNamed>(data, REF_QUERY_THROW)->getName(); },
                                               u"getName: the object is no longer part of the document");
-    expectThrow<vx::lang::DisposedException>([&] { dataCell->getValue(); },
+    expectThrows<vx::lang::DisposedException>([&] { dataCell->getValue(); },
                                               u"getValue: the object is no longer part of the document");
     EXPECT_EQ(doc.cell(u"Sheet1", u"A1")->getFormula(), OUString(u"=#REF!+1"));
-    expectThrow<vx::lang::IllegalArgumentException>([&] { sheets->removeByName(u"Sheet1"); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { sheets->removeByName(u"Sheet1"); },
                                                      u"removeByName: the last sheet cannot be removed");
-    expectThrow<vx::container::NoSuchElementException>([&] { sheets->removeByName(u"Nope"); },
+    expectThrows<vx::container::NoSuchElementException>([&] { sheets->removeByName(u"Nope"); },
                                                         u"removeByName: there is no sheet named Nope");
 }
 
@@ -381,19 +368,20 @@ TEST_F(SheetModelTest, CellRangesByNameAndPosition) {
         EXPECT_TRUE(address(sheet->getCellRangeByName(OUString(std::u16string_view(c.name)))) == c.expected);
     }
     for (const char16_t* bad : {u"", u"1A", u"A", u"A1:", u"Sheet1!A1", u"A1 ", u"AAAAA1"})
-        expectThrow<vx::lang::IllegalArgumentException>(
+        expectThrows<vx::lang::IllegalArgumentException>(
             [&] { sheet->getCellRangeByName(OUString(std::u16string_view(bad))); },
-            u"getCellRangeByName: expected a cell or block address such as B2 or A1:C10, got " + std::u16string(bad));
-    expectThrow<vx::lang::IndexOutOfBoundsException>(
+            OUString(u"getCellRangeByName: expected a cell or block address such as B2 or A1:C10, got " +
+                     std::u16string(bad)));
+    expectThrows<vx::lang::IndexOutOfBoundsException>(
         [&] { sheet->getCellRangeByName(u"A1:A1048577"); },
         u"getCellRangeByName: A1:A1048577 lies outside the range of 16384 columns and 1048576 rows");
     auto block = sheet->getCellRangeByPosition(1, 1, 3, 2);
     EXPECT_TRUE((address(block) == vx::table::CellRangeAddress{0, 1, 1, 3, 2}));
     EXPECT_TRUE((address(block->getCellRangeByPosition(1, 1, 2, 1)) == vx::table::CellRangeAddress{0, 2, 2, 3, 2}));
-    expectThrow<vx::lang::IndexOutOfBoundsException>(
+    expectThrows<vx::lang::IndexOutOfBoundsException>(
         [&] { block->getCellByPosition(3, 0); },
         u"getCellByPosition: column 3, row 0 lies outside the range of 3 columns and 2 rows");
-    expectThrow<vx::lang::IndexOutOfBoundsException>(
+    expectThrows<vx::lang::IndexOutOfBoundsException>(
         [&] { sheet->getCellRangeByPosition(0, 0, 0, 1048576); },
         u"getCellRangeByPosition: columns 0 to 0 and rows 0 to 1048576 do not lie within the range of 16384 columns "
         u"and 1048576 rows");
@@ -428,12 +416,12 @@ TEST_F(SheetModelTest, FormattingAppliesToEveryCellOfTheBlock) {
               vx::awt::FontSlant_ITALIC);
     setProp(doc.cell(u"Sheet1", u"A1"), u"CellBackColor", Any(std::int32_t(0xFF8000)));
     EXPECT_EQ(prop(doc.cell(u"Sheet1", u"A1"), u"CellBackColor").get<std::int32_t>(), 0xFF8000);
-    expectThrow<vx::lang::IllegalArgumentException>(
+    expectThrows<vx::lang::IllegalArgumentException>(
         [&] { setProp(sheet, u"CharWeight", Any(OUString(u"bold"))); },
         u"setPropertyValue: property CharWeight takes a value of type float, got string");
-    expectThrow<vx::beans::UnknownPropertyException>([&] { setProp(sheet, u"Bogus", Any(1)); },
+    expectThrows<vx::beans::UnknownPropertyException>([&] { setProp(sheet, u"Bogus", Any(1)); },
                                                       u"setPropertyValue: unknown property Bogus");
-    expectThrow<vx::beans::PropertyVetoException>([&] { setProp(sheet, u"FormulaResultType2", Any(std::int32_t(1))); },
+    expectThrows<vx::beans::PropertyVetoException>([&] { setProp(sheet, u"FormulaResultType2", Any(std::int32_t(1))); },
                                                    u"setPropertyValue: property FormulaResultType2 is read-only");
 }
 
@@ -472,7 +460,7 @@ TEST_F(SheetModelTest, NumberFormatsParseAndShowNumbers) {
     std::int32_t key = formats->addNew(u"#,##0.000", none);
     EXPECT_GE(key, 100);
     EXPECT_EQ(formats->queryKey(u"#,##0.000", none, false), key);
-    expectThrow<vx::container::ElementExistException>([&] { formats->addNew(u"0.00", none); },
+    expectThrows<vx::container::ElementExistException>([&] { formats->addNew(u"0.00", none); },
                                                        u"addNew: the format code 0.00 already has the key 2");
     struct Bad {
         const char16_t* code;
@@ -489,9 +477,9 @@ TEST_F(SheetModelTest, NumberFormatsParseAndShowNumbers) {
                        {u"0\\", u"\\ at the end of a section"},
                        {u"@0", u"digit placeholders mixed with \"@\""}};
     for (const Bad& b : bad)
-        expectThrow<vx::util::MalformedNumberFormatException>(
+        expectThrows<vx::util::MalformedNumberFormatException>(
             [&] { formats->addNew(OUString(std::u16string_view(b.code)), none); },
-            u"addNew: malformed format code " + std::u16string(b.code) + u": " + std::u16string(b.why));
+            OUString(u"addNew: malformed format code " + std::u16string(b.code) + u": " + std::u16string(b.why)));
     struct Shown {
         const char16_t* code;
         double value;
@@ -564,7 +552,7 @@ TEST_F(SheetModelTest, RowsAndColumnsHaveSizesThatFitTheirContent) {
     row->setPropertyValue(u"IsVisible", Any(false));
     EXPECT_EQ(row->getPropertyValue(u"Height").get<std::int32_t>(), 1000);
     EXPECT_FALSE(row->getPropertyValue(u"IsVisible").get<bool>());
-    expectThrow<vx::lang::IndexOutOfBoundsException>(
+    expectThrows<vx::lang::IndexOutOfBoundsException>(
         [&] { lines->getRows()->getByIndex(1048576); }, u"getByIndex: there is no row 1048576 in a range of 1048576 rows");
 }
 
@@ -595,7 +583,7 @@ TEST_F(SheetModelTest, TheViewSelectsBlocksAndFreezesPanes) {
     EXPECT_TRUE(freeze->hasFrozenPanes());
     EXPECT_EQ(split->getSplitColumn(), 2);
     EXPECT_EQ(split->getSplitRow(), 3);
-    expectThrow<vx::lang::IllegalArgumentException>([&] { selection->select(Any(std::int32_t(1))); },
+    expectThrows<vx::lang::IllegalArgumentException>([&] { selection->select(Any(std::int32_t(1))); },
                                                      u"select: expected an object, got long");
 }
 
@@ -614,11 +602,11 @@ TEST_F(SheetModelTest, ADisposedDocumentRefusesEveryCall) {
     auto sheet = doc.sheetNamed(u"Sheet1");
     auto cell = doc.cell(u"Sheet1", u"A1");
     doc.model()->dispose();
-    expectThrow<vx::lang::DisposedException>([&] { cell->getValue(); },
+    expectThrows<vx::lang::DisposedException>([&] { cell->getValue(); },
                                               u"getValue: the object is no longer part of the document");
-    expectThrow<vx::lang::DisposedException>([&] { sheet->getCellByPosition(0, 0); },
+    expectThrows<vx::lang::DisposedException>([&] { sheet->getCellByPosition(0, 0); },
                                               u"getCellByPosition: the object is no longer part of the document");
-    expectThrow<vx::lang::DisposedException>(
+    expectThrows<vx::lang::DisposedException>(
         [&] { Reference<vx::sheet::XSpreadsheetDocument>(doc.model(), REF_QUERY_THROW)->getSheets(); },
         u"getSheets: the object is no longer part of the document");
 }

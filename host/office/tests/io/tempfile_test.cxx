@@ -106,30 +106,23 @@ TEST_F(TempFileTest, BytesWrittenAreTheFileAndCanBeReadBack) {
 TEST_F(TempFileTest, AClosedStreamRefusesWork) {
     Reference<vx::io::XTempFile> file = newTempFile();
     file->getOutputStream()->closeOutput();
-    try {
-        file->getOutputStream()->writeBytes({1});
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::io::NotConnectedException& e) {
-        EXPECT_EQ(e.Message, OUString(u"writeBytes: the output stream is closed"));
-    }
+    testsupport::expectThrows<vx::io::NotConnectedException>(
+        [&] { file->getOutputStream()->writeBytes({1}); },
+        u"writeBytes: the output stream is closed");
     file->getInputStream()->closeInput();
-    try {
-        Sequence<std::int8_t> data;
-        file->getInputStream()->readBytes(data, 1);
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::io::NotConnectedException& e) {
-        EXPECT_EQ(e.Message, OUString(u"readBytes: the input stream is closed"));
-    }
+    testsupport::expectThrows<vx::io::NotConnectedException>(
+        [&] {
+            Sequence<std::int8_t> data;
+            file->getInputStream()->readBytes(data, 1);
+        },
+        u"readBytes: the input stream is closed");
 }
 
 TEST_F(TempFileTest, AnUnusableTemporaryDirectoryIsAnIOException) {
     setenv("TMPDIR", (dir_.root() / "missing").c_str(), 1);
-    try {
-        newTempFile();
-        ADD_FAILURE() << "no exception";
-    } catch (const vx::io::IOException& e) {
-        EXPECT_EQ(e.Message, OUString(u"TempFile: No such file or directory"));
-    }
+    testsupport::expectThrows<vx::io::IOException>(
+        [&] { newTempFile(); },
+        u"TempFile: No such file or directory");
 }
 
 } // namespace
