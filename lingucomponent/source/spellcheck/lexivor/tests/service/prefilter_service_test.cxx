@@ -5,6 +5,7 @@
 
 #include "ServiceFixture.hxx"
 
+#include <lxformat/PackageBuilder.hxx>
 #include <lxliteral.hxx>
 #include <lxprefilter.hxx>
 #include <lxrfile.hxx>
@@ -20,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace linguistic2 = com::qam::vexo::linguistic2;
-using testsupport::lexivor::PackageBuilder;
-using testsupport::lexivor::RuleSpec;
+using lexivor::PackageBuilder;
+using lexivor::RuleSpec;
 
 std::string u8(const OUString& s) { return std::string(s.toUtf8().getStr()); }
 
