@@ -37,7 +37,7 @@ using ::zel::uno::REF_QUERY;
 using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::Sequence;
 
-constexpr std::int64_t kMaxCells = 20'000'000;  // cells with content that a file may hold
+constexpr std::int64_t kMaxCells = 2'000'000;  // cells with content that a file may hold
 constexpr std::int32_t kRows = 1048576;
 constexpr std::int32_t kColumns = 16384;
 
@@ -361,9 +361,15 @@ private:
             const std::int64_t n = repeated(r, "table:number-rows-repeated");
             const std::int32_t height =
                 sizeOf(r.attributeOr("table:style-name", ""), "style:table-row-properties", "style:row-height");
-            bool hasContent = false;
+            // Cells with content are counted before any is read, so that
+            // repetitions cannot make the model fill millions of cells.
+            std::int64_t contentCells = 0;
             for (const auto& c : r.children)
-                if ((c.is("table:table-cell") || c.is("table:covered-table-cell")) && hasCellContent(c)) hasContent = true;
+                if ((c.is("table:table-cell") || c.is("table:covered-table-cell")) && hasCellContent(c))
+                    contentCells += std::min<std::int64_t>(repeated(c, "table:number-columns-repeated"), kColumns);
+            const bool hasContent = contentCells > 0;
+            cells_ += contentCells * std::min<std::int64_t>(n, kRows);
+            if (cells_ > kMaxCells) throw FileProblem("the spreadsheet has more than 2000000 cells with content");
             if (!hasContent && (height < 0 || height == 452 || n > 1000)) {
                 // Empty rows only move on; a size on many of them is the
                 // writer's way of filling the sheet and is not kept.
@@ -394,7 +400,6 @@ private:
                 continue;
             }
             for (std::int64_t i = 0; i < n && column < kColumns; ++i, ++column) {
-                if (++cells_ > kMaxCells) throw FileProblem("the spreadsheet has more than 20000000 cells with content");
                 readCell(sheet, c, static_cast<std::int32_t>(column), r);
             }
         }

@@ -231,6 +231,18 @@ TEST_F(DocumentFilesTest, BadFilesAreRefusedWithTheFileAndTheProblem) {
                                            "<text:p><draw:frame svg:width=\"-2cm\"><draw:image/></draw:frame></text:p>")}});
          },
          "a picture names no file"},
+        {"spreadsheet cells repeated past the limit",
+         [](const std::string& p) {
+             writeTestPackage(
+                 p, "application/vnd.oasis.opendocument.spreadsheet",
+                 {{"content.xml", "text/xml",
+                   "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+                   "<table:table table:name=\"A\"><table:table-row table:number-rows-repeated=\"1000\"><table:table-cell "
+                   "table:number-columns-repeated=\"16384\" office:value-type=\"float\" office:value=\"1\"/>"
+                   "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"}});
+         },
+         "the spreadsheet has more than 2000000 cells with content"},
         {"no body", [](const std::string& p) {
              testsupport::writeFile(p, "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                                        "office:mimetype=\"application/vnd.oasis.opendocument.text\"/>");

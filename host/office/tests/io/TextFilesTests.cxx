@@ -135,7 +135,10 @@ private:
             const OUString n(name);
             if (state->getPropertyState(n) != vx::beans::PropertyState_DIRECT_VALUE) continue;
             const Any v = props->getPropertyValue(n);
-            s += " " + u8(n).substr(u8(n).rfind("Char") == 0 ? 4 : 0) + "=";
+            const std::string shown = u8(n);
+            s += ' ';
+            s += shown.substr(shown.rfind("Char") == 0 ? 4 : 0);
+            s += '=';
             float f;
             std::int16_t sh;
             std::int32_t l;
