@@ -3,14 +3,14 @@
 // together.  The readers and writers of each kind (odftext.cxx, odfsheet.cxx,
 // odfdraw.cxx) work through the published interfaces of the models.
 
-#include "documentfiles.hxx"
+#include "io/documentfiles.hxx"
 
-#include "../draw/drawdocument.hxx"
-#include "../graphic/graphicdata.hxx"
-#include "../sheet/sheetdocument.hxx"
-#include "../text/textdocument.hxx"
-#include "odfcommon.hxx"
-#include "odfpackage.hxx"
+#include "draw/drawdocument.hxx"
+#include "graphic/graphicdata.hxx"
+#include "sheet/sheetdocument.hxx"
+#include "text/textdocument.hxx"
+#include "io/odfcommon.hxx"
+#include "io/odfpackage.hxx"
 
 #include <com/qam/vexo/io/io.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>

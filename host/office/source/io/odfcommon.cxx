@@ -1,8 +1,8 @@
 // Lengths, colours, style names, base64 and property helpers of document files.
 
-#include "odfcommon.hxx"
+#include "io/odfcommon.hxx"
 
-#include "../graphic/graphicdata.hxx"
+#include "graphic/graphicdata.hxx"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // file they read, the pictures they write, lengths, colours and style names.
 // Not visible outside libmergedqx.
 
-#include "odfxml.hxx"
+#include "io/odfxml.hxx"
 
 #include <com/qam/vexo/beans/properties.hxx>
 #include <com/qam/vexo/frame/frame.hxx>

@@ -14,7 +14,7 @@
 // animations and transitions, glue points, tables, charts and other embedded
 // objects, headers and footers, connections of connectors.
 
-#include "odfcommon.hxx"
+#include "io/odfcommon.hxx"
 
 #include <com/qam/vexo/awt/geometry.hxx>
 #include <com/qam/vexo/container/collections.hxx>

@@ -1,6 +1,6 @@
 // Translating formulas between OpenFormula and the stand-in's formula language.
 
-#include "odfformula.hxx"
+#include "io/odfformula.hxx"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // Reading and writing OpenDocument packages with libzip, and replacing files
 // through a temporary file.
 
-#include "odfpackage.hxx"
+#include "io/odfpackage.hxx"
 
 #include <zip.h>
 

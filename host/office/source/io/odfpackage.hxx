@@ -3,7 +3,7 @@
 // written with libzip) and flat XML files, and writing a file through a
 // temporary file renamed over the target.  Not visible outside libmergedqx.
 
-#include "odfxml.hxx"
+#include "io/odfxml.hxx"
 
 #include <sal/types.h>
 

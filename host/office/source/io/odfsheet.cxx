@@ -12,8 +12,8 @@
 // settings, merged cells, notes, validation, conditional formats, cell
 // styles beyond the attributes above, and formatting of empty cells.
 
-#include "odfcommon.hxx"
-#include "odfformula.hxx"
+#include "io/odfcommon.hxx"
+#include "io/odfformula.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/container/collections.hxx>

@@ -13,7 +13,7 @@
 // fields (their current text is kept), bookmarks, change tracking, frames
 // other than pictures, cell spans.
 
-#include "odfcommon.hxx"
+#include "io/odfcommon.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/container/collections.hxx>

@@ -1,7 +1,7 @@
 // The element tree of document files, read with libxml2's streaming reader
 // (xmlTextReader), and the XML writer.
 
-#include "odfxml.hxx"
+#include "io/odfxml.hxx"
 
 #include <libxml/xmlreader.h>
 

@@ -9,7 +9,7 @@
 // deep recursion), then the formula itself.  A formula met again on the walk's
 // own path is part of a cycle and reads as #CYCLE!.
 
-#include "sheetcore.hxx"
+#include "sheet/sheetcore.hxx"
 
 #include <algorithm>
 #include <cstdint>

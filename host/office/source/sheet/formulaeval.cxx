@@ -8,7 +8,7 @@
 // implementation; the parser resolves each call against it once, so a call
 // evaluates without looking at its name.
 
-#include "formula.hxx"
+#include "sheet/formula.hxx"
 
 #include <rtl/math.hxx>
 #include <rtl/ustrbuf.hxx>

@@ -13,7 +13,7 @@
 //   primary    := number | string | TRUE | FALSE | error | reference | name
 //               | function "(" [comparison (("," | ";") comparison)*] ")" | "(" comparison ")"
 
-#include "formula.hxx"
+#include "sheet/formula.hxx"
 
 #include <rtl/math.hxx>
 #include <rtl/ustrbuf.hxx>
