@@ -5,9 +5,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(mergedqx PRIVATE LibXml2::LibXml2 PkgConfig::LIBZIP)
 
-# Opening and saving large documents (release builds with benchmarks).
-qx_benchmark(odf_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../tests/io/bench/odf_bench.cc LIBS mergedqx salqx)
-
 # GCC 12 at -O3 warns that "literal" + std::string may overlap (its bug 105329,
 # a false report); the readers and writers build many strings that way.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

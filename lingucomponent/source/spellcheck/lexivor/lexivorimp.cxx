@@ -10,6 +10,8 @@
 #include <cppu/supportsservice.hxx>
 #include <languagetag/languagetag.hxx>
 #include <linguistic/misc.hxx>
+#include <lxcase.hxx>
+#include <lxformat/lxrecords.hxx>
 #include <osl/file.h>
 #include <osl/mutex.hxx>
 #include <rtl/bootstrap.hxx>
@@ -61,8 +63,6 @@ constexpr char16_t configurationAccessService[] = u"com.qam.vexo.configuration.C
 constexpr char16_t optionNodePath[] = u"/org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking";
 constexpr char logArea[] = "lingucomponent.lexivor";
 
-// The rule flag bit that the package format uses for capitalising suggestions.
-constexpr std::uint32_t capitalizeFlag = 2;
 // What the host shows for a grammar error.
 constexpr std::int32_t grammarErrorType = 2;
 
@@ -168,25 +168,6 @@ std::vector<OUString> splitAlternatives(const OUString& text) {
         }
     }
     return pieces;
-}
-
-OUString upperFirstLowerRest(const OUString& s) {
-    icu::UnicodeString first(s[0]);
-    first.toUpper(icu::Locale::getRoot());
-    icu::UnicodeString rest(s.getStr() + 1, s.getLength() - 1);
-    rest.toLower(icu::Locale::getRoot());
-    return fromIcu(first) + fromIcu(rest);
-}
-
-// A suggestion for a match that starts with a capital letter.  A leading "i"
-// keeps the rest of the word as it is ("iPhone" -> "IPhone") and follows the
-// language's own capital I: dotted in Turkish and Azeri, "IJ" for Dutch "ij".
-OUString capitalizeSuggestion(const OUString& s, std::u16string_view language) {
-    if (s.isEmpty()) return s;
-    if (s[0] != u'i') return upperFirstLowerRest(s);
-    if (language == u"tr" || language == u"az") return u"\u0130" + s.copy(1);
-    if (language == u"nl" && s.getLength() > 1 && s[1] == u'j') return u"IJ" + s.copy(2);
-    return u"I" + s.copy(1);
 }
 
 // Bit k is set when the lowered text has a window of three units with key k.
@@ -343,7 +324,7 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
             compiled.identifier = file.getString(rule.pattern);
             UParseError parseError{};
             UErrorCode status = U_ZERO_ERROR;
-            compiled.regex.reset(icu::RegexPattern::compile(aliasFor(compiled.identifier), rule.flags & ~capitalizeFlag,
+            compiled.regex.reset(icu::RegexPattern::compile(aliasFor(compiled.identifier), rule.flags & ~capitalizeRuleFlag,
                                                             parseError, status));
             if (U_FAILURE(status) || !compiled.regex) {
                 compiled.regex.reset();
@@ -376,7 +357,7 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
             error.nErrorType = grammarErrorType;
             error.aRuleIdentifier = compiled.identifier;
 
-            const bool capitalize = start < end && (rule.flags & capitalizeFlag) != 0 && u_isupper(text[start]);
+            const bool capitalize = start < end && (rule.flags & capitalizeRuleFlag) != 0 && u_isupper(text[start]);
             bool withSuggestions = true;
             OUString suggestionText;
             if (rule.suggestionCode != 0) {
@@ -511,7 +492,7 @@ Package* Lexivor::getPackage(const Locale& locale) {
     conditions.reserve(file->ruleCount());
     for (std::uint32_t i = 0; i < file->ruleCount(); ++i) {
         const Rule rule = file->getRule(i);
-        conditions.push_back(requiredLiterals(file->getString(rule.pattern).view(), rule.flags & ~capitalizeFlag));
+        conditions.push_back(requiredLiterals(file->getString(rule.pattern).view(), rule.flags & ~capitalizeRuleFlag));
     }
     package->prefilter = LiteralPrefilter(conditions);
     package->file = std::move(file);

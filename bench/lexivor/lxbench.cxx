@@ -1,5 +1,5 @@
 // Rule machine and package lookups on typical rule code.  Every benchmark also
-// reports heap allocations per iteration ("allocs"), counted by wrapping malloc.
+// reports heap allocations per iteration ("allocs"), counted by bench_support.
 //
 //   build/<dir>/benchmarks/lexivor_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
@@ -11,6 +11,8 @@
 #include <lxformat/PackageBuilder.hxx>
 #include <testsupport/lexivor/TempPackage.hxx>
 
+#include <benchsupport/allocations.hxx>
+
 #include <benchmark/benchmark.h>
 
 #include <unicode/regex.h>
@@ -18,28 +20,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-namespace {
-std::size_t g_allocations = 0;
-} // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t n) {
-    ++g_allocations;
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t m) {
-    ++g_allocations;
-    return __libc_calloc(n, m);
-}
-void* realloc(void* p, std::size_t n) {
-    ++g_allocations;
-    return __libc_realloc(p, n);
-}
-}
 
 namespace {
 
@@ -117,13 +97,12 @@ void runCode(benchmark::State& state, std::uint32_t Setup::*code, bool expected)
     Setup& s = setup();
     const std::uint32_t ref = s.*code;
     if (s.run(ref).isTrue() != expected) state.SkipWithError("unexpected result");
-    const std::size_t before = g_allocations;
+    const benchsupport::AllocationCounter allocs;
     for (auto _ : state) {
         lexivor::Value v = s.run(ref);
         benchmark::DoNotOptimize(v);
     }
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+    allocs.report(state);
 }
 
 void BM_RunMinimal(benchmark::State& state) { runCode(state, &Setup::minimal, true); }
@@ -138,7 +117,7 @@ void lookup(benchmark::State& state, bool map) {
     std::vector<std::string> keys;
     for (int i = 0; i < 64; ++i) keys.push_back(word(i * 37 % 1000 + (i % 2 == 0 ? 0 : 1000))); // half miss
     std::size_t found = 0, i = 0;
-    const std::size_t before = g_allocations;
+    const benchsupport::AllocationCounter allocs;
     for (auto _ : state) {
         const std::string& k = keys[i++ & 63];
         if (map)
@@ -147,8 +126,7 @@ void lookup(benchmark::State& state, bool map) {
             found += s.file->constantContains(0, k);
     }
     benchmark::DoNotOptimize(found);
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+    allocs.report(state);
 }
 
 void BM_WordListLookup(benchmark::State& state) { lookup(state, false); }

@@ -1,7 +1,7 @@
 // A call with plain arguments (two longs in, a long back) made directly on a
 // binary object's dispatcher, and through a proxy into a purpose environment
 // whose enterable only passes calls through.  Every benchmark also reports
-// heap allocations per iteration ("allocs"), counted by wrapping malloc.
+// heap allocations per iteration ("allocs"), counted by bench_support.
 //
 //   build/release/benchmarks/tarven_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
@@ -9,31 +9,11 @@
 
 #include <rtl/ustring.hxx>
 
+#include <benchsupport/allocations.hxx>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-
-namespace {
-std::size_t g_allocations = 0;
-} // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t n) {
-    ++g_allocations;
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t m) {
-    ++g_allocations;
-    return __libc_calloc(n, m);
-}
-void* realloc(void* p, std::size_t n) {
-    ++g_allocations;
-    return __libc_realloc(p, n);
-}
-}
 
 namespace {
 
@@ -113,15 +93,14 @@ void call(benchmark::State& state, uno_Interface* target) {
     std::int32_t a = 20, b = 22, r = 0;
     void* args[2] = {&a, &b};
     uno_Any exc;
-    const std::size_t before = g_allocations;
+    const benchsupport::AllocationCounter allocs;
     for (auto _ : state) {
         uno_Any* pExc = &exc;
         target->pDispatcher(target, s.add, &r, args, &pExc);
         benchmark::DoNotOptimize(r);
         benchmark::DoNotOptimize(pExc);
     }
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+    allocs.report(state);
     if (r != 42) state.SkipWithError("wrong sum");
 }
 
