@@ -6,6 +6,7 @@
 #include <osl/process.h>
 
 #include <gtest/gtest.h>
+#include <testsupport/ScratchDir.hxx>
 
 #include <algorithm>
 #include <atomic>
@@ -147,19 +148,15 @@ TEST(FileUrl, AbsoluteUrlResolvesAndNormalises) {
     }
 }
 
-// A fresh directory under /tmp with a name that needs escaping, removed afterwards.
+// A fresh scratch directory holding one with a name that needs escaping.
 class TempDir : public testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/salqx_file_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
         dirPath_ = root_ + "/d\xC3\xA4 x";
         dirUrl_ = OUString::fromUtf8("file://" + root_ + "/d%C3%A4%20x");
         ASSERT_EQ(osl_createDirectory(dirUrl_.pData), osl_File_E_None);
         ASSERT_TRUE(std::filesystem::is_directory(dirPath_));
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     OUString url(const char16_t* name) const { return dirUrl_ + u"/" + name; }
 
@@ -172,7 +169,8 @@ protected:
         EXPECT_EQ(osl_closeFile(h), osl_File_E_None);
     }
 
-    std::string root_;
+    testsupport::ScratchDir scratch_{"salqx_file_test"};
+    std::string root_ = scratch_.root().string();
     std::string dirPath_;
     OUString dirUrl_;
 };

@@ -20,6 +20,7 @@
 #include <osl/file.h>
 
 #include <gtest/gtest.h>
+#include <testsupport/ScratchDir.hxx>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,9 +53,6 @@ com::qam::vexo::lang::Locale localeOf(const std::string& country) {
 class Checker {
 public:
     Checker(const lxrc::CompiledPackage& package, const std::map<std::string, bool>& options) {
-        std::string pattern = (fs::temp_directory_path() / "lxrc-en-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
         fs::create_directories(root_ / "share" / "lexivor");
         std::ofstream(root_ / "share" / "lexivor" / "en.lxr", std::ios::binary)
             .write(reinterpret_cast<const char*>(package.bytes.data()), static_cast<std::streamsize>(package.bytes.size()));
@@ -82,8 +80,6 @@ public:
         officehost::shutdownProcessContext();
         ::unsetenv("BRAND_BASE_DIR");
         ::unsetenv("QX_USER_PROFILE");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
@@ -98,7 +94,8 @@ public:
     }
 
 private:
-    fs::path root_;
+    testsupport::ScratchDir scratch_{"lxrc-en"};
+    fs::path root_ = scratch_.root();
     Reference<linguistic2::XProofreader> proofreader_;
 };
 

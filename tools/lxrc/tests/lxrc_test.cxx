@@ -8,6 +8,7 @@
 #include <osl/file.h>
 
 #include <gtest/gtest.h>
+#include <testsupport/ScratchDir.hxx>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +21,6 @@ namespace fs = std::filesystem;
 
 class RuleFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lxrc-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     std::string write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name) << text;
         return (dir_ / name).string();
@@ -45,7 +37,8 @@ protected:
         }
         return "";
     }
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"lxrc-test"};
+    fs::path dir_ = scratch_.root();
 };
 
 const std::string header = "package P\ntag en-US\n";

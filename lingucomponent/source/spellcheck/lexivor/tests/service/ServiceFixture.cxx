@@ -67,10 +67,6 @@ OUString ou(std::string_view utf8) { return OUString::fromUtf8(utf8); }
 std::vector<OUString> strings(const Sequence<OUString>& s) { return std::vector<OUString>(s.begin(), s.end()); }
 
 RuleTree::RuleTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lexivor-service-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) throw std::runtime_error("mkdtemp failed");
-    root_ = made;
     std::filesystem::create_directories(ruleDirectory());
     previousBase_ = getEnv("BRAND_BASE_DIR");
     previousProfile_ = getEnv("QX_USER_PROFILE");
@@ -83,8 +79,6 @@ RuleTree::RuleTree() {
 RuleTree::~RuleTree() {
     restoreEnv("BRAND_BASE_DIR", previousBase_);
     restoreEnv("QX_USER_PROFILE", previousProfile_);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
 }
 
 OUString RuleTree::add(const std::string& fileName, const std::vector<unsigned char>& bytes) const {

@@ -10,6 +10,7 @@
 #include <lxformat/PackageBuilder.hxx>
 
 #include <gtest/gtest.h>
+#include <testsupport/ScratchDir.hxx>
 
 #include <filesystem>
 #include <functional>
@@ -45,7 +46,8 @@ public:
     OUString ruleDirectoryUrl() const;
 
 private:
-    std::filesystem::path root_;
+    testsupport::ScratchDir scratch_{"lexivor-service"};
+    std::filesystem::path root_ = scratch_.root();
     std::optional<std::string> previousBase_;
     std::optional<std::string> previousProfile_;
 };
