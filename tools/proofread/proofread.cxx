@@ -1,11 +1,15 @@
 // proofread: the grammar checker from the command line.
 //
-//   proofread [--lang TAG] [--json] [FILE...]
+//   proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES]
+//             [--enable NAMES] [--option NAME=on|off] [FILE...]
+//   proofread [--lang TAG] --list-rules
 //
 // Starts the host stand-in, loads the grammar checker component from the
 // program's own directory as the host does, and checks each paragraph of the
-// input (standard input when no file is given, or for "-"), one
-// doProofreading call per paragraph.  Rule packages come from the host's rule
+// input (standard input when no file is given, or for "-") through a checking
+// session (session.hxx): the input format's mapper makes the paragraphs
+// (markdown.hxx), the output format's printer writes the findings
+// (findings.hxx).  Rule packages come from the host's rule
 // directory, $BRAND_BASE_DIR/share/lexivor.  Errors are reported at the file's
 // own line and column, in text order within each paragraph; standard input is
 // called "<stdin>" in the output.
@@ -25,12 +29,17 @@
 // cannot be written, or memory exhausted (with a one-line message on standard
 // error).
 
+#include "findings.hxx"
+#include "markdown.hxx"
+#include "rulenames.hxx"
+#include "session.hxx"
 #include "textmap.hxx"
 
 #include <com/qam/vexo/linguistic2/proofreading.hxx>
 #include <comphelper/vantor.hxx>
 #include <cppu/servicemanager.hxx>
 #include <languagetag/languagetag.hxx>
+#include <officehost/configuration.hxx>
 #include <officehost/services.hxx>
 #include <osl/file.h>
 #include <rtl/bootstrap.hxx>
@@ -46,6 +55,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,7 +73,9 @@ constexpr int exitClean = 0;
 constexpr int exitFound = 1;
 constexpr int exitFailure = 2;
 
-constexpr const char* usageText = "usage: proofread [--lang TAG] [--json] [FILE...]";
+constexpr const char* usageText =
+    "usage: proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES] [--enable NAMES]\n"
+    "                 [--option NAME=on|off] [--list-rules] [FILE...]";
 constexpr const char* stdinName = "<stdin>";
 
 // The most bytes of the file that one paragraph may hold (line feeds not
@@ -124,8 +137,35 @@ struct Options {
     std::optional<std::string> language;
     bool json = false;
     bool help = false;
+    bool listRules = false;
+    std::optional<proofread::InputFormat> format; // forced for every input
+    proofread::RuleSwitches switches;
     std::vector<std::string> files;
 };
+
+// "a,b , c" as names; false for an empty name.
+bool addNames(std::vector<std::pair<std::string, bool>>& to, std::string_view list, bool on) {
+    while (true) {
+        const std::size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (name.empty()) return false;
+        to.emplace_back(std::string(name), on);
+        if (comma == std::string_view::npos) return true;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+// "NAME=on" or "NAME=off"; false for anything else.
+bool addOption(std::vector<std::pair<std::string, bool>>& to, std::string_view setting) {
+    const std::size_t equals = setting.find('=');
+    if (equals == 0 || equals == std::string_view::npos) return false;
+    const std::string_view value = setting.substr(equals + 1);
+    if (value != "on" && value != "off") return false;
+    to.emplace_back(std::string(setting.substr(0, equals)), value == "on");
+    return true;
+}
 
 // Nothing when the command line is wrong (the reason is already printed).
 std::optional<Options> parseArguments(int argc, char** argv) {
@@ -137,18 +177,41 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             options.files.push_back(arg);
             continue;
         }
+        // "--flag VALUE" or "--flag=VALUE"; nothing when arg is another flag.
+        auto valueOf = [&](const std::string& flag) -> std::optional<std::string> {
+            if (arg == flag) {
+                if (i + 1 == argc) return std::string();
+                return std::string(argv[++i]);
+            }
+            if (arg.rfind(flag + "=", 0) == 0) return arg.substr(flag.size() + 1);
+            return std::nullopt;
+        };
+        auto wrong = [&](const std::string& what) {
+            complain(what + " (" + std::string(usageText) + ")");
+            return std::nullopt;
+        };
         if (arg == "--") {
             onlyFiles = true;
         } else if (arg == "--json") {
             options.json = true;
-        } else if (arg == "--lang") {
-            if (i + 1 == argc) {
-                complain("--lang needs a language tag (" + std::string(usageText) + ")");
-                return std::nullopt;
-            }
-            options.language = argv[++i];
-        } else if (arg.rfind("--lang=", 0) == 0) {
-            options.language = arg.substr(7);
+        } else if (arg == "--list-rules") {
+            options.listRules = true;
+        } else if (auto lang = valueOf("--lang")) {
+            if (lang->empty()) return wrong("--lang needs a language tag");
+            options.language = *lang;
+        } else if (auto format = valueOf("--format")) {
+            if (*format == "text")
+                options.format = proofread::InputFormat::text;
+            else if (*format == "markdown")
+                options.format = proofread::InputFormat::markdown;
+            else
+                return wrong("--format takes text or markdown");
+        } else if (auto disable = valueOf("--disable")) {
+            if (!addNames(options.switches.rules, *disable, false)) return wrong("--disable needs rule names");
+        } else if (auto enable = valueOf("--enable")) {
+            if (!addNames(options.switches.rules, *enable, true)) return wrong("--enable needs rule names");
+        } else if (auto option = valueOf("--option")) {
+            if (!addOption(options.switches.options, *option)) return wrong("--option takes NAME=on or NAME=off");
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return options;
@@ -157,22 +220,23 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.language && options.language->empty()) {
-        complain("--lang needs a language tag (" + std::string(usageText) + ")");
-        return std::nullopt;
-    }
     return options;
 }
 
 void printHelp() {
     writeOut(std::string(usageText) + "\n");
-    writeOut("Checks the grammar of each paragraph (a run of non-blank lines) of the files, or of\n"
-             "standard input (\"-\", reported as <stdin>), with the rule packages in\n"
-             "$BRAND_BASE_DIR/share/lexivor.  Errors: FILE:LINE:COLUMN: message [rule] -> suggestions\n"
-             "  --lang TAG  the language (BCP 47, e.g. en-GB); default: the user's language;\n"
-             "              a language without rules of its own takes the first installed\n"
-             "              one that it narrows to, or else of its language (en: en-US)\n"
-             "  --json      one JSON object per error\n"
+    writeOut("Checks the grammar of each paragraph of the files, or of standard input (\"-\",\n"
+             "reported as <stdin>), with the rule packages in $BRAND_BASE_DIR/share/lexivor.\n"
+             "Errors: FILE:LINE:COLUMN: message [rule] -> suggestions\n"
+             "  --lang TAG          the language (BCP 47, e.g. en-GB); default: the user's language;\n"
+             "                      a language without rules of its own takes the first installed\n"
+             "                      one that it narrows to, or else of its language (en: en-US)\n"
+             "  --json              one JSON object per error\n"
+             "  --format FORMAT     text or markdown; default: markdown for .md and .markdown files\n"
+             "  --list-rules        the rules with their options, state and description\n"
+             "  --disable NAMES     rules (or tables of rules) to leave out, separated by commas\n"
+             "  --enable NAMES      rules to check, even when their option is off\n"
+             "  --option NAME=on|off  a package option for this run\n"
              "A paragraph may hold at most 16 MiB.\n"
              "Exit status: 0 no errors, 1 errors found, 2 trouble.\n");
     finishOutput();
@@ -353,55 +417,26 @@ std::string availableText(const std::vector<std::string>& tags) {
     return text;
 }
 
+// Writes each finding of a session's checks in the chosen output format.
 class Checker {
 public:
-    Checker(Reference<linguistic2::XProofreader> proofreader, Locale locale, bool json)
-        : proofreader_(std::move(proofreader)), locale_(std::move(locale)), json_(json) {}
+    Checker(proofread::CheckSession& session, proofread::OutputFormat format) : session_(session), format_(format) {}
 
     bool foundErrors() const { return found_; }
 
-    void check(const std::string& name, const proofread::Paragraph& paragraph) {
-        const OUString text(std::u16string_view(paragraph.text));
-        const linguistic2::ProofreadingResult result =
-            proofreader_->doProofreading(OUString::fromUtf8(name), text, locale_, 0, text.getLength(), {});
-        if (result.aErrors.getLength() == 0) return;
-        // The checker reports rule by rule; a reader wants them in text order.
-        std::vector<const linguistic2::SingleProofreadingError*> errors;
-        errors.reserve(static_cast<std::size_t>(result.aErrors.getLength()));
-        for (const auto& e : result.aErrors) errors.push_back(&e);
-        std::stable_sort(errors.begin(), errors.end(),
-                         [](auto* a, auto* b) { return a->nErrorStart < b->nErrorStart; });
-        const proofread::PositionMap positions(paragraph);
-        for (const auto* e : errors) report(name, positions, *e);
+    void check(const std::string& name, const proofread::Paragraph& paragraph,
+               const std::vector<proofread::InlineSwitch>& switches = {}) {
+        for (const proofread::Finding& f : session_.check(name, paragraph, switches)) {
+            found_ = true;
+            std::string line = proofread::formatFinding(format_, name, f);
+            line += '\n';
+            writeOut(line);
+        }
     }
 
 private:
-    void report(const std::string& name, const proofread::PositionMap& positions,
-                const linguistic2::SingleProofreadingError& e) {
-        found_ = true;
-        proofread::Finding f;
-        const std::size_t start = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorStart, 0));
-        const proofread::Position at = positions.at(start);
-        f.line = at.line;
-        f.column = at.column;
-        f.start = start;
-        f.length = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorLength, 0));
-        f.rule = std::u16string(e.aRuleIdentifier.view());
-        f.message = std::u16string(e.aShortComment.view());
-        f.comment = std::u16string(e.aFullComment.view());
-        for (const auto& p : e.aProperties) {
-            OUString url;
-            if (p.Name == u"FullCommentURL" && (p.Value >>= url)) f.url = std::u16string(url.view());
-        }
-        for (const auto& s : e.aSuggestions) f.suggestions.emplace_back(s.view());
-        std::string line = json_ ? proofread::formatJson(name, f) : proofread::formatPlain(name, f);
-        line += '\n';
-        writeOut(line);
-    }
-
-    Reference<linguistic2::XProofreader> proofreader_;
-    Locale locale_;
-    bool json_;
+    proofread::CheckSession& session_;
+    proofread::OutputFormat format_;
     bool found_ = false;
 };
 
@@ -498,14 +533,125 @@ bool checkStream(Checker& checker, const std::string& name, std::FILE* in) {
     return true;
 }
 
-bool checkFile(Checker& checker, const std::string& file) {
-    if (file == "-") return checkStream(checker, stdinName, stdin);
+// A Markdown document is mapped as a whole: its blocks are known only once
+// the parser has seen them all.  The limit keeps a runaway input from taking
+// all memory.
+constexpr std::size_t maxMarkdownBytes = std::size_t(64) << 20;
+
+bool checkMarkdown(Checker& checker, const std::string& name, std::FILE* in) {
+    std::string bytes;
+    std::vector<char> buffer(std::size_t(1) << 16);
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (n == 0) {
+            if (std::ferror(in)) {
+                complain("cannot read " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
+                return false;
+            }
+            break;
+        }
+        if (n > maxMarkdownBytes - bytes.size()) {
+            complain(name + ": Markdown document longer than 64 MiB");
+            return false;
+        }
+        bytes.append(buffer.data(), n);
+    }
+    std::string_view text(bytes);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (!proofread::decodeUtf8(text)) {
+        // The line of the first bad byte, as plain text reports it.
+        std::size_t line = 1;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            if (!proofread::decodeUtf8(text.substr(start, end - start))) break;
+            ++line;
+            start = end + 1;
+        }
+        complain(name + ":" + std::to_string(line) + ": not valid UTF-8");
+        return false;
+    }
+    const proofread::MappedDocument document = proofread::mapMarkdown(text);
+    for (const proofread::Paragraph& p : document.paragraphs) {
+        if (p.text.size() > maxParagraphBytes) {
+            complain(name + ":" + std::to_string(p.pieces.front().line) + ": paragraph longer than " + maxParagraphText);
+            return false;
+        }
+        checker.check(name, p, document.switches);
+    }
+    return true;
+}
+
+bool checkInput(Checker& checker, const std::string& name, std::FILE* in, proofread::InputFormat format) {
+    return format == proofread::InputFormat::markdown ? checkMarkdown(checker, name, in) : checkStream(checker, name, in);
+}
+
+bool checkFile(Checker& checker, const std::string& file, std::optional<proofread::InputFormat> forced) {
+    if (file == "-") return checkInput(checker, stdinName, stdin, forced.value_or(proofread::InputFormat::text));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) {
         complain("cannot read " + file + ": " + std::strerror(errno));
         return false;
     }
-    return checkStream(checker, file, in.get());
+    return checkInput(checker, file, in.get(), forced.value_or(proofread::formatForName(file)));
+}
+
+// The names table of the package that serves the tag: the first "*.names"
+// file of the rule directory that lists it.  Nothing when there is none; a
+// table that cannot be read is reported and passed over.
+std::optional<proofread::RuleTable> namesFor(const std::string& tag) {
+    const std::string directory = ruleDirectory();
+    std::vector<std::string> files;
+    if (DIR* d = ::opendir(directory.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view n(e->d_name);
+            if (n.size() > 6 && n.substr(n.size() - 6) == ".names") files.push_back(directory + "/" + std::string(n));
+        }
+        ::closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) {
+        std::string error;
+        std::optional<proofread::RuleTable> table = proofread::RuleTable::read(f, error);
+        if (!table) {
+            complain(error);
+            continue;
+        }
+        for (const std::string& t : table->tags())
+            if (lowerAscii(t) == lowerAscii(tag)) return table;
+    }
+    return std::nullopt;
+}
+
+// NAME  on|off  OPTION  DESCRIPTION, in the package's order, with the state
+// the switches give.
+void listRules(const proofread::RuleTable& table, const proofread::ResolvedSwitches& resolved) {
+    std::unordered_map<std::string, bool> options;
+    for (const auto& o : table.options()) options[o.name] = o.on;
+    for (const auto& [name, on] : resolved.options) options[name] = on;
+    const std::unordered_set<std::u16string> off(resolved.off.begin(), resolved.off.end());
+    std::size_t nameWidth = 0, optionWidth = 1;
+    for (const auto& r : table.rules()) {
+        nameWidth = std::max(nameWidth, r.name.size());
+        std::string o;
+        for (const auto& x : r.options) o += (o.empty() ? "" : ",") + x;
+        optionWidth = std::max(optionWidth, o.size());
+    }
+    for (const auto& r : table.rules()) {
+        bool on = off.count(r.identifier) == 0;
+        std::string o;
+        for (const auto& x : r.options) {
+            o += (o.empty() ? "" : ",") + x;
+            on = on && options[x];
+        }
+        std::string line = r.name + std::string(nameWidth - r.name.size() + 2, ' ');
+        line += on ? "on   " : "off  ";
+        if (o.empty()) o = "-";
+        line += o + std::string(optionWidth - o.size() + 2, ' ');
+        line += r.description;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        writeOut(line + "\n");
+    }
 }
 
 // Runs the check with a started host; the caller shuts the host down after it.
@@ -554,7 +700,35 @@ int run(const Options& options) {
         locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
     }
 
-    Checker checker(proofreader, locale, options.json);
+    const std::string tagText = utf8(LanguageTag::convertToBcp47(locale, false));
+    const std::optional<proofread::RuleTable> names = namesFor(tagText);
+    proofread::ResolvedSwitches resolved;
+    if (names) {
+        std::string error;
+        std::optional<proofread::ResolvedSwitches> r = proofread::resolveSwitches(*names, options.switches, error);
+        if (!r) {
+            complain(error);
+            return exitFailure;
+        }
+        resolved = std::move(*r);
+        // For this run only: the values are set in the process and never stored.
+        for (const auto& [option, on] : resolved.options)
+            officehost::configuration::setValue(OUString::fromUtf8("/org.ambrel.Office.Linguistic/GrammarChecking/"
+                                                                   "SentenceChecking/" + names->package() + "/" + option),
+                                                zel::uno::Any(on));
+    } else if (!options.switches.rules.empty() || !options.switches.options.empty() || options.listRules) {
+        complain("the rules for " + tagText + " have no names (no names table in " + ruleDirectory() + ")");
+        return exitFailure;
+    }
+    if (options.listRules) {
+        listRules(*names, resolved);
+        finishOutput();
+        return exitClean;
+    }
+
+    proofread::CheckSession session(proofreader, locale, names ? &*names : nullptr);
+    session.setSwitchedOff(resolved.off);
+    Checker checker(session, options.json ? proofread::OutputFormat::json : proofread::OutputFormat::plain);
     const std::size_t troubleBefore = trouble.count();
     auto packageFailed = [&] {
         // The package that serves the language could be read when it was
@@ -565,10 +739,10 @@ int run(const Options& options) {
     };
     bool allRead = true;
     if (options.files.empty()) {
-        allRead = checkStream(checker, stdinName, stdin);
+        allRead = checkInput(checker, stdinName, stdin, options.format.value_or(proofread::InputFormat::text));
     } else {
         for (const auto& file : options.files) {
-            allRead = checkFile(checker, file) && allRead;
+            allRead = checkFile(checker, file, options.format) && allRead;
             if (packageFailed()) return exitFailure;
         }
     }
