@@ -18,7 +18,7 @@ constexpr char16_t objectReplacement = u'\uFFFC';
 bool endsWithIgnoringCase(std::string_view s, std::string_view suffix) {
     if (s.size() < suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -153,9 +153,10 @@ private:
         const char* raw = cmark_node_get_literal(node);
         const std::string_view literal = raw ? raw : "";
         if (literal.empty()) return;
-        const std::size_t lineNumber = static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
-        const std::string_view line = lines_.line(lineNumber);
+        std::size_t lineNumber = static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
         std::size_t j = static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1;
+        locate(literal, lineNumber, j);
+        const std::string_view line = lines_.line(lineNumber);
         std::size_t i = 0;
         // The piece being built: where it started in the literal and the source.
         std::size_t runLiteral = 0;
@@ -209,6 +210,29 @@ private:
         closeRun(literal.size());
         lastLine_ = lineNumber;
         lastByte_ = std::min(j, line.size());
+    }
+
+    // The parser's place for a text is right nearly always; after some line
+    // breaks it is not.  Where the text does not start there, it is looked
+    // up behind the text placed before it, on that line or the next ones.
+    void locate(std::string_view literal, std::size_t& lineNumber, std::size_t& byte) const {
+        auto startsAt = [&](std::string_view line, std::size_t at) {
+            if (at >= line.size()) return false;
+            return line[at] == literal[0] || line[at] == '\\' || line[at] == '&';
+        };
+        if (startsAt(lines_.line(lineNumber), byte)) return;
+        const std::size_t plain = std::min(literal.find_first_of("&\\"), literal.size());
+        const std::string_view head = literal.substr(0, std::max<std::size_t>(plain, 1));
+        const std::size_t from = std::max<std::size_t>(lastLine_, 1);
+        for (std::size_t l = from; l <= lineNumber + 1 && l <= lines_.count(); ++l) {
+            const std::string_view line = lines_.line(l);
+            const std::size_t found = line.find(head, l == lastLine_ ? lastByte_ : 0);
+            if (found != std::string_view::npos) {
+                lineNumber = l;
+                byte = found;
+                return;
+            }
+        }
     }
 
     // An autolink's place: the parser gives links found in plain text no

@@ -29,6 +29,7 @@
 // cannot be written, or memory exhausted (with a one-line message on standard
 // error).
 
+#include "config.hxx"
 #include "findings.hxx"
 #include "markdown.hxx"
 #include "rulenames.hxx"
@@ -52,6 +53,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -420,13 +422,14 @@ std::string availableText(const std::vector<std::string>& tags) {
 // Writes each finding of a session's checks in the chosen output format.
 class Checker {
 public:
-    Checker(proofread::CheckSession& session, proofread::OutputFormat format) : session_(session), format_(format) {}
+    explicit Checker(proofread::OutputFormat format) : format_(format) {}
 
     bool foundErrors() const { return found_; }
+    void use(proofread::CheckSession& session) { session_ = &session; }
 
     void check(const std::string& name, const proofread::Paragraph& paragraph,
                const std::vector<proofread::InlineSwitch>& switches = {}) {
-        for (const proofread::Finding& f : session_.check(name, paragraph, switches)) {
+        for (const proofread::Finding& f : session_->check(name, paragraph, switches)) {
             found_ = true;
             std::string line = proofread::formatFinding(format_, name, f);
             line += '\n';
@@ -435,7 +438,7 @@ public:
     }
 
 private:
-    proofread::CheckSession& session_;
+    proofread::CheckSession* session_ = nullptr;
     proofread::OutputFormat format_;
     bool found_ = false;
 };
@@ -678,58 +681,122 @@ int run(const Options& options) {
 
     PackageTrouble trouble;
     const std::vector<std::string> listed = listedTags(proofreader);
-    const OUString tag =
-        options.language ? OUString::fromUtf8(*options.language) : comphelper::Vantor::getLanguageTag().getBcp47();
-    const LanguageTag languageTag(tag);
-    if (!languageTag.isValidBcp47()) {
-        complain("unknown language '" + utf8(tag) + "' (" + availableText(listed) + ")");
-        return exitFailure;
-    }
-    Locale locale = languageTag.getLocale();
-    if (!proofreader->hasLocale(locale)) {
-        const std::string asked = utf8(languageTag.getBcp47());
-        const std::optional<std::string> resolved = resolveLanguage(asked, listed);
-        if (!resolved) {
-            std::string why = availableText(listed);
-            if (trouble.any()) why += "; " + trouble.describe();
-            complain("no rules for language " + asked + " in " + ruleDirectory() + " (" + why +
-                     (options.language ? "" : "; choose one with --lang") + ")");
-            return exitFailure;
-        }
-        complain("no rules for language " + asked + ", using " + *resolved);
-        locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
-    }
+    const std::size_t troubleBefore = trouble.count();
 
-    const std::string tagText = utf8(LanguageTag::convertToBcp47(locale, false));
-    const std::optional<proofread::RuleTable> names = namesFor(tagText);
-    proofread::ResolvedSwitches resolved;
-    if (names) {
-        std::string error;
-        std::optional<proofread::ResolvedSwitches> r = proofread::resolveSwitches(*names, options.switches, error);
-        if (!r) {
-            complain(error);
-            return exitFailure;
+    // One session per language and set of switches that the files ask for
+    // (through their project configuration); the first file's is the usual
+    // and only one.
+    struct SessionState {
+        std::optional<proofread::RuleTable> names;
+        proofread::ResolvedSwitches resolved;
+        std::unique_ptr<proofread::CheckSession> session;
+    };
+    std::map<std::string, std::unique_ptr<SessionState>> sessions;
+    const SessionState* applied = nullptr; // whose options the checker has now
+    std::map<std::string, proofread::ProjectConfig> configs;
+
+    // The settings for an input: its configuration, then the command line.
+    // Nothing after reporting why the run must stop.
+    auto sessionFor = [&](const std::string& file) -> SessionState* {
+        const proofread::ProjectConfig* config = nullptr;
+        if (const std::string path = proofread::findConfig(file); !path.empty()) {
+            auto known = configs.find(path);
+            if (known == configs.end()) {
+                std::string error;
+                std::optional<proofread::ProjectConfig> read = proofread::readConfig(path, error);
+                if (!read) {
+                    complain(error);
+                    return nullptr;
+                }
+                known = configs.emplace(path, std::move(*read)).first;
+            }
+            config = &known->second;
         }
-        resolved = std::move(*r);
-        // For this run only: the values are set in the process and never stored.
-        for (const auto& [option, on] : resolved.options)
-            officehost::configuration::setValue(OUString::fromUtf8("/org.ambrel.Office.Linguistic/GrammarChecking/"
-                                                                   "SentenceChecking/" + names->package() + "/" + option),
-                                                zel::uno::Any(on));
-    } else if (!options.switches.rules.empty() || !options.switches.options.empty() || options.listRules) {
-        complain("the rules for " + tagText + " have no names (no names table in " + ruleDirectory() + ")");
-        return exitFailure;
-    }
+        const std::optional<std::string> asked = options.language ? options.language
+                                                 : config        ? config->language
+                                                                 : std::nullopt;
+        proofread::RuleSwitches switches;
+        if (config) switches = config->switches;
+        switches.rules.insert(switches.rules.end(), options.switches.rules.begin(), options.switches.rules.end());
+        switches.options.insert(switches.options.end(), options.switches.options.begin(), options.switches.options.end());
+        std::string key = asked.value_or("") + "\n";
+        for (const auto& [n, on] : switches.rules) key += n + (on ? "+" : "-") + ",";
+        key += "\n";
+        for (const auto& [n, on] : switches.options) key += n + (on ? "+" : "-") + ",";
+        if (auto found = sessions.find(key); found != sessions.end()) return found->second.get();
+
+        const OUString tag = asked ? OUString::fromUtf8(*asked) : comphelper::Vantor::getLanguageTag().getBcp47();
+        const LanguageTag languageTag(tag);
+        if (!languageTag.isValidBcp47()) {
+            complain("unknown language '" + utf8(tag) + "' (" + availableText(listed) + ")");
+            return nullptr;
+        }
+        Locale locale = languageTag.getLocale();
+        if (!proofreader->hasLocale(locale)) {
+            const std::string bcp47 = utf8(languageTag.getBcp47());
+            const std::optional<std::string> resolved = resolveLanguage(bcp47, listed);
+            if (!resolved) {
+                std::string why = availableText(listed);
+                if (trouble.any()) why += "; " + trouble.describe();
+                complain("no rules for language " + bcp47 + " in " + ruleDirectory() + " (" + why +
+                         (asked ? "" : "; choose one with --lang") + ")");
+                return nullptr;
+            }
+            complain("no rules for language " + bcp47 + ", using " + *resolved);
+            locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
+        }
+        auto state = std::make_unique<SessionState>();
+        const std::string tagText = utf8(LanguageTag::convertToBcp47(locale, false));
+        state->names = namesFor(tagText);
+        if (state->names) {
+            std::string error;
+            std::optional<proofread::ResolvedSwitches> r = proofread::resolveSwitches(*state->names, switches, error);
+            if (!r) {
+                // A name that only the configuration gives is its mistake.
+                std::string commandLineError;
+                if (config && proofread::resolveSwitches(*state->names, options.switches, commandLineError)) {
+                    proofread::resolveSwitches(*state->names, config->switches, error);
+                    error = config->path + ": " + error;
+                }
+                complain(error);
+                return nullptr;
+            }
+            state->resolved = std::move(*r);
+        } else if (!switches.rules.empty() || !switches.options.empty() || options.listRules) {
+            complain("the rules for " + tagText + " have no names (no names table in " + ruleDirectory() + ")");
+            return nullptr;
+        }
+        state->session = std::make_unique<proofread::CheckSession>(proofreader, locale,
+                                                                   state->names ? &*state->names : nullptr);
+        state->session->setSwitchedOff(state->resolved.off);
+        return sessions.emplace(key, std::move(state)).first->second.get();
+    };
+    // Package options are the checker's own, for the whole process: each
+    // session sets all of them (its values, else the package's defaults) when
+    // it takes over.  The values are never stored.
+    auto apply = [&](const SessionState& state) {
+        if (applied == &state || !state.names) return;
+        std::map<std::string, bool> values;
+        for (const auto& o : state.names->options()) values[o.name] = o.on;
+        for (const auto& [o, on] : state.resolved.options) values[o] = on;
+        std::vector<std::pair<OUString, zel::uno::Any>> settings;
+        for (const auto& [o, on] : values)
+            settings.emplace_back(OUString::fromUtf8("/org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking/" +
+                                                     state.names->package() + "/" + o),
+                                  zel::uno::Any(on));
+        officehost::configuration::setValues(settings);
+        applied = &state;
+    };
+
     if (options.listRules) {
-        listRules(*names, resolved);
+        const SessionState* state = sessionFor("");
+        if (!state) return exitFailure;
+        listRules(*state->names, state->resolved);
         finishOutput();
         return exitClean;
     }
 
-    proofread::CheckSession session(proofreader, locale, names ? &*names : nullptr);
-    session.setSwitchedOff(resolved.off);
-    Checker checker(session, options.json ? proofread::OutputFormat::json : proofread::OutputFormat::plain);
-    const std::size_t troubleBefore = trouble.count();
+    Checker checker(options.json ? proofread::OutputFormat::json : proofread::OutputFormat::plain);
     auto packageFailed = [&] {
         // The package that serves the language could be read when it was
         // found, and not when it was needed.
@@ -738,13 +805,18 @@ int run(const Options& options) {
         return true;
     };
     bool allRead = true;
-    if (options.files.empty()) {
-        allRead = checkInput(checker, stdinName, stdin, options.format.value_or(proofread::InputFormat::text));
-    } else {
-        for (const auto& file : options.files) {
-            allRead = checkFile(checker, file, options.format) && allRead;
-            if (packageFailed()) return exitFailure;
+    const std::vector<std::string> inputs = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
+    for (const auto& file : inputs) {
+        SessionState* state = sessionFor(file);
+        if (!state) return exitFailure;
+        if (file != "-") {
+            const std::string configPath = proofread::findConfig(file);
+            if (!configPath.empty() && configs.at(configPath).skips(file)) continue;
         }
+        apply(*state);
+        checker.use(*state->session);
+        allRead = checkFile(checker, file, options.format) && allRead;
+        if (packageFailed()) return exitFailure;
     }
     if (packageFailed()) return exitFailure;
     finishOutput();
