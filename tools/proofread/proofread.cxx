@@ -3,6 +3,7 @@
 //   proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES]
 //             [--enable NAMES] [--option NAME=on|off] [FILE...]
 //   proofread [--lang TAG] --list-rules
+//   proofread --lsp                      an editor server (lsp/server.hxx)
 //
 // Starts the host stand-in, loads the grammar checker component from the
 // program's own directory as the host does, and checks each paragraph of the
@@ -31,6 +32,8 @@
 
 #include "config.hxx"
 #include "findings.hxx"
+#include "lsp/editor.hxx"
+#include "lsp/server.hxx"
 #include "markdown.hxx"
 #include "rulenames.hxx"
 #include "session.hxx"
@@ -53,6 +56,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -77,7 +81,7 @@ constexpr int exitFailure = 2;
 
 constexpr const char* usageText =
     "usage: proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES] [--enable NAMES]\n"
-    "                 [--option NAME=on|off] [--list-rules] [FILE...]";
+    "                 [--option NAME=on|off] [--list-rules] [--lsp] [FILE...]";
 constexpr const char* stdinName = "<stdin>";
 
 // The most bytes of the file that one paragraph may hold (line feeds not
@@ -140,6 +144,7 @@ struct Options {
     bool json = false;
     bool help = false;
     bool listRules = false;
+    bool lsp = false; // serve an editor over standard input and output
     std::optional<proofread::InputFormat> format; // forced for every input
     proofread::RuleSwitches switches;
     std::vector<std::string> files;
@@ -196,6 +201,8 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             onlyFiles = true;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--lsp") {
+            options.lsp = true;
         } else if (arg == "--list-rules") {
             options.listRules = true;
         } else if (auto lang = valueOf("--lang")) {
@@ -239,6 +246,7 @@ void printHelp() {
              "  --disable NAMES     rules (or tables of rules) to leave out, separated by commas\n"
              "  --enable NAMES      rules to check, even when their option is off\n"
              "  --option NAME=on|off  a package option for this run\n"
+             "  --lsp               serve an editor (Language Server Protocol on standard input and output)\n"
              "A paragraph may hold at most 16 MiB.\n"
              "Exit status: 0 no errors, 1 errors found, 2 trouble.\n");
     finishOutput();
@@ -627,8 +635,9 @@ std::optional<proofread::RuleTable> namesFor(const std::string& tag) {
 }
 
 // NAME  on|off  OPTION  DESCRIPTION, in the package's order, with the state
-// the switches give.
-void listRules(const proofread::RuleTable& table, const proofread::ResolvedSwitches& resolved) {
+// the switches and the language's country give.
+void listRules(const proofread::RuleTable& table, const proofread::ResolvedSwitches& resolved,
+               const std::string& country) {
     std::unordered_map<std::string, bool> options;
     for (const auto& o : table.options()) options[o.name] = o.on;
     for (const auto& [name, on] : resolved.options) options[name] = on;
@@ -641,7 +650,7 @@ void listRules(const proofread::RuleTable& table, const proofread::ResolvedSwitc
         optionWidth = std::max(optionWidth, o.size());
     }
     for (const auto& r : table.rules()) {
-        bool on = off.count(r.identifier) == 0;
+        bool on = off.count(r.identifier) == 0 && (r.country.empty() || r.country == country);
         std::string o;
         for (const auto& x : r.options) {
             o += (o.empty() ? "" : ",") + x;
@@ -690,6 +699,7 @@ int run(const Options& options) {
         std::optional<proofread::RuleTable> names;
         proofread::ResolvedSwitches resolved;
         std::unique_ptr<proofread::CheckSession> session;
+        std::string country; // of the language checked
     };
     std::map<std::string, std::unique_ptr<SessionState>> sessions;
     const SessionState* applied = nullptr; // whose options the checker has now
@@ -697,7 +707,7 @@ int run(const Options& options) {
 
     // The settings for an input: its configuration, then the command line.
     // Nothing after reporting why the run must stop.
-    auto sessionFor = [&](const std::string& file) -> SessionState* {
+    auto sessionFor = [&](const std::string& file, const proofread::lsp::WorkspaceSettings* workspace) -> SessionState* {
         const proofread::ProjectConfig* config = nullptr;
         if (const std::string path = proofread::findConfig(file); !path.empty()) {
             auto known = configs.find(path);
@@ -712,11 +722,17 @@ int run(const Options& options) {
             }
             config = &known->second;
         }
-        const std::optional<std::string> asked = options.language ? options.language
-                                                 : config        ? config->language
-                                                                 : std::nullopt;
+        const std::optional<std::string> asked = options.language                 ? options.language
+                                                 : workspace && workspace->language ? workspace->language
+                                                 : config                           ? config->language
+                                                                                    : std::nullopt;
         proofread::RuleSwitches switches;
         if (config) switches = config->switches;
+        if (workspace) {
+            switches.rules.insert(switches.rules.end(), workspace->switches.rules.begin(), workspace->switches.rules.end());
+            switches.options.insert(switches.options.end(), workspace->switches.options.begin(),
+                                    workspace->switches.options.end());
+        }
         switches.rules.insert(switches.rules.end(), options.switches.rules.begin(), options.switches.rules.end());
         switches.options.insert(switches.options.end(), options.switches.options.begin(), options.switches.options.end());
         std::string key = asked.value_or("") + "\n";
@@ -746,6 +762,7 @@ int run(const Options& options) {
             locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
         }
         auto state = std::make_unique<SessionState>();
+        state->country = utf8(locale.Country);
         const std::string tagText = utf8(LanguageTag::convertToBcp47(locale, false));
         state->names = namesFor(tagText);
         if (state->names) {
@@ -788,10 +805,36 @@ int run(const Options& options) {
         applied = &state;
     };
 
+    if (options.lsp) {
+        // The editor's documents are checked through the same sessions.
+        class Source final : public proofread::lsp::SessionSource {
+        public:
+            explicit Source(std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f)
+                : f_(std::move(f)) {}
+            proofread::CheckSession* sessionFor(const std::string& path, const proofread::lsp::WorkspaceSettings& w,
+                                                std::string& error) override {
+                proofread::CheckSession* session = f_(path, w);
+                if (!session) error = "no checking session for " + path + " (see the messages before)";
+                return session;
+            }
+
+        private:
+            std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f_;
+        };
+        Source source([&](const std::string& path, const proofread::lsp::WorkspaceSettings& w) -> proofread::CheckSession* {
+            SessionState* state = sessionFor(path.empty() ? "-" : path, &w);
+            if (!state) return nullptr;
+            apply(*state);
+            return state->session.get();
+        });
+        proofread::lsp::EditorSession editor(source);
+        return proofread::lsp::serve(editor, STDIN_FILENO, STDOUT_FILENO);
+    }
+
     if (options.listRules) {
-        const SessionState* state = sessionFor("");
+        const SessionState* state = sessionFor("", nullptr);
         if (!state) return exitFailure;
-        listRules(*state->names, state->resolved);
+        listRules(*state->names, state->resolved, state->country);
         finishOutput();
         return exitClean;
     }
@@ -807,7 +850,7 @@ int run(const Options& options) {
     bool allRead = true;
     const std::vector<std::string> inputs = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
     for (const auto& file : inputs) {
-        SessionState* state = sessionFor(file);
+        SessionState* state = sessionFor(file, nullptr);
         if (!state) return exitFailure;
         if (file != "-") {
             const std::string configPath = proofread::findConfig(file);

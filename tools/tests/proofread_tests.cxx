@@ -44,7 +44,7 @@ const std::string hyphenated = R"(\b([A-Za-z]+)-([A-Za-z]+)\b)";
 
 const std::string usage =
     "usage: proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES] [--enable NAMES]\n"
-    "                 [--option NAME=on|off] [--list-rules] [FILE...]";
+    "                 [--option NAME=on|off] [--list-rules] [--lsp] [FILE...]";
 
 struct Outcome {
     int status = -1;
