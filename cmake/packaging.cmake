@@ -35,3 +35,10 @@ install(CODE "
 ")
 
 include(CPack)
+
+# The package test builds the package and runs it unpacked; it needs the
+# optimised tree (cpack from the release build).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_test(NAME debian_package COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(debian_package PROPERTIES LABELS package TIMEOUT 600)
+endif()

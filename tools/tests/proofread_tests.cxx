@@ -648,10 +648,12 @@ TEST_F(ProofreadTest, MarkdownIsCheckedAsProseAtExactPlacesAndCodeIsNot) {
     file("notes.txt", sampleMarkdown);
     const std::string expected =
         "notes.md:1:12: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
-        "notes.md:3:3: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> An\n"
-        "notes.md:3:33: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
+        "notes.md:3:3: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
+        "notes.md:3:32: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
         "notes.md:4:7: Did you mean \"could have\"? [could-of] -> could have\n"
-        "notes.md:6:9: The word \"the\" is repeated. [doubled-word] -> the\n";
+        "notes.md:6:9: The word \"the\" is repeated. [doubled-word] -> the\n"
+        // A table cell is a paragraph of its own, and this one starts in lower case.
+        "notes.md:6:9: A sentence starts with a capital letter. [paragraph-start-lower-case] -> The\n";
     const Outcome md = run({"notes.md"});
     EXPECT_EQ(md.err, "");
     EXPECT_EQ(md.out, expected);
