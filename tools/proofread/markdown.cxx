@@ -287,7 +287,9 @@ private:
                 if (!p.text.empty() && p.text.back() != u' ') p.text += u' ';
                 break;
             case CMARK_NODE_HTML_INLINE:
+                // Not prose, but it stands between words: "the <name> is".
                 readSwitches(n);
+                addPlaceholder(p, n);
                 break;
             case CMARK_NODE_LINK:
                 if (isAutolink(n))

@@ -10,9 +10,10 @@
 // checked, each as its own paragraph, wherever they stand (lists, block
 // quotes).  Code blocks, HTML, link destinations, autolinks and a leading
 // front-matter block ("---" lines at the very start) are not prose and are
-// left out; link and image texts are kept.  Inline code stands in the text as
-// one U+FFFC (the object replacement character), which no rule takes for a
-// word, so that "the `x` the" is not a doubled word.  Soft and hard line
+// left out; link and image texts are kept.  Inline code, inline HTML and
+// autolinks stand in the text as one U+FFFC (the object replacement
+// character), which no rule takes for a word, so that "the `x` the" is not a
+// doubled word and "the <b> is" has no double space.  Soft and hard line
 // breaks read as one space.  Every kept character maps to its own place in the
 // file, after emphasis, links, entities and backslash escapes.
 //
