@@ -19,18 +19,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Comma-separated items; false when one is empty.
-bool splitItems(std::string_view value, std::vector<std::string>& out) {
-    while (true) {
-        const std::size_t comma = value.find(',');
-        const std::string_view item = trim(value.substr(0, comma));
-        if (item.empty()) return false;
-        out.emplace_back(item);
-        if (comma == std::string_view::npos) return true;
-        value.remove_prefix(comma + 1);
-    }
-}
-
 } // namespace
 
 std::optional<ProjectConfig> parseConfig(std::string_view text, const std::string& path, std::string& error) {
@@ -65,7 +53,7 @@ std::optional<ProjectConfig> parseConfig(std::string_view text, const std::strin
             config.words = (words.is_absolute() ? words : fs::path(config.directory) / words).string();
         } else if (key == "disable" || key == "enable") {
             std::vector<std::string> names;
-            if (!splitItems(value, names)) return bad("'" + key + "' takes rule names separated by commas");
+            if (!splitNames(value, names)) return bad("'" + key + "' takes rule names separated by commas");
             for (auto& n : names) config.switches.rules.emplace_back(std::move(n), key == "enable");
         } else if (key == "option") {
             const std::size_t eq = value.find('=');
@@ -74,7 +62,7 @@ std::optional<ProjectConfig> parseConfig(std::string_view text, const std::strin
             if (name.empty() || (state != "on" && state != "off")) return bad("option takes NAME=on or NAME=off");
             config.switches.options.emplace_back(std::string(name), state == "on");
         } else if (key == "skip") {
-            if (!splitItems(value, config.skip)) return bad("'skip' takes patterns separated by commas");
+            if (!splitNames(value, config.skip)) return bad("'skip' takes patterns separated by commas");
         } else {
             return bad("unknown setting '" + key + "' (language, spelling, words, disable, enable, option, skip)");
         }

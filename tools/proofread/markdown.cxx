@@ -23,15 +23,6 @@ bool endsWithIgnoringCase(std::string_view s, std::string_view suffix) {
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Bytes of the UTF-8 sequence that starts with c (1 for a stray byte).
-std::size_t sequenceLength(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0xF0) return 4;
-    if (b >= 0xE0) return 3;
-    if (b >= 0xC0) return 2;
-    return 1;
-}
-
 // The length of an entity or numeric character reference at s[i], 0 when
 // there is none ("&amp;", "&#38;", "&#x26;").
 std::size_t entityAt(std::string_view s, std::size_t i) {
@@ -84,7 +75,7 @@ public:
         const std::string_view l = line(number);
         byte = std::min(byte, l.size());
         while (cursorByte_ < byte) {
-            const std::size_t n = std::min(sequenceLength(l[cursorByte_]), l.size() - cursorByte_);
+            const std::size_t n = std::min(utf8SequenceLength(l[cursorByte_]), l.size() - cursorByte_);
             cursorByte_ += n;
             cursorColumn_ += 1;
             cursorUnit_ += n == 4 ? 2 : 1;
@@ -174,7 +165,7 @@ private:
             const bool literalHasEntityText = entity != 0 && literal.substr(i, entity) == line.substr(j, entity);
             if (entity != 0 && !literalHasEntityText) {
                 closeRun(i);
-                const std::size_t n = std::min(sequenceLength(literal[i]), literal.size() - i);
+                const std::size_t n = std::min(utf8SequenceLength(literal[i]), literal.size() - i);
                 runLiteral = i;
                 runSource = j;
                 i += n;

@@ -150,18 +150,12 @@ struct Options {
     std::vector<std::string> files;
 };
 
-// "a,b , c" as names; false for an empty name.
+// "a,b , c" as names switched on or off; false for an empty name.
 bool addNames(std::vector<std::pair<std::string, bool>>& to, std::string_view list, bool on) {
-    while (true) {
-        const std::size_t comma = list.find(',');
-        std::string_view name = list.substr(0, comma);
-        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-        if (name.empty()) return false;
-        to.emplace_back(std::string(name), on);
-        if (comma == std::string_view::npos) return true;
-        list.remove_prefix(comma + 1);
-    }
+    std::vector<std::string> names;
+    if (!proofread::splitNames(list, names)) return false;
+    for (auto& n : names) to.emplace_back(std::move(n), on);
+    return true;
 }
 
 // "NAME=on" or "NAME=off"; false for anything else.
@@ -705,23 +699,31 @@ int run(const Options& options) {
     const SessionState* applied = nullptr; // whose options the checker has now
     std::map<std::string, proofread::ProjectConfig> configs;
 
+    // The project configuration that applies to a file, read once.  False
+    // after reporting why the run must stop; `config` stays empty when there is none.
+    auto configFor = [&](const std::string& file, const proofread::ProjectConfig*& config) {
+        config = nullptr;
+        const std::string path = proofread::findConfig(file);
+        if (path.empty()) return true;
+        auto known = configs.find(path);
+        if (known == configs.end()) {
+            std::string error;
+            std::optional<proofread::ProjectConfig> read = proofread::readConfig(path, error);
+            if (!read) {
+                complain(error);
+                return false;
+            }
+            known = configs.emplace(path, std::move(*read)).first;
+        }
+        config = &known->second;
+        return true;
+    };
+
     // The settings for an input: its configuration, then the command line.
     // Nothing after reporting why the run must stop.
     auto sessionFor = [&](const std::string& file, const proofread::lsp::WorkspaceSettings* workspace) -> SessionState* {
         const proofread::ProjectConfig* config = nullptr;
-        if (const std::string path = proofread::findConfig(file); !path.empty()) {
-            auto known = configs.find(path);
-            if (known == configs.end()) {
-                std::string error;
-                std::optional<proofread::ProjectConfig> read = proofread::readConfig(path, error);
-                if (!read) {
-                    complain(error);
-                    return nullptr;
-                }
-                known = configs.emplace(path, std::move(*read)).first;
-            }
-            config = &known->second;
-        }
+        if (!configFor(file, config)) return nullptr;
         const std::optional<std::string> asked = options.language                 ? options.language
                                                  : workspace && workspace->language ? workspace->language
                                                  : config                           ? config->language
@@ -769,12 +771,10 @@ int run(const Options& options) {
             std::string error;
             std::optional<proofread::ResolvedSwitches> r = proofread::resolveSwitches(*state->names, switches, error);
             if (!r) {
-                // A name that only the configuration gives is its mistake.
-                std::string commandLineError;
-                if (config && proofread::resolveSwitches(*state->names, options.switches, commandLineError)) {
-                    proofread::resolveSwitches(*state->names, config->switches, error);
-                    error = config->path + ": " + error;
-                }
+                // A name that the configuration gives is its mistake, and named with it.
+                std::string configError;
+                if (config && !proofread::resolveSwitches(*state->names, config->switches, configError))
+                    error = config->path + ": " + configError;
                 complain(error);
                 return nullptr;
             }
@@ -809,8 +809,10 @@ int run(const Options& options) {
         // The editor's documents are checked through the same sessions.
         class Source final : public proofread::lsp::SessionSource {
         public:
-            explicit Source(std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f)
-                : f_(std::move(f)) {}
+            Source(std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f,
+                   std::function<bool(const std::string&)> skips)
+                : f_(std::move(f)), skips_(std::move(skips)) {}
+            bool skips(const std::string& path) override { return skips_(path); }
             proofread::CheckSession* sessionFor(const std::string& path, const proofread::lsp::WorkspaceSettings& w,
                                                 std::string& error) override {
                 proofread::CheckSession* session = f_(path, w);
@@ -820,12 +822,16 @@ int run(const Options& options) {
 
         private:
             std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f_;
+            std::function<bool(const std::string&)> skips_;
         };
         Source source([&](const std::string& path, const proofread::lsp::WorkspaceSettings& w) -> proofread::CheckSession* {
             SessionState* state = sessionFor(path.empty() ? "-" : path, &w);
             if (!state) return nullptr;
             apply(*state);
             return state->session.get();
+        }, [&](const std::string& path) {
+            const proofread::ProjectConfig* config = nullptr;
+            return !path.empty() && configFor(path, config) && config && config->skips(path);
         });
         proofread::lsp::EditorSession editor(source);
         return proofread::lsp::serve(editor, STDIN_FILENO, STDOUT_FILENO);
@@ -850,12 +856,11 @@ int run(const Options& options) {
     bool allRead = true;
     const std::vector<std::string> inputs = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
     for (const auto& file : inputs) {
+        const proofread::ProjectConfig* config = nullptr;
+        if (!configFor(file, config)) return exitFailure;
+        if (config && file != "-" && config->skips(file)) continue;
         SessionState* state = sessionFor(file, nullptr);
         if (!state) return exitFailure;
-        if (file != "-") {
-            const std::string configPath = proofread::findConfig(file);
-            if (!configPath.empty() && configs.at(configPath).skips(file)) continue;
-        }
         apply(*state);
         checker.use(*state->session);
         allRead = checkFile(checker, file, options.format) && allRead;

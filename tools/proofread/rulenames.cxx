@@ -38,18 +38,6 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::vector<std::string> splitList(std::string_view text) {
-    std::vector<std::string> out;
-    while (!text.empty()) {
-        const std::size_t comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
-        if (!item.empty()) out.emplace_back(item);
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    return out;
-}
-
 } // namespace
 
 std::optional<RuleTable> RuleTable::read(const std::string& path, std::string& error) {
@@ -94,7 +82,8 @@ std::optional<RuleTable> RuleTable::parse(std::string_view text, const std::stri
                 return bad("expected rule NAME OPTIONS COUNTRY DESCRIPTION EXPRESSION");
             const std::optional<std::u16string> identifier = decodeUtf8(f[5]);
             if (!identifier) return bad("the expression is not valid UTF-8");
-            RuleInfo r{std::string(f[1]), splitList(f[2]), std::string(f[3]), std::string(f[4]), *identifier};
+            RuleInfo r{std::string(f[1]), {}, std::string(f[3]), std::string(f[4]), *identifier};
+            if (!f[2].empty() && !splitNames(f[2], r.options)) return bad("an empty option name");
             table.byIdentifier_.emplace(r.identifier, table.rules_.size());
             table.rules_.push_back(std::move(r));
         } else {
@@ -143,6 +132,19 @@ std::vector<std::string> RuleTable::closeNames(std::string_view unknown) const {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < scored.size() && i < 5; ++i) out.push_back(scored[i].second);
     return out;
+}
+
+bool splitNames(std::string_view list, std::vector<std::string>& out) {
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t' || item.back() == '\r')) item.remove_suffix(1);
+        if (item.empty()) return false;
+        out.emplace_back(item);
+        if (comma == std::string_view::npos) return true;
+        list.remove_prefix(comma + 1);
+    }
 }
 
 std::string closeNamesText(const std::vector<std::string>& names) {

@@ -75,6 +75,10 @@ struct ResolvedSwitches {
 std::optional<ResolvedSwitches> resolveSwitches(const RuleTable& table, const RuleSwitches& switches,
                                                 std::string& error);
 
+// Comma-separated items ("a, b,c"), trimmed of spaces and tabs, appended to
+// `out`; false when one of them is empty.
+bool splitNames(std::string_view list, std::vector<std::string>& out);
+
 // "did you mean a, b?" for the close names, or empty.
 std::string closeNamesText(const std::vector<std::string>& names);
 

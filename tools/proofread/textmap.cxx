@@ -207,6 +207,14 @@ std::u16string decodeUtf8Lossy(std::string_view bytes) {
     return out;
 }
 
+std::size_t utf8SequenceLength(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b >= 0xF0) return 4;
+    if (b >= 0xE0) return 3;
+    if (b >= 0xC0) return 2;
+    return 1;
+}
+
 std::string encodeUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

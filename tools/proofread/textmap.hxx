@@ -106,6 +106,9 @@ std::optional<std::u16string> decodeUtf8(std::string_view bytes);
 // Like decodeUtf8, but every byte that does not start a valid sequence becomes
 // U+FFFD; for file names, which need not be UTF-8.
 std::u16string decodeUtf8Lossy(std::string_view bytes);
+// The bytes of the UTF-8 sequence that a byte starts (1 for any byte that
+// starts none), for walking text already known to be valid.
+std::size_t utf8SequenceLength(char lead);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string encodeUtf8(std::u16string_view text);
 

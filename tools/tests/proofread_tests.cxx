@@ -793,3 +793,71 @@ TEST_F(ProofreadTest, TheProjectsReadmeIsCheckedWithoutItsCode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProofreadTest, TheProjectConfigurationAppliesAndTheCommandLineWins) {
+    const std::string text = "This is a example of the the plan, whilst we wait.\n";
+    const struct {
+        const char* name;
+        std::string config; // the root's .proofread; empty: none
+        std::vector<std::string> args;
+        std::vector<std::string> names; // reported for sub/notes.txt
+    } cases[] = {
+        {"no configuration", "", {}, {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
+        {"rules disabled", "# ours\ndisable = doubled-word, us-whilst\n", {}, {"a-before-vowel"}},
+        {"the command line enables again", "disable = doubled-word\n", {"--enable", "doubled-word"},
+         {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
+        {"a language", "language = en-GB\n", {}, {"a-before-vowel", "doubled-word"}},
+        {"--lang wins over it", "language = en-GB\n", {"--lang", "en-US"}, {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
+        {"an option", "option = us-whilst=off\n", {}, {"a-before-vowel", "doubled-word"}},
+        {"skipped by name", "skip = notes.txt\n", {}, {}},
+        {"skipped by directory", "skip = sub\n", {}, {}},
+    };
+    fs::create_directory(dir_ / "sub");
+    file("sub/notes.txt", text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / ".proofread");
+        if (!c.config.empty()) file(".proofread", c.config);
+        std::vector<std::string> args = c.args;
+        args.push_back("sub/notes.txt");
+        const Outcome r = run(args);
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> names;
+        const std::regex name(R"(\[([^\]]+)\])");
+        for (std::sregex_iterator i(r.out.begin(), r.out.end(), name), end; i != end; ++i) names.push_back((*i)[1]);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(r.status, c.names.empty() ? 0 : 1);
+    }
+    // The nearest configuration counts: one in sub/ hides the root's.
+    file(".proofread", "disable = a-before-vowel\n");
+    file("sub/.proofread", "disable = doubled-word\n");
+    const Outcome nearest = run({"sub/notes.txt"});
+    EXPECT_NE(nearest.out.find("[a-before-vowel]"), std::string::npos) << nearest.out;
+    EXPECT_EQ(nearest.out.find("[doubled-word]"), std::string::npos) << nearest.out;
+}
+
+TEST_F(ProofreadTest, AMalformedConfigurationStopsTheRunNamingFileAndLine) {
+    file("notes.txt", "We could of.\n");
+    const std::string config = fs::canonical(dir_).string() + "/.proofread";
+    const struct {
+        std::string text;
+        std::string err;
+    } cases[] = {
+        {"language = en-GB\nspelling maybe\n", "proofread: " + config + ":2: expected KEY = VALUE\n"},
+        {"colour = blue\n",
+         "proofread: " + config + ":1: unknown setting 'colour' (language, spelling, words, disable, enable, option, skip)\n"},
+        {"disable = dubled-word\n", "proofread: " + config + ": unknown rule 'dubled-word' (did you mean doubled-word?)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        file(".proofread", c.text);
+        const Outcome r = run({"notes.txt"});
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 2);
+    }
+}
+
+} // namespace

@@ -9,13 +9,6 @@ namespace proofread::lsp {
 
 namespace {
 
-std::size_t sequenceLength(unsigned char b) {
-    if (b >= 0xF0) return 4;
-    if (b >= 0xE0) return 3;
-    if (b >= 0xC0) return 2;
-    return 1;
-}
-
 bool overlaps(const Range& a, const Range& b) {
     auto before = [](const Place& x, const Place& y) {
         return x.line < y.line || (x.line == y.line && x.character < y.character);
@@ -42,7 +35,7 @@ std::optional<std::size_t> offsetOf(std::string_view text, const Place& place) {
     std::size_t units = 0;
     std::size_t i = start;
     while (i < text.size() && text[i] != '\n' && units < place.character) {
-        const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::size_t n = std::min(utf8SequenceLength(text[i]), text.size() - i);
         units += n == 4 ? 2 : 1;
         i += n;
     }
@@ -148,17 +141,10 @@ std::vector<Diagnostic> EditorSession::diagnostics(const std::string& uri, std::
     if (!d) return {};
     if (!d->stale) return d->diagnostics;
     const std::string path = pathOf(uri);
-    if (!path.empty()) {
-        std::optional<ProjectConfig> config;
-        if (const std::string configPath = findConfig(path); !configPath.empty()) {
-            config = readConfig(configPath, error);
-            if (!config) return {};
-            if (config->skips(path)) {
-                d->stale = false;
-                d->diagnostics.clear();
-                return {};
-            }
-        }
+    if (sessions_.skips(path)) {
+        d->stale = false;
+        d->diagnostics.clear();
+        return {};
     }
     CheckSession* session = sessions_.sessionFor(path, settings_, error);
     if (!session) return {};

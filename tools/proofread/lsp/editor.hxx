@@ -9,7 +9,7 @@
 // text is new are checked; the findings of the others are kept by their text
 // and placed again, so they move with the edit.
 
-#include "config.hxx"
+#include "rulenames.hxx"
 #include "findings.hxx"
 #include "markdown.hxx"
 
@@ -72,6 +72,8 @@ public:
     // Nothing, with the reason in `error`, when no session can serve it
     // (an unknown language, a malformed configuration).
     virtual CheckSession* sessionFor(const std::string& path, const WorkspaceSettings& settings, std::string& error) = 0;
+    // Whether the project configuration says to leave the file alone.
+    virtual bool skips(const std::string& path) = 0;
 };
 
 class EditorSession {
