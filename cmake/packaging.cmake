@@ -13,6 +13,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Grammar checker with its command-line front end and editor server")
 set(CPACK_PACKAGE_CONTACT "qx developers <qx@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${QX_PACKAGE_PREFIX})
+set(CPACK_INSTALL_PREFIX ${QX_PACKAGE_PREFIX})
 # The link lies outside the prefix, so the package is staged with DESTDIR.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

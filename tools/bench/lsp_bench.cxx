@@ -10,11 +10,18 @@
 // BM_OneCharacterEdit: the time from a one-character edit in the middle of the
 // open document (typing a letter, then taking it away again) to the
 // diagnostics published for that version.
+//
+// Besides the wall time, each reports the server's CPU time per iteration
+// (server_cpu_ms, from /proc), which a machine shared with other work does
+// not inflate.
 
 #include "lspclient.hxx"
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +45,19 @@ std::string document(std::size_t bytes) {
         text += "```\ncode " + n + " that is not checked, a apple\n```\n\n";
     }
     return text;
+}
+
+// The server's CPU time so far (user and system), in milliseconds: on a
+// shared machine the wall time also holds the time it waited for a core.
+double serverCpuMilliseconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 struct Server {
@@ -74,6 +94,7 @@ void BM_FirstCheck(benchmark::State& state) {
     Server& s = server();
     int n = 0;
     std::size_t found = 0;
+    const double cpuBefore = serverCpuMilliseconds(s.client.pid());
     for (auto _ : state) {
         const std::string uri = "file:///bench/first-" + std::to_string(n++) + ".md";
         s.client.notify("textDocument/didOpen",
@@ -84,6 +105,9 @@ void BM_FirstCheck(benchmark::State& state) {
         s.client.waitFor([&](const json& m) { return m.value("method", "") == "textDocument/publishDiagnostics"; });
         state.ResumeTiming();
     }
+    // Closing is in the CPU time too; it only sends an empty list.
+    state.counters["server_cpu_ms"] =
+        (serverCpuMilliseconds(s.client.pid()) - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["bytes"] = static_cast<double>(s.text.size());
     state.counters["diagnostics"] = static_cast<double>(found);
 }
@@ -103,6 +127,7 @@ void BM_OneCharacterEdit(benchmark::State& state) {
     const json behind = {{"line", line}, {"character", 9}};
     int version = 1;
     std::size_t found = 0;
+    const double cpuBefore = serverCpuMilliseconds(s.client.pid());
     for (auto _ : state) {
         ++version;
         const bool typing = version % 2 == 0;
@@ -113,6 +138,8 @@ void BM_OneCharacterEdit(benchmark::State& state) {
         found = waitForDiagnostics(s.client, uri, version);
     }
     state.counters["diagnostics"] = static_cast<double>(found);
+    state.counters["server_cpu_ms"] =
+        (serverCpuMilliseconds(s.client.pid()) - cpuBefore) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_FirstCheck)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);

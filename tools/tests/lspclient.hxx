@@ -151,6 +151,7 @@ public:
         }
         return -1;
     }
+    pid_t pid() const { return pid_; }
     std::string log() {
         char chunk[4096];
         for (ssize_t n; (n = ::read(err_, chunk, sizeof chunk)) > 0;) log_.append(chunk, static_cast<std::size_t>(n));

@@ -136,18 +136,19 @@ std::optional<int> EditorSession::version(const std::string& uri) const {
     return found->second.version;
 }
 
-std::vector<Diagnostic> EditorSession::diagnostics(const std::string& uri, std::string& error) {
+const std::vector<Diagnostic>& EditorSession::diagnostics(const std::string& uri, std::string& error) {
+    static const std::vector<Diagnostic> none;
     Document* d = find(uri, error);
-    if (!d) return {};
+    if (!d) return none;
     if (!d->stale) return d->diagnostics;
     const std::string path = pathOf(uri);
     if (sessions_.skips(path)) {
         d->stale = false;
         d->diagnostics.clear();
-        return {};
+        return d->diagnostics;
     }
     CheckSession* session = sessions_.sessionFor(path, settings_, error);
-    if (!session) return {};
+    if (!session) return none;
     const MappedDocument mapped = mapDocument(d->format, d->text);
     std::unordered_map<std::u16string, std::vector<Finding>> kept;
     std::vector<Diagnostic> out;
@@ -167,13 +168,13 @@ std::vector<Diagnostic> EditorSession::diagnostics(const std::string& uri, std::
         }
     }
     d->byParagraph = std::move(kept);
-    d->diagnostics = out;
+    d->diagnostics = std::move(out);
     d->stale = false;
-    return out;
+    return d->diagnostics;
 }
 
 std::vector<CodeAction> EditorSession::codeActions(const std::string& uri, const Range& range, std::string& error) {
-    std::vector<Diagnostic> current = diagnostics(uri, error);
+    const std::vector<Diagnostic>& current = diagnostics(uri, error);
     if (!error.empty()) return {};
     const Document& d = documents_.at(uri);
     std::vector<CodeAction> actions;

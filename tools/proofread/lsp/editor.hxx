@@ -91,8 +91,9 @@ public:
     std::vector<std::string> openDocuments() const;
     std::optional<int> version(const std::string& uri) const;
 
-    // The document's diagnostics, checking what changed since the last call.
-    std::vector<Diagnostic> diagnostics(const std::string& uri, std::string& error);
+    // The document's diagnostics, checking what changed since the last call;
+    // valid until the next call that changes the session.
+    const std::vector<Diagnostic>& diagnostics(const std::string& uri, std::string& error);
     // Quick fixes for the diagnostics that touch the range: one per
     // suggestion, and for Markdown one that turns the rule off on that line.
     std::vector<CodeAction> codeActions(const std::string& uri, const Range& range, std::string& error);

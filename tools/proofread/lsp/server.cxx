@@ -1,5 +1,6 @@
 #include "server.hxx"
 
+#include "textmap.hxx"
 #include "transport.hxx"
 
 #include <nlohmann/json.hpp>
@@ -48,21 +49,53 @@ Range rangeOf(const json& j) { return {placeOf(member(j, "start")), placeOf(memb
 json encode(const Place& p) { return {{"line", p.line}, {"character", p.character}}; }
 json encode(const Range& r) { return {{"start", encode(r.start)}, {"end", encode(r.end)}}; }
 
-json encode(const Diagnostic& d) {
-    json suggestions = json::array();
-    for (const auto& s : d.finding.suggestions) suggestions.push_back(encodeUtf8(s));
-    json out = {
-        {"range", encode(d.range)},
-        // Grammar as a warning; other kinds (spelling) as information, so that
-        // editors show them apart.
-        {"severity", d.finding.kind == "grammar" ? 2 : 3},
-        {"code", d.finding.name.empty() ? encodeUtf8(d.finding.rule) : d.finding.name},
-        {"source", "proofread " + d.finding.kind},
-        {"message", encodeUtf8(d.finding.message)},
-        {"data", {{"kind", d.finding.kind}, {"rule", encodeUtf8(d.finding.rule)}, {"suggestions", suggestions}}},
-    };
-    if (d.finding.url) out["codeDescription"] = {{"href", encodeUtf8(*d.finding.url)}};
-    return out;
+void appendNumber(std::string& out, std::size_t n) { out += std::to_string(n); }
+
+void appendPlace(std::string& out, const Place& p) {
+    out += "{\"character\":";
+    appendNumber(out, p.character);
+    out += ",\"line\":";
+    appendNumber(out, p.line);
+    out += '}';
+}
+
+// A diagnostic written straight into the message: a document's list is sent
+// whole after every edit, and building it as a JSON tree first would cost
+// more than checking the edited paragraph.
+void appendDiagnostic(std::string& out, const Diagnostic& d) {
+    const Finding& f = d.finding;
+    out += "{\"code\":";
+    if (f.name.empty())
+        appendJsonString(out, f.rule);
+    else
+        appendJsonString(out, decodeUtf8Lossy(f.name));
+    if (f.url) {
+        out += ",\"codeDescription\":{\"href\":";
+        appendJsonString(out, *f.url);
+        out += '}';
+    }
+    out += ",\"data\":{\"kind\":";
+    appendJsonString(out, decodeUtf8Lossy(f.kind));
+    out += ",\"rule\":";
+    appendJsonString(out, f.rule);
+    out += ",\"suggestions\":[";
+    for (std::size_t i = 0; i < f.suggestions.size(); ++i) {
+        if (i != 0) out += ',';
+        appendJsonString(out, f.suggestions[i]);
+    }
+    out += "]},\"message\":";
+    appendJsonString(out, f.message);
+    out += ",\"range\":{\"end\":";
+    appendPlace(out, d.range.end);
+    out += ",\"start\":";
+    appendPlace(out, d.range.start);
+    // Grammar as a warning; other kinds (spelling) as information, so that
+    // editors show them apart.
+    out += "},\"severity\":";
+    out += f.kind == "grammar" ? '2' : '3';
+    out += ",\"source\":";
+    appendJsonString(out, decodeUtf8Lossy("proofread " + f.kind));
+    out += '}';
 }
 
 json encode(const CodeAction& a) {
@@ -90,15 +123,22 @@ struct Server::Impl {
             -1, ' ', false, json::error_handler_t::replace));
     }
 
+    // Keys in sorted order, as the other messages have them.
     void publish(const std::string& uri) {
         std::string error;
-        const std::vector<Diagnostic> diagnostics = s.session_.diagnostics(uri, error);
+        const std::vector<Diagnostic>& diagnostics = s.session_.diagnostics(uri, error);
         if (!error.empty()) s.log_(error);
-        json list = json::array();
-        for (const Diagnostic& d : diagnostics) list.push_back(encode(d));
-        json params = {{"uri", uri}, {"diagnostics", std::move(list)}};
-        if (const std::optional<int> v = s.session_.version(uri)) params["version"] = *v;
-        notify("textDocument/publishDiagnostics", std::move(params));
+        std::string body = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"diagnostics\":[";
+        body.reserve(diagnostics.size() * 400);
+        for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+            if (i != 0) body += ',';
+            appendDiagnostic(body, diagnostics[i]);
+        }
+        body += "],\"uri\":";
+        appendJsonString(body, decodeUtf8Lossy(uri));
+        if (const std::optional<int> v = s.session_.version(uri)) body += ",\"version\":" + std::to_string(*v);
+        body += "}}";
+        s.send_(body);
     }
 
     json initializeResult() {
