@@ -324,6 +324,13 @@ TEST_F(ProofreadTest, TroubleEndsWithStatusTwoAndOneLineOnStandardError) {
         {{"missing.txt"}, "proofread: cannot read missing.txt: No such file or directory\n"},
         {{"folder"}, "proofread: cannot read folder: Is a directory\n"},
         {{"latin1.txt"}, "proofread: latin1.txt:2: not valid UTF-8\n"},
+        // Rules and options by name: an unknown one is an error that names the close ones.
+        {{"--disable", "dubled-word", "notes.txt"}, "proofread: unknown rule 'dubled-word' (did you mean doubled-word?)\n"},
+        {{"--enable", "could-off", "notes.txt"}, "proofread: unknown rule 'could-off' (did you mean could-of?)\n"},
+        {{"--option", "metrik=on", "notes.txt"}, "proofread: unknown option 'metrik' (did you mean metric?)\n"},
+        {{"--option", "metric=maybe", "notes.txt"}, "proofread: --option takes NAME=on or NAME=off (" + usage + ")\n"},
+        {{"--disable", "a,,b", "notes.txt"}, "proofread: --disable needs rule names (" + usage + ")\n"},
+        {{"--format", "rtf", "notes.txt"}, "proofread: --format takes text or markdown (" + usage + ")\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -625,6 +632,14 @@ TEST_F(PackageTreeTest, AFifoNamedLikeAPackageIsPassedOverWithoutWaiting) {
 
 namespace {
 
+// The rule names of plain output ("[name]"), in order.
+std::vector<std::string> ruleNamesIn(const std::string& out) {
+    std::vector<std::string> names;
+    const std::regex name(R"(\[([^\]]+)\])");
+    for (std::sregex_iterator i(out.begin(), out.end(), name), end; i != end; ++i) names.push_back((*i)[1]);
+    return names;
+}
+
 // A Markdown document with errors in prose (a list, a quote, a table cell,
 // behind emphasis and an entity) and the same errors in code, HTML and a link
 // destination, where they must not be reported.
@@ -706,37 +721,12 @@ TEST_F(ProofreadTest, RulesAndOptionsAreSwitchedByName) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const Outcome r = run(args);
         EXPECT_EQ(r.err, "");
-        std::vector<std::string> names;
-        const std::regex name(R"(\[([^\]]+)\])");
-        for (std::sregex_iterator i(r.out.begin(), r.out.end(), name), end; i != end; ++i) names.push_back((*i)[1]);
-        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(ruleNamesIn(r.out), c.names);
     }
     // An option that is off by default, turned on: a table's entry reports.
     file("w.txt", "We left in order to eat.\n");
     EXPECT_EQ(run({"w.txt"}).out, "");
     EXPECT_NE(run({"--option", "wordiness=on", "w.txt"}).out, "");
-}
-
-TEST_F(ProofreadTest, UnknownRuleOrOptionNamesAreErrorsWithTheCloseOnes) {
-    file("n.txt", "Text.\n");
-    const struct {
-        std::vector<std::string> args;
-        std::string err;
-    } cases[] = {
-        {{"--disable", "dubled-word", "n.txt"}, "proofread: unknown rule 'dubled-word' (did you mean doubled-word?)\n"},
-        {{"--enable", "could-off", "n.txt"}, "proofread: unknown rule 'could-off' (did you mean could-of?)\n"},
-        {{"--option", "metrik=on", "n.txt"}, "proofread: unknown option 'metrik' (did you mean metric?)\n"},
-        {{"--option", "metric=maybe", "n.txt"}, "proofread: --option takes NAME=on or NAME=off (" + usage + ")\n"},
-        {{"--disable", "a,,b", "n.txt"}, "proofread: --disable needs rule names (" + usage + ")\n"},
-        {{"--format", "rtf", "n.txt"}, "proofread: --format takes text or markdown (" + usage + ")\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.front());
-        const Outcome r = run(c.args);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.status, 2);
-    }
 }
 
 TEST_F(ProofreadTest, ListRulesShowsNameStateOptionAndDescription) {
@@ -824,10 +814,7 @@ TEST_F(ProofreadTest, TheProjectConfigurationAppliesAndTheCommandLineWins) {
         args.push_back("sub/notes.txt");
         const Outcome r = run(args);
         EXPECT_EQ(r.err, "");
-        std::vector<std::string> names;
-        const std::regex name(R"(\[([^\]]+)\])");
-        for (std::sregex_iterator i(r.out.begin(), r.out.end(), name), end; i != end; ++i) names.push_back((*i)[1]);
-        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(ruleNamesIn(r.out), c.names);
         EXPECT_EQ(r.status, c.names.empty() ? 0 : 1);
     }
     // The nearest configuration counts: one in sub/ hides the root's.
