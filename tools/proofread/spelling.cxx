@@ -324,3 +324,28 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
 }
 
 } // namespace proofread
+
+namespace proofread {
+
+void SpellingChecker::accept(std::u16string_view word) {
+    impl_->words.add(word);
+    impl_->answers.erase(withPlainApostrophes(word));
+}
+
+CheckSession::Pass spellingPass(std::shared_ptr<SpellingChecker> checker) {
+    return [checker = std::move(checker)](const Paragraph& paragraph, std::vector<Finding>& out) {
+        for (const linguistic2::SingleProofreadingError& e : checker->check(paragraph.text)) {
+            Finding f;
+            f.kind = "spelling";
+            f.start = static_cast<std::size_t>(e.nErrorStart);
+            f.length = static_cast<std::size_t>(e.nErrorLength);
+            f.rule = std::u16string(e.aRuleIdentifier.view());
+            f.message = std::u16string(e.aShortComment.view());
+            f.comment = std::u16string(e.aFullComment.view());
+            for (const OUString& s : e.aSuggestions) f.suggestions.emplace_back(s.view());
+            out.push_back(std::move(f));
+        }
+    };
+}
+
+} // namespace proofread
