@@ -785,6 +785,7 @@ int run(const Options& options) {
         std::unique_ptr<proofread::CheckSession> session;
         std::string country; // of the language checked
         std::shared_ptr<proofread::SpellingChecker> spelling; // none when spelling is off or has no dictionary
+        std::optional<std::string> personal;                  // the personal word list it reads
     };
     std::map<std::string, std::unique_ptr<SessionState>> sessions;
     const SessionState* applied = nullptr; // whose options the checker has now
@@ -898,6 +899,7 @@ int run(const Options& options) {
                     complain(why);
                     return nullptr;
                 }
+            state->personal = personal;
             state->spelling = proofread::SpellingChecker::create(locale, std::move(words));
             if (state->spelling)
                 state->session->addPass(proofread::spellingPass(state->spelling));
@@ -927,10 +929,14 @@ int run(const Options& options) {
         // The editor's documents are checked through the same sessions.
         class Source final : public proofread::lsp::SessionSource {
         public:
+            using AddWord = std::function<bool(const std::string&, const std::string&, std::string&)>;
             Source(std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f,
-                   std::function<bool(const std::string&)> skips)
-                : f_(std::move(f)), skips_(std::move(skips)) {}
+                   std::function<bool(const std::string&)> skips, AddWord addWord)
+                : f_(std::move(f)), skips_(std::move(skips)), addWord_(std::move(addWord)) {}
             bool skips(const std::string& path) override { return skips_(path); }
+            bool addWord(const std::string& path, const std::string& word, std::string& error) override {
+                return addWord_(path, word, error);
+            }
             proofread::CheckSession* sessionFor(const std::string& path, const proofread::lsp::WorkspaceSettings& w,
                                                 std::string& error) override {
                 proofread::CheckSession* session = f_(path, w);
@@ -941,6 +947,7 @@ int run(const Options& options) {
         private:
             std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f_;
             std::function<bool(const std::string&)> skips_;
+            AddWord addWord_;
         };
         Source source([&](const std::string& path, const proofread::lsp::WorkspaceSettings& w) -> proofread::CheckSession* {
             SessionState* state = sessionFor(path.empty() ? "-" : path, &w);
@@ -950,6 +957,26 @@ int run(const Options& options) {
         }, [&](const std::string& path) {
             const proofread::ProjectConfig* config = nullptr;
             return !path.empty() && configFor(path, config) && config && config->skips(path);
+        }, [&](const std::string& path, const std::string& word, std::string& error) {
+            // The personal word list that applies to the file: its
+            // configuration's, else the default one.  The word goes at its
+            // end, and every session that reads that list accepts it now.
+            const proofread::ProjectConfig* config = nullptr;
+            if (!configFor(path.empty() ? "-" : path, config)) {
+                error = "the project configuration of " + path + " cannot be read";
+                return false;
+            }
+            const std::optional<std::string> list =
+                config && config->words ? config->words : proofread::defaultWordListPath();
+            if (!list) {
+                error = "no personal word list (neither XDG_CONFIG_HOME nor HOME is set)";
+                return false;
+            }
+            if (!proofread::appendToWordList(*list, word, error)) return false;
+            const std::u16string w = *proofread::decodeUtf8(word);
+            for (auto& [key, state] : sessions)
+                if (state->spelling && state->personal == list) state->spelling->accept(w);
+            return true;
         });
         proofread::lsp::EditorSession editor(source);
         return proofread::lsp::serve(editor, STDIN_FILENO, STDOUT_FILENO);

@@ -65,6 +65,10 @@ private:
     std::unordered_set<std::u16string> words_;
 };
 
+// Adds a word as a line at the end of a word-list file, creating the file
+// and its directory when they do not exist; false with the reason in `error`.
+bool appendToWordList(const std::string& path, std::string_view word, std::string& error);
+
 // The default personal word list: $XDG_CONFIG_HOME/proofread/words, or
 // ~/.config/proofread/words; nothing when neither variable is set.
 std::optional<std::string> defaultWordListPath();

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <optional>
 #include <poll.h>
@@ -137,6 +138,39 @@ TEST_F(LspTest, CodeActionsOfferEachSuggestionAndTurningTheRuleOffForMarkdown) {
     // Nothing there: no actions.  Plain text: no switch to offer.
     c.request(8, "textDocument/codeAction", {{"textDocument", {{"uri", uri_}}}, {"range", range(0, 0, 0, 1)}});
     EXPECT_TRUE(c.response(8)["result"].empty());
+}
+
+// A misspelled word is a diagnostic of its own kind, with an action that adds
+// it to the personal word list of the project configuration; the documents are
+// checked again without it.
+TEST_F(LspTest, SpellingHasItsOwnKindAndAnActionThatAddsTheWordToTheWordList) {
+    std::ofstream(dir_ / ".proofread") << "words = project-words\n";
+    LspClient c(dir_);
+    c.initialize();
+    open(c, "I recieved the plan.\n");
+    const json d = c.diagnostics(uri_);
+    ASSERT_EQ(d["diagnostics"].size(), 1u) << c.log();
+    EXPECT_EQ(d["diagnostics"][0]["code"], "spelling");
+    EXPECT_EQ(d["diagnostics"][0]["source"], "proofread spelling");
+    EXPECT_EQ(d["diagnostics"][0]["range"], range(0, 2, 0, 10));
+    c.request(7, "textDocument/codeAction", {{"textDocument", {{"uri", uri_}}}, {"range", range(0, 4, 0, 4)}});
+    const json actions = c.response(7)["result"];
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions[0]["title"], "Replace with \"received\"");
+    const json& add = actions[actions.size() - 1];
+    EXPECT_EQ(add["title"], "Add \"recieved\" to the word list");
+    EXPECT_EQ(add["command"]["command"], "proofread.addWord");
+    EXPECT_EQ(add["command"]["arguments"], json::array({uri_, "recieved"}));
+    EXPECT_FALSE(add.contains("edit"));
+    c.request(8, "workspace/executeCommand", {{"command", add["command"]["command"]}, {"arguments", add["command"]["arguments"]}});
+    EXPECT_TRUE(c.response(8)["result"].is_null()) << c.log();
+    EXPECT_TRUE(c.diagnostics(uri_)["diagnostics"].empty()) << c.log();
+    std::ostringstream words;
+    words << std::ifstream(dir_ / "project-words").rdbuf();
+    EXPECT_EQ(words.str(), "recieved\n");
+    // A command that is not ours, or without its arguments, is an error.
+    c.request(9, "workspace/executeCommand", {{"command", "other"}, {"arguments", json::array()}});
+    EXPECT_EQ(c.response(9)["error"]["code"], -32602);
 }
 
 TEST_F(LspTest, ConfigurationFromTheEditorSwitchesRulesAndRechecks) {

@@ -668,6 +668,39 @@ TEST_F(ProofreadTest, MisspelledWordsAreReportedAsSpellingUnlessTurnedOffOrListe
     EXPECT_EQ(both.status, 0);
 }
 
+// The project configuration's spelling and words keys, and the command line
+// over them.
+TEST_F(ProofreadTest, TheProjectConfigurationSwitchesSpellingAndNamesTheWordList) {
+    file("letter.txt", "I recieved the frobnitz today.\n");
+    file("project-words", "frobnitz\n");
+    const std::map<std::string, std::optional<std::string>> env{{"XDG_CONFIG_HOME", (dir_ / "home").string()}};
+    const struct {
+        std::string config;
+        std::vector<std::string> args;
+        std::vector<std::string> flagged;
+    } cases[] = {
+        {"", {}, {"recieved", "frobnitz"}},
+        {"spelling = off\n", {}, {}},
+        {"spelling = on\n", {"--no-spelling"}, {}},
+        {"words = project-words\n", {}, {"recieved"}},
+        {"words = missing-words\n", {}, {"recieved", "frobnitz"}},
+        {"words = project-words\n", {"--words", "more-words"}, {}},
+    };
+    file("more-words", "recieved\n");
+    for (const auto& c : cases) {
+        file(".proofread", c.config);
+        std::vector<std::string> args = c.args;
+        args.push_back("letter.txt");
+        const Outcome r = run(args, {}, env);
+        std::vector<std::string> flagged;
+        const std::regex word("spelling mistake: \"([^\"]+)\"");
+        for (std::sregex_iterator i(r.out.begin(), r.out.end(), word), end; i != end; ++i) flagged.push_back((*i)[1]);
+        EXPECT_EQ(flagged, c.flagged) << c.config << r.out << r.err;
+        EXPECT_EQ(r.err, "") << c.config;
+        EXPECT_EQ(r.status, c.flagged.empty() ? 0 : 1) << c.config;
+    }
+}
+
 TEST_F(ProofreadTest, AWordListThatCannotBeReadEndsWithStatusTwo) {
     file("letter.txt", "Fine words.\n");
     file("bad-words", "ok\n\xff\n");

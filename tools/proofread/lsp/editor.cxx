@@ -182,7 +182,14 @@ std::vector<CodeAction> EditorSession::codeActions(const std::string& uri, const
         if (!overlaps(diagnostic.range, range)) continue;
         for (const std::u16string& s : diagnostic.finding.suggestions) {
             const std::string text = encodeUtf8(s);
-            actions.push_back({"Replace with \"" + text + "\"", uri, {{diagnostic.range, text}}, actions.empty()});
+            actions.push_back({"Replace with \"" + text + "\"", uri, {{diagnostic.range, text}}, actions.empty(), {}, {}});
+        }
+        if (diagnostic.finding.kind == "spelling") {
+            const std::size_t from = *offsetOf(d.text, diagnostic.range.start);
+            const std::size_t to = *offsetOf(d.text, diagnostic.range.end);
+            const std::string word = d.text.substr(from, to - from);
+            CodeAction add{"Add \"" + word + "\" to the word list", uri, {}, false, addWordCommand, {uri, word}};
+            actions.push_back(std::move(add));
         }
         const std::string& name = diagnostic.finding.name;
         if (d.format == InputFormat::markdown && !name.empty()) {
@@ -196,10 +203,24 @@ std::vector<CodeAction> EditorSession::codeActions(const std::string& uri, const
             actions.push_back({"Turn off " + name + " for this line",
                                uri,
                                {{{{line, 0}, {line, 0}}, prefix + "<!-- proofread off-next-line " + name + " -->\n"}},
-                               false});
+                               false,
+                               {},
+                               {}});
         }
     }
     return actions;
+}
+
+std::string EditorSession::addWord(const std::string& uri, const std::string& word) {
+    if (word.empty() || word.find_first_of(" \t\r\n") != std::string::npos || !decodeUtf8(word))
+        return "not a word: '" + word + "'";
+    std::string error;
+    if (!sessions_.addWord(pathOf(uri), word, error)) return error;
+    for (auto& [u, d] : documents_) {
+        d.stale = true;
+        d.byParagraph.clear();
+    }
+    return {};
 }
 
 } // namespace proofread::lsp

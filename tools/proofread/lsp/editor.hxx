@@ -56,7 +56,13 @@ struct CodeAction {
     std::string uri;
     std::vector<TextEdit> edits;
     bool preferred = false;
+    // A command for the server to run instead of edits (addWordCommand with the document's URI and the word).
+    std::string command;
+    std::vector<std::string> arguments;
 };
+
+// The command of the "add to the word list" action.
+inline constexpr const char* addWordCommand = "proofread.addWord";
 
 // What the editor sets for the workspace; the project configuration of each
 // document's file comes before it, the command line's settings after.
@@ -74,6 +80,9 @@ public:
     virtual CheckSession* sessionFor(const std::string& path, const WorkspaceSettings& settings, std::string& error) = 0;
     // Whether the project configuration says to leave the file alone.
     virtual bool skips(const std::string& path) = 0;
+    // Adds a word to the personal word list that applies to the file (and to
+    // the sessions that check with it); false with the reason in `error`.
+    virtual bool addWord(const std::string& path, const std::string& word, std::string& error) = 0;
 };
 
 class EditorSession {
@@ -97,6 +106,9 @@ public:
     // Quick fixes for the diagnostics that touch the range: one per
     // suggestion, and for Markdown one that turns the rule off on that line.
     std::vector<CodeAction> codeActions(const std::string& uri, const Range& range, std::string& error);
+    // Adds the word to the word list that applies to the document, and makes
+    // every open document stale so that the next diagnostics check it again.
+    std::string addWord(const std::string& uri, const std::string& word);
 
     // A file URI's path ("file:///a%20b" gives "/a b"); empty for another scheme.
     static std::string pathOf(const std::string& uri);

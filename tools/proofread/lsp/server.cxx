@@ -101,7 +101,11 @@ void appendDiagnostic(std::string& out, const Diagnostic& d) {
 json encode(const CodeAction& a) {
     json edits = json::array();
     for (const auto& e : a.edits) edits.push_back({{"range", encode(e.range)}, {"newText", e.newText}});
-    json out = {{"title", a.title}, {"kind", "quickfix"}, {"edit", {{"changes", {{a.uri, edits}}}}}};
+    json out = {{"title", a.title}, {"kind", "quickfix"}};
+    if (a.command.empty())
+        out["edit"] = {{"changes", {{a.uri, edits}}}};
+    else
+        out["command"] = {{"title", a.title}, {"command", a.command}, {"arguments", a.arguments}};
     if (a.preferred) out["isPreferred"] = true;
     return out;
 }
@@ -144,7 +148,8 @@ struct Server::Impl {
     json initializeResult() {
         return {{"capabilities",
                  {{"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", true}}}}},
-                  {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+                  {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+                  {"executeCommandProvider", {{"commands", {addWordCommand}}}}}},
                 {"serverInfo", {{"name", "proofread"}}}};
     }
 
@@ -259,6 +264,23 @@ struct Server::Impl {
             json list = json::array();
             for (const CodeAction& a : actions) list.push_back(encode(a));
             respond(id, std::move(list));
+            return;
+        }
+        if (method == "workspace/executeCommand") {
+            const json& arguments = member(params, "arguments");
+            if (stringMember(params, "command") != addWordCommand || !arguments.is_array() || arguments.size() != 2 ||
+                !arguments[0].is_string() || !arguments[1].is_string()) {
+                fail(id, invalidParams, std::string("the only command is ") + addWordCommand + " URI WORD");
+                return;
+            }
+            const std::string error =
+                s.session_.addWord(arguments[0].get<std::string>(), arguments[1].get<std::string>());
+            if (!error.empty()) {
+                fail(id, requestFailed, error);
+                return;
+            }
+            respond(id, nullptr);
+            for (const std::string& uri : s.session_.openDocuments()) publish(uri);
             return;
         }
         fail(id, methodNotFound, "unknown method " + method);
