@@ -1,34 +1,38 @@
 // lxrc: the rule compiler.
 //
-//   lxrc [-I DIR]... -o OUTPUT.lxr RULES...     compile rule files into a package
+//   lxrc [-I DIR]... -o OUTPUT.lxr [--names OUTPUT.names] RULES...
+//                                                compile rule files into a package,
+//                                                and write the rule-names table beside it
 //   lxrc [-I DIR]... --disassemble NAME RULES... show one compiled rule as text
 //   lxrc [-I DIR]... --list RULES...             list the rules with their trigram keys
 //
 // Runs at build time.  A mistake in a rule file is reported as
 // FILE:LINE:COLUMN: message and ends with status 1, which stops the build.
 
+#include "nametable.hxx"
 #include "rulelang.hxx"
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: lxrc [-I DIR]... (-o OUTPUT | --disassemble RULE | --list) RULES...\n";
+    std::cerr << "usage: lxrc [-I DIR]... (-o OUTPUT [--names TABLE] | --disassemble RULE | --list) RULES...\n";
     return 2;
 }
 
-bool writeAtomically(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool writeAtomically(const std::string& path, std::string_view bytes) {
     // Written beside the target and renamed, so that an interrupted build
     // never leaves a truncated package behind.
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush()) {
             std::cerr << "lxrc: cannot write " << temporary << "\n";
             return false;
@@ -46,14 +50,15 @@ bool writeAtomically(const std::string& path, const std::vector<unsigned char>& 
 
 int main(int argc, char** argv) {
     std::vector<std::string> includeDirs, inputs;
-    std::string output, disassemble;
+    std::string output, names, disassemble;
     bool list = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "-I" || a == "-o" || a == "--disassemble") && i + 1 < argc) {
+        if ((a == "-I" || a == "-o" || a == "--names" || a == "--disassemble") && i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "-I") includeDirs.push_back(v);
             else if (a == "-o") output = v;
+            else if (a == "--names") names = v;
             else disassemble = v;
         } else if (a == "--list") {
             list = true;
@@ -63,7 +68,8 @@ int main(int argc, char** argv) {
             inputs.push_back(a);
         }
     }
-    if (inputs.empty() || (output.empty() && disassemble.empty() && !list)) return usage();
+    if (inputs.empty() || (output.empty() && disassemble.empty() && !list) || (!names.empty() && output.empty()))
+        return usage();
     try {
         const lxrc::PackageDef package = lxrc::parseRuleFiles(inputs, includeDirs);
         const lxrc::CompiledPackage compiled = lxrc::compilePackage(package);
@@ -81,7 +87,9 @@ int main(int argc, char** argv) {
             std::cerr << "lxrc: no rule named " << disassemble << "\n";
             return 1;
         }
-        if (!output.empty() && !writeAtomically(output, compiled.bytes)) return 1;
+        if (!names.empty() && !writeAtomically(names, lxrc::nameTable(package))) return 1;
+        const std::string_view bytes(reinterpret_cast<const char*>(compiled.bytes.data()), compiled.bytes.size());
+        if (!output.empty() && !writeAtomically(output, bytes)) return 1;
     } catch (const lxrc::RuleError& e) {
         std::cerr << e.what() << "\n";
         return 1;

@@ -1,13 +1,19 @@
 // proofread: the grammar checker from the command line.
 //
-//   proofread [--lang TAG] [--json] [--no-spelling] [--words FILE] [-j N] [FILE...]
+//   proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES]
+//             [--enable NAMES] [--option NAME=on|off] [--no-spelling]
+//             [--words FILE] [-j N] [FILE...]
+//   proofread [--lang TAG] --list-rules
+//   proofread --lsp                      an editor server (lsp/server.hxx)
 //
 // Starts the host stand-in, loads the grammar checker component from the
 // program's own directory as the host does, and checks each paragraph of the
-// input (standard input when no file is given, or for "-"), one
-// doProofreading call per paragraph.  Spelling is checked by default with the
-// host's spell checker (spelling.hxx), with the personal word list and those
-// of --words.  Rule packages come from the host's rule
+// input (standard input when no file is given, or for "-") through a checking
+// session (session.hxx): the input format's mapper makes the paragraphs
+// (markdown.hxx), the output format's printer writes the findings
+// (findings.hxx).  Spelling is a pass of the session (spelling.hxx), on by
+// default, with the personal word list and those of --words.  Rule packages
+// come from the host's rule
 // directory, $BRAND_BASE_DIR/share/lexivor.  Errors are reported at the file's
 // own line and column, in text order within each paragraph; standard input is
 // called "<stdin>" in the output.
@@ -18,12 +24,12 @@
 // locale of the same language (en gives en-US with the sample package).  A
 // note on standard error says which one was taken.
 //
-// A paragraph may hold at most maxParagraphBytes bytes of the file; the input
-// is read in bounded pieces, so no input makes the program read without end.
-//
 // With -j N (default: the processors the program may run on), paragraphs are
 // checked in N worker processes (workers.hxx) and the output is the same as
 // with -j 1, in the same order.
+//
+// A paragraph may hold at most maxParagraphBytes bytes of the file; the input
+// is read in bounded pieces, so no input makes the program read without end.
 //
 // Exit status: 0 no error found, 1 errors found, 2 bad usage, an unknown or
 // unsupported language, unreadable input, a paragraph over the limit, a
@@ -31,6 +37,13 @@
 // cannot be written, or memory exhausted (with a one-line message on standard
 // error).
 
+#include "config.hxx"
+#include "findings.hxx"
+#include "lsp/editor.hxx"
+#include "lsp/server.hxx"
+#include "markdown.hxx"
+#include "rulenames.hxx"
+#include "session.hxx"
 #include "spelling.hxx"
 #include "textmap.hxx"
 #include "workers.hxx"
@@ -39,6 +52,7 @@
 #include <comphelper/vantor.hxx>
 #include <cppu/servicemanager.hxx>
 #include <languagetag/languagetag.hxx>
+#include <officehost/configuration.hxx>
 #include <officehost/services.hxx>
 #include <osl/file.h>
 #include <rtl/bootstrap.hxx>
@@ -52,9 +66,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,7 +88,9 @@ constexpr int exitClean = 0;
 constexpr int exitFound = 1;
 constexpr int exitFailure = 2;
 
-constexpr const char* usageText = "usage: proofread [--lang TAG] [--json] [--no-spelling] [--words FILE] [-j N] [FILE...]";
+constexpr const char* usageText =
+    "usage: proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES] [--enable NAMES]\n"
+    "                 [--option NAME=on|off] [--no-spelling] [--words FILE] [-j N] [--list-rules] [--lsp] [FILE...]";
 constexpr const char* stdinName = "<stdin>";
 
 // The most bytes of the file that one paragraph may hold (line feeds not
@@ -133,10 +152,14 @@ void reserveStandardDescriptors() {
 struct Options {
     std::optional<std::string> language;
     bool json = false;
-    bool spelling = true;
-    std::vector<std::string> wordLists; // --words, in order
     bool help = false;
-    unsigned jobs = 0; // 0: one per processor
+    bool listRules = false;
+    bool lsp = false; // serve an editor over standard input and output
+    std::optional<proofread::InputFormat> format; // forced for every input
+    proofread::RuleSwitches switches;
+    std::optional<bool> spelling;       // --no-spelling; else the configuration's, else on
+    std::vector<std::string> wordLists; // --words, in order
+    unsigned jobs = 0;                  // 0: one per processor
     std::vector<std::string> files;
 };
 
@@ -146,6 +169,24 @@ std::optional<unsigned> parseJobs(const std::string& text) {
     const unsigned n = unsigned(std::stoul(text));
     if (n < 1 || n > 1024) return std::nullopt;
     return n;
+}
+
+// "a,b , c" as names switched on or off; false for an empty name.
+bool addNames(std::vector<std::pair<std::string, bool>>& to, std::string_view list, bool on) {
+    std::vector<std::string> names;
+    if (!proofread::splitNames(list, names)) return false;
+    for (auto& n : names) to.emplace_back(std::move(n), on);
+    return true;
+}
+
+// "NAME=on" or "NAME=off"; false for anything else.
+bool addOption(std::vector<std::pair<std::string, bool>>& to, std::string_view setting) {
+    const std::size_t equals = setting.find('=');
+    if (equals == 0 || equals == std::string_view::npos) return false;
+    const std::string_view value = setting.substr(equals + 1);
+    if (value != "on" && value != "off") return false;
+    to.emplace_back(std::string(setting.substr(0, equals)), value == "on");
+    return true;
 }
 
 // Nothing when the command line is wrong (the reason is already printed).
@@ -158,39 +199,55 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             options.files.push_back(arg);
             continue;
         }
+        // "--flag VALUE" or "--flag=VALUE"; nothing when arg is another flag.
+        auto valueOf = [&](const std::string& flag) -> std::optional<std::string> {
+            if (arg == flag) {
+                if (i + 1 == argc) return std::string();
+                return std::string(argv[++i]);
+            }
+            if (arg.rfind(flag + "=", 0) == 0) return arg.substr(flag.size() + 1);
+            return std::nullopt;
+        };
+        auto wrong = [&](const std::string& what) {
+            complain(what + " (" + std::string(usageText) + ")");
+            return std::nullopt;
+        };
         if (arg == "--") {
             onlyFiles = true;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--lsp") {
+            options.lsp = true;
+        } else if (arg == "--list-rules") {
+            options.listRules = true;
         } else if (arg == "--no-spelling") {
             options.spelling = false;
         } else if (arg == "--words" || arg.rfind("--words=", 0) == 0) {
-            if (arg == "--words" && i + 1 == argc) {
-                complain("--words needs a file (" + std::string(usageText) + ")");
-                return std::nullopt;
-            }
+            if (arg == "--words" && i + 1 == argc) return wrong("--words needs a file");
             options.wordLists.push_back(arg == "--words" ? argv[++i] : arg.substr(8));
-        } else if (arg == "--lang") {
-            if (i + 1 == argc) {
-                complain("--lang needs a language tag (" + std::string(usageText) + ")");
-                return std::nullopt;
-            }
-            options.language = argv[++i];
-        } else if (arg.rfind("--lang=", 0) == 0) {
-            options.language = arg.substr(7);
         } else if (arg == "-j" || arg == "--jobs" || arg.rfind("-j", 0) == 0 || arg.rfind("--jobs=", 0) == 0) {
             const bool separate = arg == "-j" || arg == "--jobs";
-            if (separate && i + 1 == argc) {
-                complain(arg + " needs a number of processes (" + std::string(usageText) + ")");
-                return std::nullopt;
-            }
+            if (separate && i + 1 == argc) return wrong(arg + " needs a number of processes");
             const std::string value = separate ? argv[++i] : arg.substr(arg[1] == 'j' ? 2 : 7);
             const std::optional<unsigned> jobs = parseJobs(value);
-            if (!jobs) {
-                complain("bad number of processes '" + value + "': 1 to 1024 (" + std::string(usageText) + ")");
-                return std::nullopt;
-            }
+            if (!jobs) return wrong("bad number of processes '" + value + "': 1 to 1024");
             options.jobs = *jobs;
+        } else if (auto lang = valueOf("--lang")) {
+            if (lang->empty()) return wrong("--lang needs a language tag");
+            options.language = *lang;
+        } else if (auto format = valueOf("--format")) {
+            if (*format == "text")
+                options.format = proofread::InputFormat::text;
+            else if (*format == "markdown")
+                options.format = proofread::InputFormat::markdown;
+            else
+                return wrong("--format takes text or markdown");
+        } else if (auto disable = valueOf("--disable")) {
+            if (!addNames(options.switches.rules, *disable, false)) return wrong("--disable needs rule names");
+        } else if (auto enable = valueOf("--enable")) {
+            if (!addNames(options.switches.rules, *enable, true)) return wrong("--enable needs rule names");
+        } else if (auto option = valueOf("--option")) {
+            if (!addOption(options.switches.options, *option)) return wrong("--option takes NAME=on or NAME=off");
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return options;
@@ -199,27 +256,29 @@ std::optional<Options> parseArguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.language && options.language->empty()) {
-        complain("--lang needs a language tag (" + std::string(usageText) + ")");
-        return std::nullopt;
-    }
     return options;
 }
 
 void printHelp() {
     writeOut(std::string(usageText) + "\n");
-    writeOut("Checks the grammar of each paragraph (a run of non-blank lines) of the files, or of\n"
-             "standard input (\"-\", reported as <stdin>), with the rule packages in\n"
-             "$BRAND_BASE_DIR/share/lexivor.  Errors: FILE:LINE:COLUMN: message [rule] -> suggestions\n"
-             "  --lang TAG  the language (BCP 47, e.g. en-GB); default: the user's language;\n"
-             "              a language without rules of its own takes the first installed\n"
-             "              one that it narrows to, or else of its language (en: en-US)\n"
-             "  --json      one JSON object per error\n"
-             "  --no-spelling  check grammar only; by default misspelled words are reported\n"
-             "              too, with the rule \"spelling\"\n"
-             "  --words FILE   words to accept, one per line (besides\n"
-             "              $XDG_CONFIG_HOME/proofread/words, ~/.config/proofread/words)\n"
-             "  -j N        check in N processes (default: one per processor); same output\n"
+    writeOut("Checks the grammar of each paragraph of the files, or of standard input (\"-\",\n"
+             "reported as <stdin>), with the rule packages in $BRAND_BASE_DIR/share/lexivor.\n"
+             "Errors: FILE:LINE:COLUMN: message [rule] -> suggestions\n"
+             "  --lang TAG          the language (BCP 47, e.g. en-GB); default: the user's language;\n"
+             "                      a language without rules of its own takes the first installed\n"
+             "                      one that it narrows to, or else of its language (en: en-US)\n"
+             "  --json              one JSON object per error\n"
+             "  --format FORMAT     text or markdown; default: markdown for .md and .markdown files\n"
+             "  --list-rules        the rules with their options, state and description\n"
+             "  --disable NAMES     rules (or tables of rules) to leave out, separated by commas\n"
+             "  --enable NAMES      rules to check, even when their option is off\n"
+             "  --option NAME=on|off  a package option for this run\n"
+             "  --no-spelling       check grammar only; by default misspelled words are reported\n"
+             "                      too, of the kind and rule \"spelling\"\n"
+             "  --words FILE        words to accept, one per line (besides the personal word list,\n"
+             "                      $XDG_CONFIG_HOME/proofread/words or ~/.config/proofread/words)\n"
+             "  -j N                check in N processes (default: one per processor); same output\n"
+             "  --lsp               serve an editor (Language Server Protocol on standard input and output)\n"
              "A paragraph may hold at most 16 MiB.\n"
              "Exit status: 0 no errors, 1 errors found, 2 trouble.\n");
     finishOutput();
@@ -400,16 +459,28 @@ std::string availableText(const std::vector<std::string>& tags) {
     return text;
 }
 
+// Writes each finding of a session's checks in the chosen output format.
+//
+// With jobs > 1, the paragraphs after the first go to that many worker
+// processes, started when the second one comes if mayStartWorkers agrees.  The
+// workers are forked with the session and the document's inline switches of
+// that moment; when either changes, the paragraphs on their way are printed
+// and new workers take over.
 class Checker {
 public:
-    // With jobs > 1, the paragraphs after the first go to that many worker
-    // processes, started when the second one comes if mayStartWorkers agrees.
-    Checker(Reference<linguistic2::XProofreader> proofreader, Locale locale, bool json,
-            std::unique_ptr<proofread::SpellingChecker> spelling, unsigned jobs, std::function<bool()> mayStartWorkers)
-        : proofreader_(std::move(proofreader)), locale_(std::move(locale)), json_(json),
-          spelling_(std::move(spelling)), jobs_(jobs), mayStartWorkers_(std::move(mayStartWorkers)) {}
+    Checker(proofread::OutputFormat format, unsigned jobs, std::function<bool()> mayStartWorkers)
+        : format_(format), jobs_(jobs), mayStartWorkers_(std::move(mayStartWorkers)) {}
 
     bool foundErrors() const { return found_; }
+    void use(proofread::CheckSession& session) {
+        if (session_ != &session) retireWorkers();
+        session_ = &session;
+    }
+    // The inline switches of the document whose paragraphs come next.
+    void useSwitches(const std::vector<proofread::InlineSwitch>& switches) {
+        if (!switches.empty() || !switches_.empty()) retireWorkers();
+        switches_ = switches;
+    }
 
     void check(const std::string& name, const proofread::Paragraph& paragraph) {
         if (!workers_ && jobs_ > 1 && checked_ > 0 && mayStartWorkers_()) {
@@ -431,6 +502,12 @@ public:
     }
 
 private:
+    void retireWorkers() {
+        if (!workers_) return;
+        workers_->drain();
+        workers_.reset();
+    }
+
     void print(const proofread::CheckOutput& out) {
         found_ = found_ || out.found;
         if (!out.text.empty()) writeOut(out.text);
@@ -438,51 +515,17 @@ private:
 
     proofread::CheckOutput checkHere(const std::string& name, const proofread::Paragraph& paragraph) {
         proofread::CheckOutput out;
-        const OUString text(std::u16string_view(paragraph.text));
-        const linguistic2::ProofreadingResult result =
-            proofreader_->doProofreading(OUString::fromUtf8(name), text, locale_, 0, text.getLength(), {});
-        const auto misspelled =
-            spelling_ ? spelling_->check(paragraph.text) : std::vector<linguistic2::SingleProofreadingError>();
-        if (result.aErrors.getLength() == 0 && misspelled.empty()) return out;
-        // The checker reports rule by rule; a reader wants them in text order.
-        std::vector<const linguistic2::SingleProofreadingError*> errors;
-        errors.reserve(static_cast<std::size_t>(result.aErrors.getLength()) + misspelled.size());
-        for (const auto& e : result.aErrors) errors.push_back(&e);
-        for (const auto& e : misspelled) errors.push_back(&e);
-        std::stable_sort(errors.begin(), errors.end(),
-                         [](auto* a, auto* b) { return a->nErrorStart < b->nErrorStart; });
-        const proofread::PositionMap positions(paragraph);
-        for (const auto* e : errors) report(name, positions, *e, out.text);
-        out.found = true;
+        for (const proofread::Finding& f : session_->check(name, paragraph, switches_)) {
+            out.found = true;
+            out.text += proofread::formatFinding(format_, name, f);
+            out.text += '\n';
+        }
         return out;
     }
 
-    void report(const std::string& name, const proofread::PositionMap& positions,
-                const linguistic2::SingleProofreadingError& e, std::string& out) {
-        proofread::Finding f;
-        const std::size_t start = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorStart, 0));
-        const proofread::Position at = positions.at(start);
-        f.line = at.line;
-        f.column = at.column;
-        f.start = start;
-        f.length = static_cast<std::size_t>(std::max<std::int32_t>(e.nErrorLength, 0));
-        f.rule = std::u16string(e.aRuleIdentifier.view());
-        if (e.nErrorType == proofread::spellingErrorType) f.kind = u"spelling";
-        f.message = std::u16string(e.aShortComment.view());
-        f.comment = std::u16string(e.aFullComment.view());
-        for (const auto& p : e.aProperties) {
-            OUString url;
-            if (p.Name == u"FullCommentURL" && (p.Value >>= url)) f.url = std::u16string(url.view());
-        }
-        for (const auto& s : e.aSuggestions) f.suggestions.emplace_back(s.view());
-        out += json_ ? proofread::formatJson(name, f) : proofread::formatPlain(name, f);
-        out += '\n';
-    }
-
-    Reference<linguistic2::XProofreader> proofreader_;
-    Locale locale_;
-    bool json_;
-    std::unique_ptr<proofread::SpellingChecker> spelling_;
+    proofread::CheckSession* session_ = nullptr;
+    std::vector<proofread::InlineSwitch> switches_;
+    proofread::OutputFormat format_;
     bool found_ = false;
     unsigned jobs_;
     std::function<bool()> mayStartWorkers_;
@@ -545,6 +588,7 @@ private:
 // the input could not be read, is not UTF-8 or holds a paragraph over the
 // limit (after reporting why).
 bool checkStream(Checker& checker, const std::string& name, std::FILE* in) {
+    checker.useSwitches({});
     proofread::ParagraphSplitter splitter;
     LineReader reader(in);
     std::string bytes;
@@ -583,36 +627,127 @@ bool checkStream(Checker& checker, const std::string& name, std::FILE* in) {
     return true;
 }
 
-bool checkFile(Checker& checker, const std::string& file) {
-    if (file == "-") return checkStream(checker, stdinName, stdin);
+// A Markdown document is mapped as a whole: its blocks are known only once
+// the parser has seen them all.  The limit keeps a runaway input from taking
+// all memory.
+constexpr std::size_t maxMarkdownBytes = std::size_t(64) << 20;
+
+bool checkMarkdown(Checker& checker, const std::string& name, std::FILE* in) {
+    std::string bytes;
+    std::vector<char> buffer(std::size_t(1) << 16);
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (n == 0) {
+            if (std::ferror(in)) {
+                complain("cannot read " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
+                return false;
+            }
+            break;
+        }
+        if (n > maxMarkdownBytes - bytes.size()) {
+            complain(name + ": Markdown document longer than 64 MiB");
+            return false;
+        }
+        bytes.append(buffer.data(), n);
+    }
+    std::string_view text(bytes);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (!proofread::decodeUtf8(text)) {
+        // The line of the first bad byte, as plain text reports it.
+        std::size_t line = 1;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            if (!proofread::decodeUtf8(text.substr(start, end - start))) break;
+            ++line;
+            start = end + 1;
+        }
+        complain(name + ":" + std::to_string(line) + ": not valid UTF-8");
+        return false;
+    }
+    const proofread::MappedDocument document = proofread::mapMarkdown(text);
+    checker.useSwitches(document.switches);
+    for (const proofread::Paragraph& p : document.paragraphs) {
+        if (p.text.size() > maxParagraphBytes) {
+            complain(name + ":" + std::to_string(p.pieces.front().line) + ": paragraph longer than " + maxParagraphText);
+            return false;
+        }
+        checker.check(name, p);
+    }
+    return true;
+}
+
+bool checkInput(Checker& checker, const std::string& name, std::FILE* in, proofread::InputFormat format) {
+    return format == proofread::InputFormat::markdown ? checkMarkdown(checker, name, in) : checkStream(checker, name, in);
+}
+
+bool checkFile(Checker& checker, const std::string& file, std::optional<proofread::InputFormat> forced) {
+    if (file == "-") return checkInput(checker, stdinName, stdin, forced.value_or(proofread::InputFormat::text));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) {
         complain("cannot read " + file + ": " + std::strerror(errno));
         return false;
     }
-    return checkStream(checker, file, in.get());
+    return checkInput(checker, file, in.get(), forced.value_or(proofread::formatForName(file)));
 }
 
-// The spelling checker for the locale with the personal word lists; false
-// (after saying why) when a list cannot be read.  Without a dictionary for the
-// locale a note says that spelling is not checked.
-bool openSpelling(const Options& options, const Locale& locale, std::unique_ptr<proofread::SpellingChecker>& out) {
-    proofread::WordList words;
-    std::string why;
-    const std::optional<std::string> personal = proofread::defaultWordListPath();
-    if (personal && ::access(personal->c_str(), F_OK) == 0 && !words.load(*personal, why)) {
-        complain(why);
-        return false;
-    }
-    for (const auto& file : options.wordLists)
-        if (!words.load(file, why)) {
-            complain(why);
-            return false;
+// The names table of the package that serves the tag: the first "*.names"
+// file of the rule directory that lists it.  Nothing when there is none; a
+// table that cannot be read is reported and passed over.
+std::optional<proofread::RuleTable> namesFor(const std::string& tag) {
+    const std::string directory = ruleDirectory();
+    std::vector<std::string> files;
+    if (DIR* d = ::opendir(directory.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view n(e->d_name);
+            if (n.size() > 6 && n.substr(n.size() - 6) == ".names") files.push_back(directory + "/" + std::string(n));
         }
-    out = proofread::SpellingChecker::create(locale, std::move(words));
-    if (!out) complain("no spelling dictionary for " + utf8(LanguageTag::convertToBcp47(locale, false)) +
-                       ", spelling not checked");
-    return true;
+        ::closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files) {
+        std::string error;
+        std::optional<proofread::RuleTable> table = proofread::RuleTable::read(f, error);
+        if (!table) {
+            complain(error);
+            continue;
+        }
+        for (const std::string& t : table->tags())
+            if (lowerAscii(t) == lowerAscii(tag)) return table;
+    }
+    return std::nullopt;
+}
+
+// NAME  on|off  OPTION  DESCRIPTION, in the package's order, with the state
+// the switches and the language's country give.
+void listRules(const proofread::RuleTable& table, const proofread::ResolvedSwitches& resolved,
+               const std::string& country) {
+    std::unordered_map<std::string, bool> options;
+    for (const auto& o : table.options()) options[o.name] = o.on;
+    for (const auto& [name, on] : resolved.options) options[name] = on;
+    const std::unordered_set<std::u16string> off(resolved.off.begin(), resolved.off.end());
+    std::size_t nameWidth = 0, optionWidth = 1;
+    for (const auto& r : table.rules()) {
+        nameWidth = std::max(nameWidth, r.name.size());
+        std::string o;
+        for (const auto& x : r.options) o += (o.empty() ? "" : ",") + x;
+        optionWidth = std::max(optionWidth, o.size());
+    }
+    for (const auto& r : table.rules()) {
+        bool on = off.count(r.identifier) == 0 && (r.country.empty() || r.country == country);
+        std::string o;
+        for (const auto& x : r.options) {
+            o += (o.empty() ? "" : ",") + x;
+            on = on && options[x];
+        }
+        std::string line = r.name + std::string(nameWidth - r.name.size() + 2, ' ');
+        line += on ? "on   " : "off  ";
+        if (o.empty()) o = "-";
+        line += o + std::string(optionWidth - o.size() + 2, ' ');
+        line += r.description;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        writeOut(line + "\n");
+    }
 }
 
 // Runs the check with a started host; the caller shuts the host down after it.
@@ -639,33 +774,224 @@ int run(const Options& options) {
 
     PackageTrouble trouble;
     const std::vector<std::string> listed = listedTags(proofreader);
-    const OUString tag =
-        options.language ? OUString::fromUtf8(*options.language) : comphelper::Vantor::getLanguageTag().getBcp47();
-    const LanguageTag languageTag(tag);
-    if (!languageTag.isValidBcp47()) {
-        complain("unknown language '" + utf8(tag) + "' (" + availableText(listed) + ")");
-        return exitFailure;
-    }
-    Locale locale = languageTag.getLocale();
-    if (!proofreader->hasLocale(locale)) {
-        const std::string asked = utf8(languageTag.getBcp47());
-        const std::optional<std::string> resolved = resolveLanguage(asked, listed);
-        if (!resolved) {
-            std::string why = availableText(listed);
-            if (trouble.any()) why += "; " + trouble.describe();
-            complain("no rules for language " + asked + " in " + ruleDirectory() + " (" + why +
-                     (options.language ? "" : "; choose one with --lang") + ")");
-            return exitFailure;
+    const std::size_t troubleBefore = trouble.count();
+
+    // One session per language and set of switches that the files ask for
+    // (through their project configuration); the first file's is the usual
+    // and only one.
+    struct SessionState {
+        std::optional<proofread::RuleTable> names;
+        proofread::ResolvedSwitches resolved;
+        std::unique_ptr<proofread::CheckSession> session;
+        std::string country; // of the language checked
+        std::shared_ptr<proofread::SpellingChecker> spelling; // none when spelling is off or has no dictionary
+        std::optional<std::string> personal;                  // the personal word list it reads
+    };
+    std::map<std::string, std::unique_ptr<SessionState>> sessions;
+    const SessionState* applied = nullptr; // whose options the checker has now
+    std::map<std::string, proofread::ProjectConfig> configs;
+
+    // The project configuration that applies to a file, read once.  False
+    // after reporting why the run must stop; `config` stays empty when there is none.
+    auto configFor = [&](const std::string& file, const proofread::ProjectConfig*& config) {
+        config = nullptr;
+        const std::string path = proofread::findConfig(file);
+        if (path.empty()) return true;
+        auto known = configs.find(path);
+        if (known == configs.end()) {
+            std::string error;
+            std::optional<proofread::ProjectConfig> read = proofread::readConfig(path, error);
+            if (!read) {
+                complain(error);
+                return false;
+            }
+            known = configs.emplace(path, std::move(*read)).first;
         }
-        complain("no rules for language " + asked + ", using " + *resolved);
-        locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
+        config = &known->second;
+        return true;
+    };
+
+    // The settings for an input: its configuration, then the command line.
+    // Nothing after reporting why the run must stop.
+    auto sessionFor = [&](const std::string& file, const proofread::lsp::WorkspaceSettings* workspace) -> SessionState* {
+        const proofread::ProjectConfig* config = nullptr;
+        if (!configFor(file, config)) return nullptr;
+        const std::optional<std::string> asked = options.language                 ? options.language
+                                                 : workspace && workspace->language ? workspace->language
+                                                 : config                           ? config->language
+                                                                                    : std::nullopt;
+        proofread::RuleSwitches switches;
+        if (config) switches = config->switches;
+        if (workspace) {
+            switches.rules.insert(switches.rules.end(), workspace->switches.rules.begin(), workspace->switches.rules.end());
+            switches.options.insert(switches.options.end(), workspace->switches.options.begin(),
+                                    workspace->switches.options.end());
+        }
+        switches.rules.insert(switches.rules.end(), options.switches.rules.begin(), options.switches.rules.end());
+        switches.options.insert(switches.options.end(), options.switches.options.begin(), options.switches.options.end());
+        // Spelling: the command line, else the configuration, else on.  The
+        // personal word list is the configuration's, else the default one;
+        // the lists of --words come on top.
+        const bool spelling = options.spelling ? *options.spelling : config && config->spelling ? *config->spelling : true;
+        std::optional<std::string> personal;
+        if (spelling) personal = config && config->words ? config->words : proofread::defaultWordListPath();
+        std::string key = asked.value_or("") + (spelling ? "\nspelling\n" : "\n") + personal.value_or("") + "\n";
+        for (const std::string& w : options.wordLists) key += w + "\n";
+        for (const auto& [n, on] : switches.rules) key += n + (on ? "+" : "-") + ",";
+        key += "\n";
+        for (const auto& [n, on] : switches.options) key += n + (on ? "+" : "-") + ",";
+        if (auto found = sessions.find(key); found != sessions.end()) return found->second.get();
+
+        const OUString tag = asked ? OUString::fromUtf8(*asked) : comphelper::Vantor::getLanguageTag().getBcp47();
+        const LanguageTag languageTag(tag);
+        if (!languageTag.isValidBcp47()) {
+            complain("unknown language '" + utf8(tag) + "' (" + availableText(listed) + ")");
+            return nullptr;
+        }
+        Locale locale = languageTag.getLocale();
+        if (!proofreader->hasLocale(locale)) {
+            const std::string bcp47 = utf8(languageTag.getBcp47());
+            const std::optional<std::string> resolved = resolveLanguage(bcp47, listed);
+            if (!resolved) {
+                std::string why = availableText(listed);
+                if (trouble.any()) why += "; " + trouble.describe();
+                complain("no rules for language " + bcp47 + " in " + ruleDirectory() + " (" + why +
+                         (asked ? "" : "; choose one with --lang") + ")");
+                return nullptr;
+            }
+            complain("no rules for language " + bcp47 + ", using " + *resolved);
+            locale = LanguageTag::convertToLocale(OUString::fromUtf8(*resolved), false);
+        }
+        auto state = std::make_unique<SessionState>();
+        state->country = utf8(locale.Country);
+        const std::string tagText = utf8(LanguageTag::convertToBcp47(locale, false));
+        state->names = namesFor(tagText);
+        if (state->names) {
+            std::string error;
+            std::optional<proofread::ResolvedSwitches> r = proofread::resolveSwitches(*state->names, switches, error);
+            if (!r) {
+                // A name that the configuration gives is its mistake, and named with it.
+                std::string configError;
+                if (config && !proofread::resolveSwitches(*state->names, config->switches, configError))
+                    error = config->path + ": " + configError;
+                complain(error);
+                return nullptr;
+            }
+            state->resolved = std::move(*r);
+        } else if (!switches.rules.empty() || !switches.options.empty() || options.listRules) {
+            complain("the rules for " + tagText + " have no names (no names table in " + ruleDirectory() + ")");
+            return nullptr;
+        }
+        state->session = std::make_unique<proofread::CheckSession>(proofreader, locale,
+                                                                   state->names ? &*state->names : nullptr);
+        state->session->setSwitchedOff(state->resolved.off);
+        if (spelling) {
+            // The personal list may not exist yet (words are added to it); the others must.
+            proofread::WordList words;
+            std::string why;
+            const bool personalExists = personal && (::access(personal->c_str(), F_OK) == 0 || errno != ENOENT);
+            if (personalExists && !words.load(*personal, why)) {
+                complain(why);
+                return nullptr;
+            }
+            for (const std::string& file : options.wordLists)
+                if (!words.load(file, why)) {
+                    complain(why);
+                    return nullptr;
+                }
+            state->personal = personal;
+            state->spelling = proofread::SpellingChecker::create(locale, std::move(words));
+            if (state->spelling)
+                state->session->addPass(proofread::spellingPass(state->spelling));
+            else
+                complain("no spelling dictionary for " + tagText + ", spelling not checked");
+        }
+        return sessions.emplace(key, std::move(state)).first->second.get();
+    };
+    // Package options are the checker's own, for the whole process: each
+    // session sets all of them (its values, else the package's defaults) when
+    // it takes over.  The values are never stored.
+    auto apply = [&](const SessionState& state) {
+        if (applied == &state || !state.names) return;
+        std::map<std::string, bool> values;
+        for (const auto& o : state.names->options()) values[o.name] = o.on;
+        for (const auto& [o, on] : state.resolved.options) values[o] = on;
+        std::vector<std::pair<OUString, zel::uno::Any>> settings;
+        for (const auto& [o, on] : values)
+            settings.emplace_back(OUString::fromUtf8("/org.ambrel.Office.Linguistic/GrammarChecking/SentenceChecking/" +
+                                                     state.names->package() + "/" + o),
+                                  zel::uno::Any(on));
+        officehost::configuration::setValues(settings);
+        applied = &state;
+    };
+
+    if (options.lsp) {
+        // The editor's documents are checked through the same sessions.
+        class Source final : public proofread::lsp::SessionSource {
+        public:
+            using AddWord = std::function<bool(const std::string&, const std::string&, std::string&)>;
+            Source(std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f,
+                   std::function<bool(const std::string&)> skips, AddWord addWord)
+                : f_(std::move(f)), skips_(std::move(skips)), addWord_(std::move(addWord)) {}
+            bool skips(const std::string& path) override { return skips_(path); }
+            bool addWord(const std::string& path, const std::string& word, std::string& error) override {
+                return addWord_(path, word, error);
+            }
+            proofread::CheckSession* sessionFor(const std::string& path, const proofread::lsp::WorkspaceSettings& w,
+                                                std::string& error) override {
+                proofread::CheckSession* session = f_(path, w);
+                if (!session) error = "no checking session for " + path + " (see the messages before)";
+                return session;
+            }
+
+        private:
+            std::function<proofread::CheckSession*(const std::string&, const proofread::lsp::WorkspaceSettings&)> f_;
+            std::function<bool(const std::string&)> skips_;
+            AddWord addWord_;
+        };
+        Source source([&](const std::string& path, const proofread::lsp::WorkspaceSettings& w) -> proofread::CheckSession* {
+            SessionState* state = sessionFor(path.empty() ? "-" : path, &w);
+            if (!state) return nullptr;
+            apply(*state);
+            return state->session.get();
+        }, [&](const std::string& path) {
+            const proofread::ProjectConfig* config = nullptr;
+            return !path.empty() && configFor(path, config) && config && config->skips(path);
+        }, [&](const std::string& path, const std::string& word, std::string& error) {
+            // The personal word list that applies to the file: its
+            // configuration's, else the default one.  The word goes at its
+            // end, and every session that reads that list accepts it now.
+            const proofread::ProjectConfig* config = nullptr;
+            if (!configFor(path.empty() ? "-" : path, config)) {
+                error = "the project configuration of " + path + " cannot be read";
+                return false;
+            }
+            const std::optional<std::string> list =
+                config && config->words ? config->words : proofread::defaultWordListPath();
+            if (!list) {
+                error = "no personal word list (neither XDG_CONFIG_HOME nor HOME is set)";
+                return false;
+            }
+            if (!proofread::appendToWordList(*list, word, error)) return false;
+            const std::u16string w = *proofread::decodeUtf8(word);
+            for (auto& [key, state] : sessions)
+                if (state->spelling && state->personal == list) state->spelling->accept(w);
+            return true;
+        });
+        proofread::lsp::EditorSession editor(source);
+        return proofread::lsp::serve(editor, STDIN_FILENO, STDOUT_FILENO);
     }
 
-    std::unique_ptr<proofread::SpellingChecker> spelling;
-    if (options.spelling && !openSpelling(options, locale, spelling)) return exitFailure;
-    const std::size_t troubleBefore = trouble.count();
+    if (options.listRules) {
+        const SessionState* state = sessionFor("", nullptr);
+        if (!state) return exitFailure;
+        listRules(*state->names, state->resolved, state->country);
+        finishOutput();
+        return exitClean;
+    }
+
     // Workers start with the package that the first paragraph loaded, never without it.
-    Checker checker(proofreader, locale, options.json, std::move(spelling),
+    Checker checker(options.json ? proofread::OutputFormat::json : proofread::OutputFormat::plain,
                     options.jobs != 0 ? options.jobs : proofread::availableProcessors(),
                     [&] { return trouble.count() == troubleBefore; });
     auto packageFailed = [&] {
@@ -676,13 +1002,17 @@ int run(const Options& options) {
         return true;
     };
     bool allRead = true;
-    if (options.files.empty()) {
-        allRead = checkStream(checker, stdinName, stdin);
-    } else {
-        for (const auto& file : options.files) {
-            allRead = checkFile(checker, file) && allRead;
-            if (packageFailed()) return exitFailure;
-        }
+    const std::vector<std::string> inputs = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
+    for (const auto& file : inputs) {
+        const proofread::ProjectConfig* config = nullptr;
+        if (!configFor(file, config)) return exitFailure;
+        if (config && file != "-" && config->skips(file)) continue;
+        SessionState* state = sessionFor(file, nullptr);
+        if (!state) return exitFailure;
+        apply(*state);
+        checker.use(*state->session);
+        allRead = checkFile(checker, file, options.format) && allRead;
+        if (packageFailed()) return exitFailure;
     }
     checker.finish();
     if (packageFailed()) return exitFailure;

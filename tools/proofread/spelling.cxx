@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -321,6 +322,63 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
         errors.push_back(std::move(e));
     }
     return errors;
+}
+
+} // namespace proofread
+
+namespace proofread {
+
+void SpellingChecker::accept(std::u16string_view word) {
+    impl_->words.add(word);
+    impl_->answers.erase(withPlainApostrophes(word));
+}
+
+CheckSession::Pass spellingPass(std::shared_ptr<SpellingChecker> checker) {
+    return [checker = std::move(checker)](const Paragraph& paragraph, std::vector<Finding>& out) {
+        for (const linguistic2::SingleProofreadingError& e : checker->check(paragraph.text)) {
+            Finding f;
+            f.kind = "spelling";
+            f.start = static_cast<std::size_t>(e.nErrorStart);
+            f.length = static_cast<std::size_t>(e.nErrorLength);
+            f.rule = std::u16string(e.aRuleIdentifier.view());
+            f.message = std::u16string(e.aShortComment.view());
+            f.comment = std::u16string(e.aFullComment.view());
+            for (const OUString& s : e.aSuggestions) f.suggestions.emplace_back(s.view());
+            out.push_back(std::move(f));
+        }
+    };
+}
+
+} // namespace proofread
+
+namespace proofread {
+
+bool appendToWordList(const std::string& path, std::string_view word, std::string& error) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash != 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.substr(0, slash), ec);
+        if (ec) {
+            error = "cannot create the directory of " + path + ": " + ec.message();
+            return false;
+        }
+    }
+    // A file that does not end its last line gets a line feed first.
+    bool needsFeed = false;
+    if (std::ifstream in(path, std::ios::binary); in && in.seekg(0, std::ios::end) && in.tellg() > 0) {
+        in.seekg(-1, std::ios::end);
+        needsFeed = in.get() != '\n';
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (out) {
+        if (needsFeed) out << '\n';
+        out << word << '\n';
+    }
+    if (!out.flush()) {
+        error = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    return true;
 }
 
 } // namespace proofread

@@ -31,6 +31,8 @@
 // prefix that English puts before any word ("noncommercially": non +
 // commercially; "deconfigure").
 
+#include "session.hxx"
+
 #include <com/qam/vexo/linguistic2/proofreading.hxx>
 
 #include <cstddef>
@@ -63,6 +65,10 @@ private:
     std::unordered_set<std::u16string> words_;
 };
 
+// Adds a word as a line at the end of a word-list file, creating the file
+// and its directory when they do not exist; false with the reason in `error`.
+bool appendToWordList(const std::string& path, std::string_view word, std::string& error);
+
 // The default personal word list: $XDG_CONFIG_HOME/proofread/words, or
 // ~/.config/proofread/words; nothing when neither variable is set.
 std::optional<std::string> defaultWordListPath();
@@ -78,6 +84,12 @@ struct WordSpan {
 // but the word list).
 std::vector<WordSpan> wordsToCheck(std::u16string_view text);
 
+class SpellingChecker;
+
+// The checking session's pass that adds the misspelled words of a paragraph
+// as findings of the kind "spelling" (rule "spelling"), with the checker's suggestions.
+CheckSession::Pass spellingPass(std::shared_ptr<SpellingChecker> checker);
+
 // Checks paragraphs against the host's dictionary for one locale.  Answers
 // are cached per word for the life of the object.
 class SpellingChecker {
@@ -91,6 +103,8 @@ public:
 
     // The misspelled words of the text, in text order.
     std::vector<com::qam::vexo::linguistic2::SingleProofreadingError> check(std::u16string_view text);
+    // Accepts a word from now on (a word added to the personal list while running).
+    void accept(std::u16string_view word);
 
 private:
     struct Impl;

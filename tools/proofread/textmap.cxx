@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 
 namespace proofread {
 
@@ -82,29 +81,6 @@ std::optional<char32_t> nextUtf8(std::string_view bytes, std::size_t& i) {
     return cp;
 }
 
-// Like decodeUtf8, but every byte that does not start a valid sequence becomes
-// U+FFFD; used for file names, which need not be UTF-8.
-std::u16string decodeUtf8Lossy(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (auto cp = nextUtf8(bytes, i)) {
-            appendUtf16(out, *cp);
-            continue;
-        }
-        out += u'\uFFFD';
-        ++i;
-    }
-    return out;
-}
-
-void appendNumber(std::string& out, std::size_t n) {
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
-    assert(ec == std::errc() && "a size_t always fits in 24 digits");
-    out.append(buffer, end);
-}
-
 void appendHex4(std::string& out, unsigned value) {
     static constexpr char digits[] = "0123456789abcdef";
     out += "\\u";
@@ -148,6 +124,15 @@ Position PositionMap::at(std::size_t offset) const {
     return {piece.line, piece.column + charactersBefore(piece.offset + within) - charactersBefore(piece.offset)};
 }
 
+std::size_t PositionMap::unitColumn(std::size_t offset) const {
+    const auto& pieces = paragraph_.pieces;
+    offset = std::min(offset, paragraph_.text.size());
+    auto next = std::upper_bound(pieces.begin(), pieces.end(), offset,
+                                 [](std::size_t o, const Paragraph::Piece& p) { return o < p.offset; });
+    const Paragraph::Piece& piece = next == pieces.begin() ? pieces.front() : *(next - 1);
+    return piece.unit + std::min(offset - std::min(offset, piece.offset), piece.length);
+}
+
 Position positionOf(const Paragraph& paragraph, std::size_t offset) { return PositionMap(paragraph).at(offset); }
 
 std::optional<Paragraph> ParagraphSplitter::addLine(std::u16string_view line) {
@@ -165,6 +150,7 @@ std::optional<Paragraph> ParagraphSplitter::addLine(std::u16string_view line) {
     piece.line = lineNumber_;
     // Stripped leading white space is all ASCII, one column per unit.
     piece.column = 1 + first;
+    piece.unit = 1 + first;
     current_.text.append(line.substr(first, last - first));
     current_.pieces.push_back(piece);
     return std::nullopt;
@@ -205,6 +191,28 @@ std::optional<std::u16string> decodeUtf8(std::string_view bytes) {
         appendUtf16(out, *cp);
     }
     return out;
+}
+
+std::u16string decodeUtf8Lossy(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (auto cp = nextUtf8(bytes, i)) {
+            appendUtf16(out, *cp);
+            continue;
+        }
+        out += u'\uFFFD';
+        ++i;
+    }
+    return out;
+}
+
+std::size_t utf8SequenceLength(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b >= 0xF0) return 4;
+    if (b >= 0xE0) return 3;
+    if (b >= 0xC0) return 2;
+    return 1;
 }
 
 std::string encodeUtf8(std::u16string_view text) {
@@ -265,58 +273,6 @@ void appendJsonString(std::string& out, std::u16string_view text) {
         appendUtf8(out, c);
     }
     out += '"';
-}
-
-std::string formatPlain(std::string_view file, const Finding& finding) {
-    std::string out(file);
-    out += ':';
-    appendNumber(out, finding.line);
-    out += ':';
-    appendNumber(out, finding.column);
-    out += ": ";
-    out += encodeUtf8(finding.message);
-    out += " [";
-    out += encodeUtf8(finding.rule);
-    out += ']';
-    for (std::size_t i = 0; i < finding.suggestions.size(); ++i) {
-        out += i == 0 ? " -> " : " | ";
-        out += encodeUtf8(finding.suggestions[i]);
-    }
-    return out;
-}
-
-std::string formatJson(std::string_view file, const Finding& finding) {
-    std::string out = "{\"file\":";
-    appendJsonString(out, decodeUtf8Lossy(file));
-    out += ",\"line\":";
-    appendNumber(out, finding.line);
-    out += ",\"column\":";
-    appendNumber(out, finding.column);
-    out += ",\"start\":";
-    appendNumber(out, finding.start);
-    out += ",\"length\":";
-    appendNumber(out, finding.length);
-    out += ",\"rule\":";
-    appendJsonString(out, finding.rule);
-    if (!finding.kind.empty()) {
-        out += ",\"kind\":";
-        appendJsonString(out, finding.kind);
-    }
-    out += ",\"message\":";
-    appendJsonString(out, finding.message);
-    out += ",\"comment\":";
-    appendJsonString(out, finding.comment);
-    if (finding.url) {
-        out += ",\"url\":";
-        appendJsonString(out, *finding.url);
-    }
-    out += ",\"suggestions\":[";
-    for (std::size_t i = 0; i < finding.suggestions.size(); ++i) {
-        if (i != 0) out += ',';
-        appendJsonString(out, finding.suggestions[i]);
-    }
-    out += "]}";
-    return out;
 }
 
 } // namespace proofread

@@ -1,7 +1,8 @@
 #pragma once
 // The text side of the command-line proofreader: how an input file becomes the
 // paragraphs that the checker sees, how positions in a checked paragraph map
-// back to lines and columns of the file, and how findings are written.
+// back to lines and columns of the file.  Findings and their printing are in
+// findings.hxx; Markdown's paragraphs come from markdown.hxx.
 //
 // A paragraph is a run of non-blank lines.  Each line is stripped of leading
 // and trailing white space (space, tab, carriage return, vertical tab, form
@@ -30,6 +31,7 @@ struct Paragraph {
         std::size_t length = 0; // UTF-16 units of the line's kept text
         std::size_t line = 0;   // 1-based line number in the input
         std::size_t column = 0; // 1-based column of the line's first kept character
+        std::size_t unit = 0;   // the same place as a 1-based column in UTF-16 units
     };
 
     std::u16string text;       // the lines, stripped, joined with single spaces
@@ -58,6 +60,9 @@ public:
     // inside a surrogate pair counts the pair as one character that it has not
     // yet passed.
     Position at(std::size_t offset) const;
+    // The 1-based column of the same place counted in UTF-16 units, as editors
+    // count it.
+    std::size_t unitColumn(std::size_t offset) const;
 
     static constexpr std::size_t stride = 64;
 
@@ -98,6 +103,12 @@ std::vector<Paragraph> splitParagraphs(std::u16string_view text);
 // UTF-8 to UTF-16.  Nothing for malformed input: an invalid or truncated
 // sequence, an overlong form, a surrogate code point or a value above U+10FFFF.
 std::optional<std::u16string> decodeUtf8(std::string_view bytes);
+// Like decodeUtf8, but every byte that does not start a valid sequence becomes
+// U+FFFD; for file names, which need not be UTF-8.
+std::u16string decodeUtf8Lossy(std::string_view bytes);
+// The bytes of the UTF-8 sequence that a byte starts (1 for any byte that
+// starts none), for walking text already known to be valid.
+std::size_t utf8SequenceLength(char lead);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string encodeUtf8(std::u16string_view text);
 
@@ -105,27 +116,5 @@ std::string encodeUtf8(std::u16string_view text);
 // and control characters escaped, other characters as UTF-8, an unpaired
 // surrogate as a \u escape so that nothing of the text is lost.
 void appendJsonString(std::string& out, std::u16string_view text);
-
-// One error as the proofreader reports it.
-struct Finding {
-    std::size_t line = 0;
-    std::size_t column = 0;
-    std::size_t start = 0;  // UTF-16 offset in the checked paragraph
-    std::size_t length = 0; // UTF-16 units
-    std::u16string rule;
-    std::u16string kind;    // "spelling" for a misspelled word; empty for a grammar error
-    std::u16string message; // the short comment
-    std::u16string comment; // the full comment
-    std::optional<std::u16string> url;
-    std::vector<std::u16string> suggestions;
-};
-
-// "FILE:LINE:COLUMN: message [rule]" with " -> s1 | s2" when there are
-// suggestions; no line feed.
-std::string formatPlain(std::string_view file, const Finding& finding);
-// One JSON object with the members file, line, column, start, length, rule,
-// kind (only when there is one), message, comment, url (only when there is
-// one) and suggestions; no line feed.
-std::string formatJson(std::string_view file, const Finding& finding);
 
 } // namespace proofread

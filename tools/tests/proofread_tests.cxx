@@ -13,6 +13,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <optional>
 #include <spawn.h>
 #include <chrono>
@@ -41,7 +42,9 @@ const std::string metric =
     R"((?<![\d,.])(\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d+(?:\.\d+)?) (miles?|mi|feet|foot|ft|pounds?|lbs?)\b)";
 const std::string hyphenated = R"(\b([A-Za-z]+)-([A-Za-z]+)\b)";
 
-const std::string usage = "usage: proofread [--lang TAG] [--json] [--no-spelling] [--words FILE] [-j N] [FILE...]";
+const std::string usage =
+    "usage: proofread [--lang TAG] [--json] [--format text|markdown] [--disable NAMES] [--enable NAMES]\n"
+    "                 [--option NAME=on|off] [--no-spelling] [--words FILE] [-j N] [--list-rules] [--lsp] [FILE...]";
 
 struct Outcome {
     int status = -1;
@@ -219,11 +222,10 @@ TEST_F(ProofreadTest, PlainOutputReportsEachErrorAtItsLineAndColumn) {
     file("notes.txt", sampleText);
     const Outcome r = run({"notes.txt"});
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "notes.txt:1:9: Use \"an\" before a word that starts with a vowel sound. [" + aBeforeVowel +
-                         "] -> an\n"
-                         "notes.txt:1:22: The word \"the\" is repeated. [" + doubledWord + "] -> the\n"
-                         "notes.txt:2:35: Write small numbers in words. [" + numberInWords + "] -> three\n"
-                         "notes.txt:4:7: Did you mean \"could have\"? [" + couldOf + "] -> could have\n");
+    EXPECT_EQ(r.out, "notes.txt:1:9: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
+                         "notes.txt:1:22: The word \"the\" is repeated. [doubled-word] -> the\n"
+                         "notes.txt:2:35: Write small numbers in words. [number-in-words] -> three\n"
+                         "notes.txt:4:7: Did you mean \"could have\"? [could-of] -> could have\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -240,21 +242,21 @@ TEST_F(ProofreadTest, JsonOutputHasOneObjectPerErrorWithParagraphOffsets) {
         return out;
     };
     EXPECT_EQ(r.out,
-              "{\"file\":\"notes.txt\",\"line\":1,\"column\":9,\"start\":8,\"length\":1,\"rule\":\"" +
+              "{\"file\":\"notes.txt\",\"line\":1,\"column\":9,\"start\":8,\"length\":1,\"kind\":\"grammar\",\"rule\":\"" +
                   escaped(aBeforeVowel) +
-                  "\",\"message\":\"Use \\\"an\\\" before a word that starts with a vowel sound.\","
+                  "\",\"name\":\"a-before-vowel\",\"message\":\"Use \\\"an\\\" before a word that starts with a vowel sound.\","
                   "\"comment\":\"Use \\\"an\\\" before a word that starts with a vowel sound.\",\"suggestions\":[\"an\"]}\n"
-                  "{\"file\":\"notes.txt\",\"line\":1,\"column\":22,\"start\":21,\"length\":7,\"rule\":\"" +
+                  "{\"file\":\"notes.txt\",\"line\":1,\"column\":22,\"start\":21,\"length\":7,\"kind\":\"grammar\",\"rule\":\"" +
                   escaped(doubledWord) +
-                  "\",\"message\":\"The word \\\"the\\\" is repeated.\",\"comment\":\"The word \\\"the\\\" is "
+                  "\",\"name\":\"doubled-word\",\"message\":\"The word \\\"the\\\" is repeated.\",\"comment\":\"The word \\\"the\\\" is "
                   "repeated.\",\"suggestions\":[\"the\"]}\n"
-                  "{\"file\":\"notes.txt\",\"line\":2,\"column\":35,\"start\":59,\"length\":1,\"rule\":\"" +
+                  "{\"file\":\"notes.txt\",\"line\":2,\"column\":35,\"start\":59,\"length\":1,\"kind\":\"grammar\",\"rule\":\"" +
                   escaped(numberInWords) +
-                  "\",\"message\":\"Write small numbers in words.\",\"comment\":\"Write small numbers in words.\","
+                  "\",\"name\":\"number-in-words\",\"message\":\"Write small numbers in words.\",\"comment\":\"Write small numbers in words.\","
                   "\"suggestions\":[\"three\"]}\n"
-                  "{\"file\":\"notes.txt\",\"line\":4,\"column\":7,\"start\":4,\"length\":8,\"rule\":\"" +
+                  "{\"file\":\"notes.txt\",\"line\":4,\"column\":7,\"start\":4,\"length\":8,\"kind\":\"grammar\",\"rule\":\"" +
                   escaped(couldOf) +
-                  "\",\"message\":\"Did you mean \\\"could have\\\"?\",\"comment\":\"Did you mean \\\"could "
+                  "\",\"name\":\"could-of\",\"message\":\"Did you mean \\\"could have\\\"?\",\"comment\":\"Did you mean \\\"could "
                   "have\\\"?\",\"url\":\"https://en.wiktionary.org/wiki/could_of\",\"suggestions\":[\"could "
                   "have\"]}\n");
     EXPECT_EQ(r.status, 1);
@@ -280,7 +282,7 @@ TEST_F(ProofreadTest, StandardInputIsCheckedWhenNoFileIsGivenOrForDash) {
         SCOPED_TRACE(args.empty() ? "no file" : "-");
         const Outcome r = run(args, "One line.\n\nWe could of.\n");
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out, "<stdin>:3:4: Did you mean \"could have\"? [" + couldOf + "] -> could have\n");
+        EXPECT_EQ(r.out, "<stdin>:3:4: Did you mean \"could have\"? [could-of] -> could have\n");
         EXPECT_EQ(r.status, 1);
     }
 }
@@ -297,9 +299,8 @@ TEST_F(ProofreadTest, SampleRulesCoverMeasurementsAndSpelling) {
     file("more.txt", "It is 5 miles away; I will e-mail you.\n");
     const Outcome r = run({"more.txt"});
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "more.txt:1:7: Consider adding the metric equivalent. [" + metric +
-                         "] -> 8 km | 8.0 km | 8.05 km | 8.04672 km\n"
-                         "more.txt:1:28: Usually written as one word: \"email\". [" + hyphenated + "] -> email\n");
+    EXPECT_EQ(r.out, "more.txt:1:7: Consider adding the metric equivalent. [metric-equivalent] -> 8 km | 8.0 km | 8.05 km | 8.04672 km\n"
+                         "more.txt:1:28: Usually written as one word: \"email\". [hyphenated-word] -> email\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -323,6 +324,13 @@ TEST_F(ProofreadTest, TroubleEndsWithStatusTwoAndOneLineOnStandardError) {
         {{"missing.txt"}, "proofread: cannot read missing.txt: No such file or directory\n"},
         {{"folder"}, "proofread: cannot read folder: Is a directory\n"},
         {{"latin1.txt"}, "proofread: latin1.txt:2: not valid UTF-8\n"},
+        // Rules and options by name: an unknown one is an error that names the close ones.
+        {{"--disable", "dubled-word", "notes.txt"}, "proofread: unknown rule 'dubled-word' (did you mean doubled-word?)\n"},
+        {{"--enable", "could-off", "notes.txt"}, "proofread: unknown rule 'could-off' (did you mean could-of?)\n"},
+        {{"--option", "metrik=on", "notes.txt"}, "proofread: unknown option 'metrik' (did you mean metric?)\n"},
+        {{"--option", "metric=maybe", "notes.txt"}, "proofread: --option takes NAME=on or NAME=off (" + usage + ")\n"},
+        {{"--disable", "a,,b", "notes.txt"}, "proofread: --disable needs rule names (" + usage + ")\n"},
+        {{"--format", "rtf", "notes.txt"}, "proofread: --format takes text or markdown (" + usage + ")\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -344,7 +352,7 @@ TEST_F(ProofreadTest, UnreadableFileAmongGoodOnesStillChecksTheOthers) {
     file("notes.txt", "We could of.\n");
     const Outcome r = run({"missing.txt", "notes.txt"});
     EXPECT_EQ(r.err, "proofread: cannot read missing.txt: No such file or directory\n");
-    EXPECT_EQ(r.out, "notes.txt:1:4: Did you mean \"could have\"? [" + couldOf + "] -> could have\n");
+    EXPECT_EQ(r.out, "notes.txt:1:4: Did you mean \"could have\"? [could-of] -> could have\n");
     EXPECT_EQ(r.status, 2);
 }
 
@@ -431,7 +439,7 @@ TEST_F(ProofreadTest, OutputThatCannotBeWrittenEndsWithStatusTwoAndOneLine) {
 
 TEST_F(ProofreadTest, AParagraphOverSixteenMebibytesStopsTheCheck) {
     const std::size_t limit = std::size_t(16) << 20;
-    const std::string firstParagraph = "big.txt:1:4: Did you mean \"could have\"? [" + couldOf + "] -> could have\n";
+    const std::string firstParagraph = "big.txt:1:4: Did you mean \"could have\"? [could-of] -> could have\n";
     struct Case {
         const char* what;
         std::string text;
@@ -482,7 +490,7 @@ TEST_F(ProofreadTest, ExhaustedMemoryEndsWithStatusTwoAndOneLine) {
 
 TEST_F(ProofreadTest, ALanguageWithoutRulesOfItsOwnTakesAnInstalledOneAndSaysWhich) {
     file("notes.txt", "We could of.\n");
-    const std::string finding = "notes.txt:1:4: Did you mean \"could have\"? [" + couldOf + "] -> could have\n";
+    const std::string finding = "notes.txt:1:4: Did you mean \"could have\"? [could-of] -> could have\n";
     struct Case {
         std::vector<std::string> args;
         std::map<std::string, std::optional<std::string>> env;
@@ -639,7 +647,7 @@ TEST_F(ProofreadTest, MisspelledWordsAreReportedAsSpellingUnlessTurnedOffOrListe
 
     const Outcome json = run({"--json", "letter.txt"}, {}, noPersonalList);
     EXPECT_NE(json.out.find("{\"file\":\"letter.txt\",\"line\":1,\"column\":3,\"start\":2,\"length\":8,"
-                            "\"rule\":\"spelling\",\"kind\":\"spelling\",\"message\":\"Possible spelling mistake: "
+                            "\"kind\":\"spelling\",\"rule\":\"spelling\",\"message\":\"Possible spelling mistake: "
                             "\\\"recieved\\\"\""),
               std::string::npos)
         << json.out;
@@ -658,6 +666,39 @@ TEST_F(ProofreadTest, MisspelledWordsAreReportedAsSpellingUnlessTurnedOffOrListe
     EXPECT_EQ(both.out, "");
     EXPECT_EQ(both.err, "");
     EXPECT_EQ(both.status, 0);
+}
+
+// The project configuration's spelling and words keys, and the command line
+// over them.
+TEST_F(ProofreadTest, TheProjectConfigurationSwitchesSpellingAndNamesTheWordList) {
+    file("letter.txt", "I recieved the frobnitz today.\n");
+    file("project-words", "frobnitz\n");
+    const std::map<std::string, std::optional<std::string>> env{{"XDG_CONFIG_HOME", (dir_ / "home").string()}};
+    const struct {
+        std::string config;
+        std::vector<std::string> args;
+        std::vector<std::string> flagged;
+    } cases[] = {
+        {"", {}, {"recieved", "frobnitz"}},
+        {"spelling = off\n", {}, {}},
+        {"spelling = on\n", {"--no-spelling"}, {}},
+        {"words = project-words\n", {}, {"recieved"}},
+        {"words = missing-words\n", {}, {"recieved", "frobnitz"}},
+        {"words = project-words\n", {"--words", "more-words"}, {}},
+    };
+    file("more-words", "recieved\n");
+    for (const auto& c : cases) {
+        file(".proofread", c.config);
+        std::vector<std::string> args = c.args;
+        args.push_back("letter.txt");
+        const Outcome r = run(args, {}, env);
+        std::vector<std::string> flagged;
+        const std::regex word("spelling mistake: \"([^\"]+)\"");
+        for (std::sregex_iterator i(r.out.begin(), r.out.end(), word), end; i != end; ++i) flagged.push_back((*i)[1]);
+        EXPECT_EQ(flagged, c.flagged) << c.config << r.out << r.err;
+        EXPECT_EQ(r.err, "") << c.config;
+        EXPECT_EQ(r.status, c.flagged.empty() ? 0 : 1) << c.config;
+    }
 }
 
 TEST_F(ProofreadTest, AWordListThatCannotBeReadEndsWithStatusTwo) {
@@ -680,6 +721,228 @@ TEST_F(ProofreadTest, AWordListThatCannotBeReadEndsWithStatusTwo) {
     }
     // Without spelling the lists are not read.
     EXPECT_EQ(run({"--no-spelling", "--words", "missing", "letter.txt"}, {}, env).status, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The rule names of plain output ("[name]"), in order.
+std::vector<std::string> ruleNamesIn(const std::string& out) {
+    std::vector<std::string> names;
+    const std::regex name(R"(\[([^\]]+)\])");
+    for (std::sregex_iterator i(out.begin(), out.end(), name), end; i != end; ++i) names.push_back((*i)[1]);
+    return names;
+}
+
+// A Markdown document with errors in prose (a list, a quote, a table cell,
+// behind emphasis and an entity) and the same errors in code, HTML and a link
+// destination, where they must not be reported.
+const std::string sampleMarkdown = "# Notes on a example\n"
+                                   "\n"
+                                   "- a item in **bold** and &amp; a apple\n"
+                                   "> You could of said.\n"
+                                   "\n"
+                                   "| col | the the col |\n"
+                                   "|-----|-------------|\n"
+                                   "\n"
+                                   "Run `you could of` or [the link](http://x/could-of/the%20the) now.\n"
+                                   "\n"
+                                   "```\n"
+                                   "a apple, the the\n"
+                                   "```\n"
+                                   "<div>a apple</div>\n";
+
+TEST_F(ProofreadTest, MarkdownIsCheckedAsProseAtExactPlacesAndCodeIsNot) {
+    file("notes.md", sampleMarkdown);
+    file("notes.txt", sampleMarkdown);
+    const std::string expected =
+        "notes.md:1:12: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
+        "notes.md:3:3: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
+        "notes.md:3:32: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> an\n"
+        "notes.md:4:7: Did you mean \"could have\"? [could-of] -> could have\n"
+        "notes.md:6:9: The word \"the\" is repeated. [doubled-word] -> the\n"
+        // A table cell is a paragraph of its own, and this one starts in lower case.
+        "notes.md:6:9: A sentence starts with a capital letter. [paragraph-start-lower-case] -> The\n";
+    const Outcome md = run({"notes.md"});
+    EXPECT_EQ(md.err, "");
+    EXPECT_EQ(md.out, expected);
+    EXPECT_EQ(md.status, 1);
+    // The same text forced to Markdown under another name, and as plain text
+    // where the code counts as prose.
+    const Outcome forced = run({"--format", "markdown", "notes.txt"});
+    EXPECT_EQ(forced.out, std::regex_replace(expected, std::regex("notes\\.md"), "notes.txt"));
+    const Outcome plain = run({"--format=text", "notes.md"});
+    EXPECT_NE(plain.out.find("notes.md:12:1: "), std::string::npos) << plain.out;
+    const Outcome stdinMarkdown = run({"--format", "markdown"}, sampleMarkdown);
+    EXPECT_EQ(stdinMarkdown.out, std::regex_replace(expected, std::regex("notes\\.md"), "<stdin>"));
+}
+
+TEST_F(ProofreadTest, InlineSwitchesTurnNamedRulesOffAndOn) {
+    file("s.md", "A apple.\n"
+                 "\n"
+                 "<!-- proofread off a-before-vowel -->\n"
+                 "A apple. We could of.\n"
+                 "<!-- proofread on a-before-vowel -->\n"
+                 "\n"
+                 "A apple.\n"
+                 "<!-- proofread off-next-line -->\n"
+                 "A apple, could of.\n"
+                 "A apple.\n");
+    const Outcome r = run({"s.md"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "s.md:1:1: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> An\n"
+                     "s.md:4:13: Did you mean \"could have\"? [could-of] -> could have\n"
+                     "s.md:7:1: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> An\n"
+                     "s.md:10:1: Use \"an\" before a word that starts with a vowel sound. [a-before-vowel] -> An\n");
+}
+
+TEST_F(ProofreadTest, RulesAndOptionsAreSwitchedByName) {
+    file("n.txt", "This is a example of the the plan. It is 5 miles away.\n");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> names; // the rules reported, in order
+    } cases[] = {
+        {{}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
+        {{"--disable", "doubled-word"}, {"a-before-vowel", "metric-equivalent"}},
+        {{"--disable=doubled-word,a-before-vowel"}, {"metric-equivalent"}},
+        {{"--disable", "doubled-word", "--enable", "doubled-word"}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
+        {{"--option", "metric=off"}, {"a-before-vowel", "doubled-word"}},
+        {{"--option", "metric=off", "--enable", "metric-equivalent"}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("n.txt");
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome r = run(args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ruleNamesIn(r.out), c.names);
+    }
+    // An option that is off by default, turned on: a table's entry reports.
+    file("w.txt", "We left in order to eat.\n");
+    EXPECT_EQ(run({"w.txt"}).out, "");
+    EXPECT_NE(run({"--option", "wordiness=on", "w.txt"}).out, "");
+}
+
+TEST_F(ProofreadTest, ListRulesShowsNameStateOptionAndDescription) {
+    const Outcome r = run({"--list-rules", "--option", "metric=off", "--disable", "could-of"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    auto lineOf = [&](const std::string& name) {
+        const std::regex line("(^|\n)(" + name + " +[^\n]*)");
+        std::smatch m;
+        return std::regex_search(r.out, m, line) ? std::regex_replace(m[2].str(), std::regex(" +"), " ") : "";
+    };
+    EXPECT_EQ(lineOf("doubled-word"), "doubled-word on - The word \"…\" is repeated.");
+    EXPECT_EQ(lineOf("could-of"), "could-of off - Did you mean \"… have\"?");
+    EXPECT_EQ(lineOf("metric-equivalent"), "metric-equivalent off metric Consider adding the metric equivalent.");
+    EXPECT_EQ(lineOf("run-together/alot"), "run-together/alot on - \"alot\" is written as separate words: \"a lot\".");
+}
+
+// The project's README is Markdown full of code and file names; checked as
+// Markdown, no finding may lie in a code block or an inline code span.
+TEST_F(ProofreadTest, TheProjectsReadmeIsCheckedWithoutItsCode) {
+    const std::string readme = std::string(QX_SOURCE_DIR) + "/README.md";
+    const Outcome r = run({"--json", readme});
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(readFile(readme));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    // Lines inside fenced or indented code blocks, found without the parser.
+    // An indented line that goes on from a line of text (a list item's or a
+    // paragraph's continuation) starts no code block.
+    std::vector<bool> inCode(lines.size() + 2, false);
+    bool fenced = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool fence = lines[i].rfind("```", 0) == 0;
+        const bool afterText = i > 0 && !lines[i - 1].empty() && !inCode[i];
+        inCode[i + 1] = fenced || fence || (lines[i].rfind("    ", 0) == 0 && !afterText);
+        if (fence) fenced = !fenced;
+    }
+    const std::regex finding(R"("line":(\d+),"column":(\d+))");
+    std::size_t count = 0;
+    for (std::sregex_iterator i(r.out.begin(), r.out.end(), finding), end; i != end; ++i, ++count) {
+        const std::size_t line = std::stoul((*i)[1]);
+        const std::size_t column = std::stoul((*i)[2]);
+        ASSERT_LE(line, lines.size());
+        EXPECT_FALSE(inCode[line]) << "a finding in code at line " << line;
+        // An odd number of backticks before the column: inside inline code.
+        const std::string& text = lines[line - 1];
+        std::size_t characters = 0, ticks = 0;
+        for (std::size_t b = 0; b < text.size() && characters + 1 < column; ++b) {
+            if ((static_cast<unsigned char>(text[b]) & 0xC0) != 0x80) ++characters;
+            if (text[b] == '`') ++ticks;
+        }
+        EXPECT_EQ(ticks % 2, 0u) << "a finding in inline code at " << line << ":" << column << ": " << text;
+    }
+    EXPECT_EQ(r.status, count == 0 ? 0 : 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProofreadTest, TheProjectConfigurationAppliesAndTheCommandLineWins) {
+    const std::string text = "This is a example of the the plan, whilst we wait.\n";
+    const struct {
+        const char* name;
+        std::string config; // the root's .proofread; empty: none
+        std::vector<std::string> args;
+        std::vector<std::string> names; // reported for sub/notes.txt
+    } cases[] = {
+        {"no configuration", "", {}, {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
+        {"rules disabled", "# ours\ndisable = doubled-word, us-whilst\n", {}, {"a-before-vowel"}},
+        {"the command line enables again", "disable = doubled-word\n", {"--enable", "doubled-word"},
+         {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
+        {"a language", "language = en-GB\n", {}, {"a-before-vowel", "doubled-word"}},
+        {"--lang wins over it", "language = en-GB\n", {"--lang", "en-US"}, {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
+        {"an option", "option = us-whilst=off\n", {}, {"a-before-vowel", "doubled-word"}},
+        {"skipped by name", "skip = notes.txt\n", {}, {}},
+        {"skipped by directory", "skip = sub\n", {}, {}},
+    };
+    fs::create_directory(dir_ / "sub");
+    file("sub/notes.txt", text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / ".proofread");
+        if (!c.config.empty()) file(".proofread", c.config);
+        std::vector<std::string> args = c.args;
+        args.push_back("sub/notes.txt");
+        const Outcome r = run(args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ruleNamesIn(r.out), c.names);
+        EXPECT_EQ(r.status, c.names.empty() ? 0 : 1);
+    }
+    // The nearest configuration counts: one in sub/ hides the root's.
+    file(".proofread", "disable = a-before-vowel\n");
+    file("sub/.proofread", "disable = doubled-word\n");
+    const Outcome nearest = run({"sub/notes.txt"});
+    EXPECT_NE(nearest.out.find("[a-before-vowel]"), std::string::npos) << nearest.out;
+    EXPECT_EQ(nearest.out.find("[doubled-word]"), std::string::npos) << nearest.out;
+}
+
+TEST_F(ProofreadTest, AMalformedConfigurationStopsTheRunNamingFileAndLine) {
+    file("notes.txt", "We could of.\n");
+    const std::string config = fs::canonical(dir_).string() + "/.proofread";
+    const struct {
+        std::string text;
+        std::string err;
+    } cases[] = {
+        {"language = en-GB\nspelling maybe\n", "proofread: " + config + ":2: expected KEY = VALUE\n"},
+        {"colour = blue\n",
+         "proofread: " + config + ":1: unknown setting 'colour' (language, spelling, words, disable, enable, option, skip)\n"},
+        {"disable = dubled-word\n", "proofread: " + config + ": unknown rule 'dubled-word' (did you mean doubled-word?)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        file(".proofread", c.text);
+        const Outcome r = run({"notes.txt"});
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 2);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The text side of proofread: paragraphs, positions, UTF-8 and output formats.
 
+#include "findings.hxx"
 #include "textmap.hxx"
 
 #include <gtest/gtest.h>
@@ -211,21 +212,37 @@ TEST(Output, PlainLineHasPositionMessageRuleAndSuggestions) {
               "notes.txt:3:14: Did you mean \"could have\"? [\\b(could) of\\b] -> could have | could've");
     f.suggestions.clear();
     EXPECT_EQ(proofread::formatPlain("<stdin>", f), "<stdin>:3:14: Did you mean \"could have\"? [\\b(could) of\\b]");
+    // A rule with a name is shown by it.
+    f.name = "could-of";
+    EXPECT_EQ(proofread::formatPlain("<stdin>", f), "<stdin>:3:14: Did you mean \"could have\"? [could-of]");
 }
 
 TEST(Output, JsonObjectHasExactlyTheDocumentedMembers) {
     Finding f = sampleFinding();
     EXPECT_EQ(proofread::formatJson("notes.txt", f),
-              R"({"file":"notes.txt","line":3,"column":14,"start":40,"length":8,"rule":"\\b(could) of\\b",)"
+              R"({"file":"notes.txt","line":3,"column":14,"start":40,"length":8,"kind":"grammar","rule":"\\b(could) of\\b",)"
               R"("message":"Did you mean \"could have\"?","comment":"Did you mean \"could have\"?",)"
               R"("suggestions":["could have","could've"]})");
     f.url = u"https://example.org/a?b=\"c\"";
     f.suggestions.clear();
     EXPECT_EQ(proofread::formatJson("dir/\xC3\xA9.txt", f),
-              "{\"file\":\"dir/\xC3\xA9.txt\",\"line\":3,\"column\":14,\"start\":40,\"length\":8,"
+              "{\"file\":\"dir/\xC3\xA9.txt\",\"line\":3,\"column\":14,\"start\":40,\"length\":8,\"kind\":\"grammar\","
               "\"rule\":\"\\\\b(could) of\\\\b\",\"message\":\"Did you mean \\\"could have\\\"?\","
               "\"comment\":\"Did you mean \\\"could have\\\"?\",\"url\":\"https://example.org/a?b=\\\"c\\\"\","
               "\"suggestions\":[]}");
+}
+
+TEST(Output, JsonCarriesTheKindAndTheRuleNameBesideTheIdentifier) {
+    Finding f = sampleFinding();
+    f.kind = "spelling";
+    f.name = "could-of";
+    f.suggestions = {u"could"};
+    EXPECT_EQ(proofread::formatJson("a.md", f),
+              R"({"file":"a.md","line":3,"column":14,"start":40,"length":8,"kind":"spelling","rule":"\\b(could) of\\b",)"
+              R"("name":"could-of","message":"Did you mean \"could have\"?","comment":"Did you mean \"could have\"?",)"
+              R"("suggestions":["could"]})");
+    EXPECT_EQ(proofread::formatFinding(proofread::OutputFormat::json, "a.md", f), proofread::formatJson("a.md", f));
+    EXPECT_EQ(proofread::formatFinding(proofread::OutputFormat::plain, "a.md", f), proofread::formatPlain("a.md", f));
 }
 
 TEST(Output, FileNamesThatAreNotUtf8StayValidJson) {

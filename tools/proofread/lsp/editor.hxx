@@ -1,0 +1,138 @@
+#pragma once
+// The editor server's session: the open documents, each with its text, its
+// input format and the findings of its paragraphs, checked through the same
+// mappers and checking sessions as the command line.  Free of the protocol's
+// JSON: the server (server.hxx) decodes requests into these calls and encodes
+// what they return.
+//
+// After an edit the document is mapped again (cheap) and only paragraphs whose
+// text is new are checked; the findings of the others are kept by their text
+// and placed again, so they move with the edit.
+
+#include "rulenames.hxx"
+#include "findings.hxx"
+#include "markdown.hxx"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace proofread {
+class CheckSession;
+}
+
+namespace proofread::lsp {
+
+// A place as the protocol counts it: 0-based line, 0-based UTF-16 unit.
+struct Place {
+    std::size_t line = 0;
+    std::size_t character = 0;
+    friend bool operator==(const Place&, const Place&) = default;
+};
+struct Range {
+    Place start, end;
+};
+
+struct TextChange {
+    std::optional<Range> range; // none: the whole text
+    std::string text;
+};
+
+struct Diagnostic {
+    Range range;
+    Finding finding;
+};
+
+struct TextEdit {
+    Range range;
+    std::string newText;
+};
+
+struct CodeAction {
+    std::string title;
+    std::string uri;
+    std::vector<TextEdit> edits;
+    bool preferred = false;
+    // A command for the server to run instead of edits (addWordCommand with the document's URI and the word).
+    std::string command;
+    std::vector<std::string> arguments;
+};
+
+// The command of the "add to the word list" action.
+inline constexpr const char* addWordCommand = "proofread.addWord";
+
+// What the editor sets for the workspace; the project configuration of each
+// document's file comes before it, the command line's settings after.
+struct WorkspaceSettings {
+    std::optional<std::string> language;
+    RuleSwitches switches;
+};
+
+// Gives the checking session for a file under the workspace settings.
+class SessionSource {
+public:
+    virtual ~SessionSource() = default;
+    // Nothing, with the reason in `error`, when no session can serve it
+    // (an unknown language, a malformed configuration).
+    virtual CheckSession* sessionFor(const std::string& path, const WorkspaceSettings& settings, std::string& error) = 0;
+    // Whether the project configuration says to leave the file alone.
+    virtual bool skips(const std::string& path) = 0;
+    // Adds a word to the personal word list that applies to the file (and to
+    // the sessions that check with it); false with the reason in `error`.
+    virtual bool addWord(const std::string& path, const std::string& word, std::string& error) = 0;
+};
+
+class EditorSession {
+public:
+    explicit EditorSession(SessionSource& sessions) : sessions_(sessions) {}
+
+    // Each returns an error message, empty on success.
+    std::string open(const std::string& uri, const std::string& languageId, int version, std::string text);
+    std::string change(const std::string& uri, int version, const std::vector<TextChange>& changes);
+    std::string close(const std::string& uri);
+    std::string save(const std::string& uri, const std::optional<std::string>& text);
+    void configure(WorkspaceSettings settings);
+
+    bool isOpen(const std::string& uri) const { return documents_.count(uri) != 0; }
+    std::vector<std::string> openDocuments() const;
+    std::optional<int> version(const std::string& uri) const;
+
+    // The document's diagnostics, checking what changed since the last call;
+    // valid until the next call that changes the session.
+    const std::vector<Diagnostic>& diagnostics(const std::string& uri, std::string& error);
+    // Quick fixes for the diagnostics that touch the range: one per
+    // suggestion, and for Markdown one that turns the rule off on that line.
+    std::vector<CodeAction> codeActions(const std::string& uri, const Range& range, std::string& error);
+    // Adds the word to the word list that applies to the document, and makes
+    // every open document stale so that the next diagnostics check it again.
+    std::string addWord(const std::string& uri, const std::string& word);
+
+    // A file URI's path ("file:///a%20b" gives "/a b"); empty for another scheme.
+    static std::string pathOf(const std::string& uri);
+
+private:
+    struct Document {
+        std::string text; // UTF-8
+        int version = 0;
+        InputFormat format = InputFormat::text;
+        bool stale = true; // changed since its diagnostics were made
+        std::vector<Diagnostic> diagnostics;
+        // The last check's findings by paragraph text, unplaced.
+        std::unordered_map<std::u16string, std::vector<Finding>> byParagraph;
+    };
+
+    Document* find(const std::string& uri, std::string& error);
+
+    SessionSource& sessions_;
+    WorkspaceSettings settings_;
+    std::map<std::string, Document> documents_;
+};
+
+// The byte offset of a protocol place in UTF-8 text; nothing for a line
+// beyond the text.  A character beyond its line's end stands for the end.
+std::optional<std::size_t> offsetOf(std::string_view text, const Place& place);
+
+} // namespace proofread::lsp
