@@ -5,6 +5,7 @@
 #include <lxformat/PackageBuilder.hxx>
 
 #include <gtest/gtest.h>
+#include <testsupport/ScratchDir.hxx>
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,15 +115,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 class ProofreadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "proofread-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
 
     fs::path file(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_ / name;
@@ -208,7 +200,9 @@ protected:
         return outcome;
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"proofread-test"};
+
+    fs::path dir_ = scratch_.root();
 };
 
 // Two paragraphs; the first runs over two lines, with a word doubled across

@@ -3,6 +3,7 @@
 // file, standard input, and inputs that fail part of the way.
 
 #include <gtest/gtest.h>
+#include <testsupport/ScratchDir.hxx>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -40,15 +41,9 @@ std::string readFile(const fs::path& path) {
 
 class JobsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "proofread-jobs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(dir_ / "locked.txt", fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
     }
 
     fs::path file(const std::string& name, const std::string& bytes) {
@@ -126,7 +121,9 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    testsupport::ScratchDir scratch_{"proofread-jobs"};
+
+    fs::path dir_ = scratch_.root();
 };
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
