@@ -120,7 +120,9 @@ void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool 
     bool vowel = false;
     for (std::size_t i = start; i < end; ++i) {
         const char16_t c = text[i];
-        if (c >= 0x80 || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos) vowel = true;
+        // (An apostrophe is no vowel: "dpkg's" is a code's possessive.)
+        if ((c >= 0x80 && isLetter(c)) || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos)
+            vowel = true;
         if (isDigit(c) || c == u'.') return;
         if (!isLetter(c)) {
             if (isApostrophe(c)) continue;

@@ -208,7 +208,7 @@ TEST_F(JobsTest, ExitStatusIsTheSameAsWithOneProcess) {
         EXPECT_EQ(run(with({"-j", "2"}, c.args)), one);
     }
     // A number of processes that is no number is bad usage.
-    const std::string usage = "(usage: proofread [--lang TAG] [--json] [-j N] [FILE...])\n";
+    const std::string usage = "(usage: proofread [--lang TAG] [--json] [--no-spelling] [--words FILE] [-j N] [FILE...])\n";
     const std::pair<std::vector<std::string>, std::string> bad[] = {
         {{"-j", "0", "clean1.txt"}, "proofread: bad number of processes '0': 1 to 1024 " + usage},
         {{"-jx", "clean1.txt"}, "proofread: bad number of processes 'x': 1 to 1024 " + usage},

@@ -66,6 +66,10 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         {"caf\u00e9 na\u00efve", "caf\u00e9|na\u00efve"},
         // Words without a vowel are commands and codes.
         {"the dpkg tool and gcc", "the|tool|and"},
+        // ... and so are their possessives and the compounds they name.
+        {"dpkg’s database and dpkg-buildpackage or well-formed", "database|and|or|well|formed"},
+        // A manual page reference names a program.
+        {"see uscan(1) and frobnicate(8).", "see|and"},
         // A single word cited in quotes or a code span is a name.
         {"use 'ptx', `make' or \"dpkg\" or \u2018frob\u2019 here", "use|or|or|here"},
         {"'Hello there,' she said.", "Hello|there|she|said"},
