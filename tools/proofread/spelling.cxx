@@ -29,6 +29,10 @@ bool isLetter(char16_t c) {
     if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     return c < 0xD800 && u_isalpha(c);
 }
+// A vowel letter, counting every letter outside ASCII as one ("café").
+bool isVowel(char16_t c) {
+    return (c >= 0x80 && isLetter(c)) || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos;
+}
 bool isUpper(char16_t c) { return c < 0xD800 && u_isupper(c); }
 bool isDigit(char16_t c) { return c < 0xD800 && u_isdigit(c); }
 
@@ -62,8 +66,7 @@ bool isMachineText(std::u16string_view piece) {
 bool isCodePart(std::u16string_view part) {
     if (part.size() < 2) return false;
     for (const char16_t c : part)
-        if (!isLetter(c) || c >= 0x80 || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos)
-            return false;
+        if (!isLetter(c) || isVowel(c)) return false;
     return true;
 }
 
@@ -116,13 +119,15 @@ void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool 
     while (start < end && (isApostrophe(text[start]) || text[start] == u'.')) ++start;
     while (end > start && (isApostrophe(text[end - 1]) || text[end - 1] == u'.')) --end;
     if (end - start < 2) return;
+    // The word's own letters, without a possessive "'s" ("SGI's", "dpkg's").
+    std::size_t core = end;
+    if (core - start > 2 && text[core - 1] == u's' && isApostrophe(text[core - 2])) core -= 2;
     std::size_t letters = 0, capitals = 0;
     bool vowel = false;
-    for (std::size_t i = start; i < end; ++i) {
+    for (std::size_t i = start; i < core; ++i) {
         const char16_t c = text[i];
         // (An apostrophe is no vowel: "dpkg's" is a code's possessive.)
-        if ((c >= 0x80 && isLetter(c)) || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos)
-            vowel = true;
+        if (isVowel(c)) vowel = true;
         if (isDigit(c) || c == u'.') return;
         if (!isLetter(c)) {
             if (isApostrophe(c)) continue;
@@ -351,7 +356,12 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
             std::optional<std::vector<OUString>> answer;
             const Reference<linguistic2::XSpellAlternatives> alternatives =
                 impl_->checker->spell(OUString(std::u16string_view(word)), impl_->locale, {});
-            if (alternatives.is() && !impl_->knownOtherwise(word)) {
+            // A possessive is right when its word is ("apt's").
+            const bool possessive = word.size() > 3 && word.ends_with(u"'s") &&
+                                    !impl_->checker->spell(OUString(std::u16string_view(word).substr(0, word.size() - 2)),
+                                                           impl_->locale, {})
+                                         .is();
+            if (alternatives.is() && !possessive && !impl_->knownOtherwise(word)) {
                 answer.emplace();
                 for (const OUString& s : alternatives->getAlternatives()) answer->push_back(s);
             }

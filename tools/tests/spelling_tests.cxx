@@ -52,6 +52,7 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         // Digits, abbreviations and single letters.
         {"the 3rd mp3 of x86-64 and 10-year loans", "the|of|and|loans"},
         {"the GPL and NATO say so", "the|and|say|so"},
+        {"the SGI’s machines", "the|machines"},
         {"a b and c", "and"},
         // Mixed case inside a word: a product or an identifier.
         {"an iPhone with macOS on it", "an|with|on|it"},
