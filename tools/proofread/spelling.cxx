@@ -30,6 +30,10 @@ bool isLetter(char16_t c) {
     if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     return c < 0xD800 && u_isalpha(c);
 }
+// A vowel letter, counting every letter outside ASCII as one ("café").
+bool isVowel(char16_t c) {
+    return (c >= 0x80 && isLetter(c)) || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos;
+}
 bool isUpper(char16_t c) { return c < 0xD800 && u_isupper(c); }
 bool isDigit(char16_t c) { return c < 0xD800 && u_isdigit(c); }
 
@@ -49,7 +53,22 @@ bool isMachineText(std::u16string_view piece) {
     if (piece.size() > 1 && piece[0] == u'-' && (isLetter(piece[1]) || piece[1] == u'-')) return true;
     for (const char16_t c : piece)
         if (c == u'@' || c == u'/' || c == u'\\' || c == u'_') return true;
+    // A manual page reference: "uscan(1)", "printf(3)".
+    const std::size_t open = piece.find(u'(');
+    if (open != std::u16string_view::npos && open > 0 && isLetter(piece[open - 1]) && open + 1 < piece.size() &&
+        isDigit(piece[open + 1]))
+        return true;
     return false;
+}
+
+// Whether a part of a hyphenated word is a code rather than a word: two or
+// more letters without a vowel ("dpkg" in "dpkg-buildpackage"), which makes
+// the whole compound a name of a program or package.
+bool isCodePart(std::u16string_view part) {
+    if (part.size() < 2) return false;
+    for (const char16_t c : part)
+        if (!isLetter(c) || isVowel(c)) return false;
+    return true;
 }
 
 // A single word cited in quotes or a code span ('ptx', `make', "dpkg",
@@ -101,11 +120,15 @@ void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool 
     while (start < end && (isApostrophe(text[start]) || text[start] == u'.')) ++start;
     while (end > start && (isApostrophe(text[end - 1]) || text[end - 1] == u'.')) --end;
     if (end - start < 2) return;
+    // The word's own letters, without a possessive "'s" ("SGI's", "dpkg's").
+    std::size_t core = end;
+    if (core - start > 2 && text[core - 1] == u's' && isApostrophe(text[core - 2])) core -= 2;
     std::size_t letters = 0, capitals = 0;
     bool vowel = false;
-    for (std::size_t i = start; i < end; ++i) {
+    for (std::size_t i = start; i < core; ++i) {
         const char16_t c = text[i];
-        if (c >= 0x80 || std::u16string_view(u"aeiouyAEIOUY").find(c) != std::u16string_view::npos) vowel = true;
+        // (An apostrophe is no vowel: "dpkg's" is a code's possessive.)
+        if (isVowel(c)) vowel = true;
         if (isDigit(c) || c == u'.') return;
         if (!isLetter(c)) {
             if (isApostrophe(c)) continue;
@@ -120,6 +143,21 @@ void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool 
     if (capitals > 0 && !isUpper(text[start])) return;        // "iPhone", "macOS"
     if (capitals > 0 && !sentenceStart) return;               // a name
     out.push_back({start, end - start});
+}
+
+// Whether the word is a part of a hyphenated word written all in lower case
+// ("debian-policy", "perl-base"): the way names of packages and mailing lists
+// are written.
+bool inLowerCaseCompound(std::u16string_view text, const WordSpan& span) {
+    std::size_t from = span.start, to = span.start + span.length;
+    while (from > 0 && (isLetter(text[from - 1]) || isHyphen(text[from - 1]))) --from;
+    while (to < text.size() && (isLetter(text[to]) || isHyphen(text[to]))) ++to;
+    bool hyphen = false;
+    for (std::size_t i = from; i < to; ++i) {
+        if (isUpper(text[i])) return false;
+        hyphen = hyphen || isHyphen(text[i]);
+    }
+    return hyphen;
 }
 
 std::u16string withPlainApostrophes(std::u16string_view word) {
@@ -163,7 +201,15 @@ std::vector<WordSpan> wordsToCheck(std::u16string_view text) {
             // A word with a digit anywhere ("x86-64", "10-year") is a code or a number.
             bool digit = false;
             for (std::size_t k = j; k < wordEnd; ++k) digit = digit || isDigit(text[k]);
-            if (!digit) {
+            // A compound with a code part ("dpkg-buildpackage") is a name.
+            bool code = false;
+            for (std::size_t from = j; !digit && from < wordEnd;) {
+                std::size_t to = from;
+                while (to < wordEnd && !isHyphen(text[to])) ++to;
+                if (to < wordEnd || from > j) code = code || isCodePart(text.substr(from, to - from));
+                from = to + 1;
+            }
+            if (!digit && !code) {
                 for (std::size_t from = j; from < wordEnd;) {
                     std::size_t to = from;
                     while (to < wordEnd && !isHyphen(text[to])) ++to;
@@ -262,6 +308,14 @@ struct SpellingChecker::Impl {
                 return true;
         return false;
     }
+    // Whether a lower-case word is a name that the dictionary knows with a
+    // capital ("debian", "perl"): written so inside a package or list name.
+    bool knownAsName(const std::u16string& word) {
+        if (word.empty() || word[0] >= 0xD800 || !u_islower(word[0])) return false;
+        std::u16string name = word;
+        name[0] = static_cast<char16_t>(u_toupper(name[0]));
+        return validAnywhere(name);
+    }
     // Per word: empty when it is correct, else the suggestions (possibly none)
     // behind a marker.
     std::unordered_map<std::u16string, std::optional<std::vector<OUString>>> answers;
@@ -303,13 +357,19 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
             std::optional<std::vector<OUString>> answer;
             const Reference<linguistic2::XSpellAlternatives> alternatives =
                 impl_->checker->spell(OUString(std::u16string_view(word)), impl_->locale, {});
-            if (alternatives.is() && !impl_->knownOtherwise(word)) {
+            // A possessive is right when its word is ("apt's").
+            const bool possessive = word.size() > 3 && word.ends_with(u"'s") &&
+                                    !impl_->checker->spell(OUString(std::u16string_view(word).substr(0, word.size() - 2)),
+                                                           impl_->locale, {})
+                                         .is();
+            if (alternatives.is() && !possessive && !impl_->knownOtherwise(word)) {
                 answer.emplace();
                 for (const OUString& s : alternatives->getAlternatives()) answer->push_back(s);
             }
             known = impl_->answers.emplace(word, std::move(answer)).first;
         }
         if (!known->second) continue;
+        if (inLowerCaseCompound(text, span) && impl_->knownAsName(word)) continue;
         linguistic2::SingleProofreadingError e;
         e.nErrorStart = static_cast<std::int32_t>(span.start);
         e.nErrorLength = static_cast<std::int32_t>(span.length);

@@ -11,8 +11,10 @@
 //   - a single word cited in quotes or a code span ('ptx', `make', "dpkg"),
 //     and a word right before a command-line option ("frob --list"): names
 //     of programs and settings;
+//   - a manual page reference ("uscan(1)");
 //   - words with a digit ("mp3", "3rd") or a dot inside ("e.g", "example.com"),
-//     and words without a vowel ("dpkg", "gcc"): codes and commands;
+//     and words without a vowel ("dpkg", "gcc", "dpkg's"): codes and commands,
+//     and any hyphenated word with such a part ("dpkg-buildpackage");
 //   - words of two or more letters that are all capitals ("NATO", "GPL");
 //   - single letters, and words with letters outside the Latin script;
 //   - words of the personal word list (as written, or with the first letter
@@ -23,6 +25,9 @@
 //     capitalised words in running text were names, while the learner corpus
 //     misspells ordinary words, which are written in lower case or start a
 //     sentence.
+// A word of a hyphenated word written all in lower case ("debian-policy",
+// "perl-base") is not reported when the dictionary knows it with a capital:
+// a name, written so in names of packages and mailing lists.
 // Everything else that the dictionary of the locale rejects is reported with
 // the checker's suggestions, as an error of the host's spelling markup type,
 // unless a dictionary of the same language for another region knows it (a

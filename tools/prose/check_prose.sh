@@ -34,13 +34,30 @@ info_text() {
     { print }'
 }
 
+# Keeps the prose paragraphs of a text as a writer's prose would be checked:
+# drops paragraphs that hold no sentence (code examples, command lines, lists
+# of names, tables) or that hold code (make or shell syntax, braces, lines that
+# end in ";"), heading underlines and table rules, and the "(https://...)"
+# that a text rendering adds after a link's words.
+prose_only() {
+  perl -CSD -e '
+    local $/ = "";
+    while (my $p = <STDIN>) {
+      $p =~ s/^[ \t]*([-=*~_+|]){3,}[ \t]*\n//mg;
+      $p =~ s/[ \t]*\(\s*(?:https?:|ftp:|www\.)[^()]*\)(?:[ \t]+(?=[.,;:!?]))?//g;
+      next if $p =~ /\$\(|[{}]|;[ \t]*$|^[ \t]*[\$#%] |[ \t][-+:?]?=[ \t]|==|&&|\|\||^[ \t]*\|/m;
+      next unless $p =~ /[\p{L})"\x{201D}\x{2019}\x27][.?!](?:\s|$)/;
+      print $p, "\n";
+    }'
+}
+
 # Sources: a name, and the command that writes its text.
 {
-  echo "licences"; for f in /usr/share/common-licenses/*; do [ -L "$f" ] || cat "$f"; done > "$work/licences"
-  zcat /usr/share/doc/debian/FAQ/debian-faq.en.txt.gz > "$work/debian-faq"
-  zcat /usr/share/doc/debian-policy/policy.txt.gz > "$work/debian-policy"
-  info_text /usr/share/info/standards.info.gz > "$work/gnu-standards"
-  info_text /usr/share/info/maintain.info.gz > "$work/gnu-maintain"
+  echo "licences"; for f in /usr/share/common-licenses/*; do [ -L "$f" ] || cat "$f"; done | prose_only > "$work/licences"
+  zcat /usr/share/doc/debian/FAQ/debian-faq.en.txt.gz | prose_only > "$work/debian-faq"
+  zcat /usr/share/doc/debian-policy/policy.txt.gz | prose_only > "$work/debian-policy"
+  info_text /usr/share/info/standards.info.gz | prose_only > "$work/gnu-standards"
+  info_text /usr/share/info/maintain.info.gz | prose_only > "$work/gnu-maintain"
 } >/dev/null 2>"$work/errors" || { cat "$work/errors" >&2; echo "check_prose: a source is missing (run scripts/setup)" >&2; exit 2; }
 
 status=0

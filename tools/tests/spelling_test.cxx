@@ -52,6 +52,7 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         // Digits, abbreviations and single letters.
         {"the 3rd mp3 of x86-64 and 10-year loans", "the|of|and|loans"},
         {"the GPL and NATO say so", "the|and|say|so"},
+        {"the SGI’s machines", "the|machines"},
         {"a b and c", "and"},
         // Mixed case inside a word: a product or an identifier.
         {"an iPhone with macOS on it", "an|with|on|it"},
@@ -66,6 +67,10 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         {"caf\u00e9 na\u00efve", "caf\u00e9|na\u00efve"},
         // Words without a vowel are commands and codes.
         {"the dpkg tool and gcc", "the|tool|and"},
+        // ... and so are their possessives and the compounds they name.
+        {"dpkg’s database and dpkg-buildpackage or well-formed", "database|and|or|well|formed"},
+        // A manual page reference names a program.
+        {"see uscan(1) and frobnicate(8).", "see|and"},
         // A single word cited in quotes or a code span is a name.
         {"use 'ptx', `make' or \"dpkg\" or \u2018frob\u2019 here", "use|or|or|here"},
         {"'Hello there,' she said.", "Hello|there|she|said"},
