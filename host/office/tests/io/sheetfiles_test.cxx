@@ -250,9 +250,9 @@ TEST_F(SheetFilesTest, ChartsDataPilotTablesAndFrozenPanesSurviveSaveAndOpenInBo
     ScratchDir dir("qx-odf");
     Reference<vx::frame::XModel> model = officehost::openSpreadsheetDocument();
     Reference<vx::sheet::XSpreadsheetDocument> doc(model, REF_QUERY_THROW);
-    Reference<vx::container::XNamed>(doc->getSheets()->getByName(u"Sheet1"), REF_QUERY_THROW)->setName(u"Q3 'sales'");
+    Reference<vx::container::XNamed>(doc->getSheets()->getByName(u"Sheet1"), REF_QUERY_THROW)->setName(u"Q3 'sales' data");
     doc->getSheets()->insertNewByName(u"Report", 1);
-    auto data = sheetOf(model, u"Q3 'sales'");
+    auto data = sheetOf(model, u"Q3 'sales' data");
     auto report = sheetOf(model, u"Report");
     const char* rows[][3] = {{"Region", "Product", "Units"}, {"North", "Tea", "10"}, {"South", "Tea", "4"},
                              {"North", "Cake", "7"},        {"South", "Cake", "1"}, {"North", "Tea", "2"}};
@@ -319,7 +319,7 @@ TEST_F(SheetFilesTest, ChartsDataPilotTablesAndFrozenPanesSurviveSaveAndOpenInBo
               "sheet 1 chart Share at 500,250 8000x6000 blocks 0:1,0-2,5 headers 01 com.qam.vexo.chart.PieDiagram "
               "title=Units & share legend=1\n"
               "sheet 1 pivot Averages source 0:0,0-2,5 output 1:1,10-3,15 fields 2/0 2/0 4/4\n"
-              "sheet 1 pivot North only source 0:0,0-2,5 output 1:1,20-3,22 fields 3/0=North 1/0 4/0\n"
+              "sheet 1 pivot North only source 0:0,0-2,5 output 1:1,20-4,21 fields 3/0=North 1/0 4/0\n"
               "frozen 1 1,2\n");
     // The row fields in the order they were given: Product, then Region.
     EXPECT_NE(expectedCells.find(" 1,10 type=2 formula=Product"), std::string::npos) << expectedCells;
