@@ -388,9 +388,14 @@ TEST_F(SheetFilesTest, ASpreadsheetOfSsconvertOpensAndOneSavedHereRecalculatesTh
     EXPECT_EQ(cellOf(summary, 0, 0)->getValue(), 2474.0);
     EXPECT_EQ(cellOf(summary, 0, 1)->getValue(), 1237.0);
 
-    // A script's edit; ssconvert recalculates the saved file.
+    // A script's edit; ssconvert recalculates the saved file.  A chart and
+    // frozen panes go into the file too, and do not stand in ssconvert's way.
     cellOf(data, 1, 1)->setValue(10.25);
     cellOf(summary, 1, 1)->setFormula(u"=AVERAGE(Data!B2:B3)");
+    Reference<vx::table::XTableChartsSupplier>(data, REF_QUERY_THROW)
+        ->getCharts()
+        ->addNewByName(u"Prices", {0, 3000, 8000, 5000}, {{0, 0, 0, 1, 2}}, true, true);
+    Reference<vx::sheet::XViewFreezable>(model->getCurrentController(), REF_QUERY_THROW)->freezeAtPosition(0, 1);
     saveAs(model, dir.path("edited.ods"));
     ASSERT_EQ(run("cd " + dir.root().string() + " && ssconvert -S edited.ods 'edited-%n.csv' >/dev/null 2>&1"), 0);
     std::ostringstream expected;
