@@ -33,16 +33,16 @@ using testsupport::ScratchDir;
 
 using ExamplesTest = testsupport::HostTest;
 
-struct Run {
+struct ExampleRun {
     int status = -1;
     std::string output;  // standard output and standard error
 };
 
 // Runs an example of program/ in the directory with the arguments.
-Run runExample(const std::string& directory, const std::string& example, const std::string& arguments) {
+ExampleRun runExample(const std::string& directory, const std::string& example, const std::string& arguments) {
     const std::string command =
         "cd '" + directory + "' && '" + std::string(QX_PROGRAM_DIR) + "/" + example + "' " + arguments + " 2>&1";
-    Run run;
+    ExampleRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -73,16 +73,17 @@ TEST_F(ExamplesTest, TextTreePrintsTheTreeOfADocumentFile) {
         .table({{u"Item", u"Cost"}, {u"rent", u"1200"}});
     saveAs(doc.model(), dir.path("minutes.odt"));
 
-    const Run run = runExample(dir.root().string(), "corvane-text-tree", "minutes.odt");
+    const ExampleRun run = runExample(dir.root().string(), "corvane-text-tree", "minutes.odt");
     EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* line : {"BODY_SECTION", "  PARAGRAPH heading=", "\"Minutes\"", "    [9..11] \"Ann\" bold",
-                             "  LIST_ITEM \"budget\"", "  LIST_ITEM \"travel\"", "  TABLE", "      TABLE_CELL \"rent\""}) {
+    for (const char* line : {"BODY_SECTION \"Minutes\n", "\n  PARAGRAPH heading=1 \"Minutes\"\n", "\n      [9..11] \"Ann\" bold\n",
+                             "\n  LIST_ITEM heading=0 \"budget\"\n", "\n  LIST_ITEM heading=0 \"travel\"\n", "\n  TABLE \"Item\n",
+                             "\n      TABLE_CELL \"rent\"\n"}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     }
     // The document is walked, not changed: no sample text of the example's own.
     EXPECT_EQ(run.output.find("Shopping list"), std::string::npos) << run.output;
 
-    const Run missing = runExample(dir.root().string(), "corvane-text-tree", "nothing-here.odt");
+    const ExampleRun missing = runExample(dir.root().string(), "corvane-text-tree", "nothing-here.odt");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.output, "corvane-text-tree: openDocument: " + dir.path("nothing-here.odt") +
                                   ": cannot read the file (No such file or directory)\n");
@@ -93,9 +94,9 @@ TEST_F(ExamplesTest, PresentationTourWalksADeckFile) {
     testsupport::draw::PresentationBuilder deck = testsupport::draw::PresentationBuilder::sample();
     saveAs(deck.model(), dir.path("deck.fodp"));
 
-    const Run run = runExample(dir.root().string(), "corvane-presentation-tour", "deck.fodp");
+    const ExampleRun run = runExample(dir.root().string(), "corvane-presentation-tour", "deck.fodp");
     EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* line : {"presentation \"deck.fodp\"", "slide 0\n", "slide 1\n"}) {
+    for (const char* line : {"presentation \"deck\", ", "\nslide 0\n", "\nslide 1\n", "\"Revenue grew\\nCosts fell\\n\""}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     }
     EXPECT_EQ(run.output.find("slide 2\n"), std::string::npos) << run.output;
@@ -104,7 +105,7 @@ TEST_F(ExamplesTest, PresentationTourWalksADeckFile) {
 
 TEST_F(ExamplesTest, SheetReportWritesReportOdsWithItsChartAndPivotTable) {
     ScratchDir dir("qx-examples");
-    const Run run = runExample(dir.root().string(), "corvane-sheet-report", "");
+    const ExampleRun run = runExample(dir.root().string(), "corvane-sheet-report", "");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("saved file://" + dir.path("report.ods") + "\n"), std::string::npos) << run.output;
 
