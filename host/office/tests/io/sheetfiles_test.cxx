@@ -388,11 +388,13 @@ TEST_F(SheetFilesTest, ASpreadsheetOfSsconvertOpensAndOneSavedHereRecalculatesTh
     EXPECT_EQ(cellOf(summary, 0, 0)->getValue(), 2474.0);
     EXPECT_EQ(cellOf(summary, 0, 1)->getValue(), 1237.0);
 
-    // A script's edit; ssconvert recalculates the saved file.  A chart and
-    // frozen panes go into the file too, and do not stand in ssconvert's way.
+    // A script's edit; ssconvert recalculates the saved file.  A chart (on a
+    // sheet of its own, as ssconvert writes the place of a chart as cells)
+    // and frozen panes go into the file too, and do not stand in its way.
     cellOf(data, 1, 1)->setValue(10.25);
     cellOf(summary, 1, 1)->setFormula(u"=AVERAGE(Data!B2:B3)");
-    Reference<vx::table::XTableChartsSupplier>(data, REF_QUERY_THROW)
+    Reference<vx::sheet::XSpreadsheetDocument>(model, REF_QUERY_THROW)->getSheets()->insertNewByName(u"Charts", 2);
+    Reference<vx::table::XTableChartsSupplier>(sheetOf(model, u"Charts"), REF_QUERY_THROW)
         ->getCharts()
         ->addNewByName(u"Prices", {0, 3000, 8000, 5000}, {{0, 0, 0, 1, 2}}, true, true);
     Reference<vx::sheet::XViewFreezable>(model->getCurrentController(), REF_QUERY_THROW)->freezeAtPosition(0, 1);
@@ -404,6 +406,7 @@ TEST_F(SheetFilesTest, ASpreadsheetOfSsconvertOpensAndOneSavedHereRecalculatesTh
     EXPECT_EQ(expected.str(), "2489.5,\n1244.75,622.375\n");
     EXPECT_EQ(testsupport::readFile(dir.path("edited-1.csv")), expected.str());
     EXPECT_EQ(testsupport::readFile(dir.path("edited-0.csv")), "Item,Price\nTea,10.25\nCake,1234.5\n,1244.75\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path("edited-2.csv")));  // the sheet with the chart
 }
 
 } // namespace
