@@ -67,12 +67,12 @@ EditorSession::Document* EditorSession::find(const std::string& uri, std::string
 }
 
 std::string EditorSession::open(const std::string& uri, const std::string& languageId, int version, std::string text) {
-    Document d;
-    d.text = std::move(text);
+    const InputFormat format =
+        languageId == "markdown" ? InputFormat::markdown : formatForName(pathOf(uri).empty() ? uri : pathOf(uri));
+    if (!decodeUtf8(text)) return "the text of " + uri + " is not valid UTF-8";
+    Document d(format, std::move(text));
     d.version = version;
-    d.format = languageId == "markdown" ? InputFormat::markdown : formatForName(pathOf(uri).empty() ? uri : pathOf(uri));
-    if (!decodeUtf8(d.text)) return "the text of " + uri + " is not valid UTF-8";
-    documents_[uri] = std::move(d);
+    documents_.insert_or_assign(uri, std::move(d));
     return {};
 }
 
@@ -81,19 +81,37 @@ std::string EditorSession::change(const std::string& uri, int version, const std
     Document* d = find(uri, error);
     if (!d) return error;
     // All or nothing: a change that does not fit leaves the text as it was.
-    std::string text = d->text;
-    for (const TextChange& c : changes) {
-        if (!c.range) {
-            text = c.text;
-            continue;
+    // Each change is tried on the text as the ones before it leave it; with
+    // more than one, on a copy first.
+    auto fits = [&](const std::string& text, const TextChange& c, std::size_t& from, std::size_t& to) -> std::string {
+        if (!decodeUtf8(c.text)) return "a change that leaves " + uri + " not valid UTF-8";
+        if (!c.range) return {};
+        const std::optional<std::size_t> f = offsetOf(text, c.range->start);
+        const std::optional<std::size_t> t = offsetOf(text, c.range->end);
+        if (!f || !t || *t < *f) return "a change outside the document " + uri;
+        from = *f;
+        to = *t;
+        return {};
+    };
+    if (changes.size() > 1) {
+        std::string text = d->live.text();
+        for (const TextChange& c : changes) {
+            std::size_t from = 0, to = 0;
+            if (std::string why = fits(text, c, from, to); !why.empty()) return why;
+            if (c.range)
+                text.replace(from, to - from, c.text);
+            else
+                text = c.text;
         }
-        const std::optional<std::size_t> from = offsetOf(text, c.range->start);
-        const std::optional<std::size_t> to = offsetOf(text, c.range->end);
-        if (!from || !to || *to < *from) return "a change outside the document " + uri;
-        text.replace(*from, *to - *from, c.text);
     }
-    if (!decodeUtf8(text)) return "a change that leaves " + uri + " not valid UTF-8";
-    d->text = std::move(text);
+    for (const TextChange& c : changes) {
+        std::size_t from = 0, to = 0;
+        if (std::string why = fits(d->live.text(), c, from, to); !why.empty()) return why;
+        if (c.range)
+            d->live.replace(from, to, c.text);
+        else
+            d->live.assign(c.text);
+    }
     d->version = version;
     d->stale = true;
     return {};
@@ -108,9 +126,9 @@ std::string EditorSession::save(const std::string& uri, const std::optional<std:
     std::string error;
     Document* d = find(uri, error);
     if (!d) return error;
-    if (text && *text != d->text) {
+    if (text && *text != d->live.text()) {
         if (!decodeUtf8(*text)) return "the text of " + uri + " is not valid UTF-8";
-        d->text = *text;
+        d->live.assign(*text);
         d->stale = true;
     }
     return {};
@@ -118,10 +136,7 @@ std::string EditorSession::save(const std::string& uri, const std::optional<std:
 
 void EditorSession::configure(WorkspaceSettings settings) {
     settings_ = std::move(settings);
-    for (auto& [uri, d] : documents_) {
-        d.stale = true;
-        d.byParagraph.clear();
-    }
+    for (auto& [uri, d] : documents_) d.forget();
 }
 
 std::vector<std::string> EditorSession::openDocuments() const {
@@ -134,6 +149,25 @@ std::optional<int> EditorSession::version(const std::string& uri) const {
     const auto found = documents_.find(uri);
     if (found == documents_.end()) return std::nullopt;
     return found->second.version;
+}
+
+EditorSession::Entry EditorSession::entryFor(Document& d, CheckSession& session, const std::string& path,
+                                             const Paragraph& p) {
+    auto known = d.byText.find(p.text);
+    if (known == d.byText.end()) {
+        auto checked = std::make_shared<Checked>();
+        checked->text = p.text;
+        checked->findings = session.find(path, p);
+        known = d.byText.emplace(std::u16string_view(checked->text), std::move(checked)).first;
+    }
+    Entry e;
+    e.checked = known->second;
+    e.placed = e.checked->findings;
+    // The document's inline switches apply when the paragraphs are merged:
+    // a switch elsewhere may change without this paragraph changing.
+    session.place(p, {}, e.placed);
+    e.encoded.resize(e.placed.size());
+    return e;
 }
 
 const std::vector<Diagnostic>& EditorSession::diagnostics(const std::string& uri, std::string& error) {
@@ -149,26 +183,51 @@ const std::vector<Diagnostic>& EditorSession::diagnostics(const std::string& uri
     }
     CheckSession* session = sessions_.sessionFor(path, settings_, error);
     if (!session) return none;
-    const MappedDocument mapped = mapDocument(d->format, d->text);
-    std::unordered_map<std::u16string, std::vector<Finding>> kept;
-    std::vector<Diagnostic> out;
-    for (const Paragraph& p : mapped.paragraphs) {
-        auto cached = kept.find(p.text);
-        if (cached == kept.end()) {
-            auto previous = d->byParagraph.find(p.text);
-            std::vector<Finding> findings =
-                previous != d->byParagraph.end() ? std::move(previous->second) : session->find(path, p);
-            cached = kept.emplace(p.text, std::move(findings)).first;
-        }
-        std::vector<Finding> placed = cached->second;
-        session->place(p, mapped.switches, placed);
-        for (Finding& f : placed) {
-            Range r{{f.line - 1, f.unit - 1}, {f.endLine - 1, f.endUnit - 1}};
-            out.push_back({r, std::move(f)});
+    LiveDocument::Change change = d->live.refresh();
+    if (session != d->checkedWith) {
+        d->forget();
+        d->checkedWith = session;
+        change = {};
+        change.whole = true;
+    }
+    const std::vector<Paragraph>& paragraphs = d->live.paragraphs();
+    if (change.whole) {
+        change.first = 0;
+        change.removed = d->entries.size();
+        change.added = paragraphs.size();
+        change.lineShift = 0;
+    }
+    std::vector<Entry> fresh;
+    fresh.reserve(change.added);
+    for (std::size_t i = change.first; i < change.first + change.added; ++i)
+        fresh.push_back(entryFor(*d, *session, path, paragraphs[i]));
+    auto& entries = d->entries;
+    for (std::size_t k = change.first + change.removed; k < entries.size(); ++k) entries[k].moved += change.lineShift;
+    const auto from = entries.begin() + static_cast<std::ptrdiff_t>(change.first);
+    const auto to = from + static_cast<std::ptrdiff_t>(change.removed);
+    std::vector<std::shared_ptr<const Checked>> dropped;
+    for (auto e = from; e != to; ++e) dropped.push_back(std::move(e->checked));
+    entries.insert(entries.erase(from, to), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    // A text that no paragraph has any more is forgotten.
+    for (std::shared_ptr<const Checked>& c : dropped) {
+        const auto known = d->byText.find(c->text);
+        c.reset();
+        if (known != d->byText.end() && known->second.use_count() == 1) d->byText.erase(known);
+    }
+
+    const std::vector<InlineSwitch>& switches = d->live.switches();
+    d->diagnostics.clear();
+    for (Entry& e : entries) {
+        for (std::size_t k = 0; k < e.placed.size(); ++k) {
+            const Finding& f = e.placed[k];
+            const std::size_t line = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(f.line) + e.moved);
+            const std::size_t endLine = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(f.endLine) + e.moved);
+            if (!switches.empty() &&
+                switchedOff(switches, line, f.name.empty() ? std::string_view(f.kind) : std::string_view(f.name)))
+                continue;
+            d->diagnostics.push_back({{{line - 1, f.unit - 1}, {endLine - 1, f.endUnit - 1}}, &f, &e.encoded[k]});
         }
     }
-    d->byParagraph = std::move(kept);
-    d->diagnostics = std::move(out);
     d->stale = false;
     return d->diagnostics;
 }
@@ -176,30 +235,31 @@ const std::vector<Diagnostic>& EditorSession::diagnostics(const std::string& uri
 std::vector<CodeAction> EditorSession::codeActions(const std::string& uri, const Range& range, std::string& error) {
     const std::vector<Diagnostic>& current = diagnostics(uri, error);
     if (!error.empty()) return {};
-    const Document& d = documents_.at(uri);
+    const Document& doc = documents_.at(uri);
+    const std::string& text = doc.live.text();
     std::vector<CodeAction> actions;
     for (const Diagnostic& diagnostic : current) {
         if (!overlaps(diagnostic.range, range)) continue;
-        for (const std::u16string& s : diagnostic.finding.suggestions) {
+        for (const std::u16string& s : diagnostic.finding->suggestions) {
             const std::string text = encodeUtf8(s);
             actions.push_back({"Replace with \"" + text + "\"", uri, {{diagnostic.range, text}}, actions.empty(), {}, {}});
         }
-        if (diagnostic.finding.kind == "spelling") {
-            const std::size_t from = *offsetOf(d.text, diagnostic.range.start);
-            const std::size_t to = *offsetOf(d.text, diagnostic.range.end);
-            const std::string word = d.text.substr(from, to - from);
+        if (diagnostic.finding->kind == "spelling") {
+            const std::size_t from = *offsetOf(text, diagnostic.range.start);
+            const std::size_t to = *offsetOf(text, diagnostic.range.end);
+            const std::string word = text.substr(from, to - from);
             CodeAction add{"Add \"" + word + "\" to the word list", uri, {}, false, addWordCommand, {uri, word}};
             actions.push_back(std::move(add));
         }
-        const std::string& name = diagnostic.finding.name;
-        if (d.format == InputFormat::markdown && !name.empty()) {
+        const std::string& name = diagnostic.finding->name;
+        if (doc.live.format() == InputFormat::markdown && !name.empty()) {
             // The comment goes on a line of its own above, indented as that
             // line is, so that it stays inside a list item.
             const std::size_t line = diagnostic.range.start.line;
-            const std::size_t lineStart = *offsetOf(d.text, {line, 0});
+            const std::size_t lineStart = *offsetOf(text, {line, 0});
             std::size_t indent = lineStart;
-            while (indent < d.text.size() && (d.text[indent] == ' ' || d.text[indent] == '\t')) ++indent;
-            const std::string prefix = d.text.substr(lineStart, indent - lineStart);
+            while (indent < text.size() && (text[indent] == ' ' || text[indent] == '\t')) ++indent;
+            const std::string prefix = text.substr(lineStart, indent - lineStart);
             actions.push_back({"Turn off " + name + " for this line",
                                uri,
                                {{{{line, 0}, {line, 0}}, prefix + "<!-- proofread off-next-line " + name + " -->\n"}},
@@ -216,10 +276,7 @@ std::string EditorSession::addWord(const std::string& uri, const std::string& wo
         return "not a word: '" + word + "'";
     std::string error;
     if (!sessions_.addWord(pathOf(uri), word, error)) return error;
-    for (auto& [u, d] : documents_) {
-        d.stale = true;
-        d.byParagraph.clear();
-    }
+    for (auto& [u, d] : documents_) d.forget();
     return {};
 }
 
