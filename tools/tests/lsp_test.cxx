@@ -238,6 +238,25 @@ TEST_F(LspTest, AClientThatGoesAwayEndsTheServer) {
     EXPECT_EQ(c.exitStatus(), 1); // no shutdown came first
 }
 
+// A document with many new paragraphs is checked in worker processes; what
+// they find is what one process finds.
+TEST_F(LspTest, ALargeDocumentCheckedByWorkersGetsWhatOneProcessFinds) {
+    std::string text = "# Notes\n\n";
+    for (int i = 0; i < 260; ++i)
+        text += "Paragraph " + std::to_string(i) + " has a error, and we could of known.\n\n- Item " + std::to_string(i) +
+                " with a apple\n\n";
+    json found[2];
+    const char* jobs[2] = {"1", "2"};
+    for (int k = 0; k < 2; ++k) {
+        proofread::testing::LspClient c(PROOFREAD_EXECUTABLE, QX_BUILD_DIR, dir_, {"-j", jobs[k]});
+        c.initialize();
+        open(c, text);
+        found[k] = c.diagnostics(uri_)["diagnostics"];
+    }
+    EXPECT_GE(found[0].size(), 3u * 260u);
+    EXPECT_EQ(found[1], found[0]);
+}
+
 TEST(LspPlaces, ProtocolPlacesBecomeByteOffsets) {
     const std::string text = "ab\n\xF0\x9F\x98\x80x\xC3\xA9y\nlast";
     const struct {

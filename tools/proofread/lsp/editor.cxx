@@ -1,9 +1,12 @@
 #include "editor.hxx"
 
 #include "session.hxx"
+#include "workers.hxx"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <unordered_set>
 
 namespace proofread::lsp {
 
@@ -22,6 +25,88 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+// Findings as a worker process sends them back: each field with its length.
+void putSize(std::string& out, std::size_t n) { out.append(reinterpret_cast<const char*>(&n), sizeof n); }
+void putText(std::string& out, std::u16string_view text) {
+    putSize(out, text.size());
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+}
+void putText(std::string& out, std::string_view text) {
+    putSize(out, text.size());
+    out.append(text);
+}
+
+std::string encodeFindings(const std::vector<Finding>& findings) {
+    std::string out;
+    putSize(out, findings.size());
+    for (const Finding& f : findings) {
+        putText(out, std::string_view(f.kind));
+        putSize(out, f.start);
+        putSize(out, f.length);
+        putText(out, std::u16string_view(f.rule));
+        putText(out, std::u16string_view(f.message));
+        putText(out, std::u16string_view(f.comment));
+        putSize(out, f.url ? 1 : 0);
+        if (f.url) putText(out, std::u16string_view(*f.url));
+        putSize(out, f.suggestions.size());
+        for (const std::u16string& s : f.suggestions) putText(out, std::u16string_view(s));
+    }
+    return out;
+}
+
+class FindingReader {
+public:
+    explicit FindingReader(std::string_view in) : in_(in) {}
+    bool size(std::size_t& n) {
+        if (in_.size() < sizeof n) return false;
+        std::memcpy(&n, in_.data(), sizeof n);
+        in_.remove_prefix(sizeof n);
+        return true;
+    }
+    bool text(std::u16string& s) {
+        std::size_t n = 0;
+        if (!size(n) || n > in_.size() / sizeof(char16_t)) return false;
+        s.resize(n);
+        std::memcpy(s.data(), in_.data(), n * sizeof(char16_t));
+        in_.remove_prefix(n * sizeof(char16_t));
+        return true;
+    }
+    bool text(std::string& s) {
+        std::size_t n = 0;
+        if (!size(n) || n > in_.size()) return false;
+        s.assign(in_.substr(0, n));
+        in_.remove_prefix(n);
+        return true;
+    }
+    bool done() const { return in_.empty(); }
+
+private:
+    std::string_view in_;
+};
+
+std::optional<std::vector<Finding>> decodeFindings(std::string_view in) {
+    FindingReader r(in);
+    std::size_t count = 0;
+    if (!r.size(count) || count > in.size()) return std::nullopt;
+    std::vector<Finding> findings(count);
+    for (Finding& f : findings) {
+        std::size_t hasUrl = 0, suggestions = 0;
+        if (!r.text(f.kind) || !r.size(f.start) || !r.size(f.length) || !r.text(f.rule) || !r.text(f.message) ||
+            !r.text(f.comment) || !r.size(hasUrl))
+            return std::nullopt;
+        if (hasUrl != 0 && !r.text(f.url.emplace())) return std::nullopt;
+        if (!r.size(suggestions) || suggestions > in.size()) return std::nullopt;
+        f.suggestions.resize(suggestions);
+        for (std::u16string& s : f.suggestions)
+            if (!r.text(s)) return std::nullopt;
+    }
+    if (!r.done()) return std::nullopt;
+    return findings;
+}
+
+// New texts below this many are checked here: starting workers costs more.
+constexpr std::size_t parallelFrom = 200;
 
 } // namespace
 
@@ -151,6 +236,45 @@ std::optional<int> EditorSession::version(const std::string& uri) const {
     return found->second.version;
 }
 
+void EditorSession::checkInParallel(Document& d, CheckSession& session, const std::string& path,
+                                    const std::vector<Paragraph>& paragraphs, std::size_t first, std::size_t count) {
+    if (parallelism_ < 2 || count < parallelFrom) return;
+    std::vector<const Paragraph*> unknown;
+    std::unordered_set<std::u16string_view> seen;
+    for (std::size_t i = first; i < first + count; ++i)
+        if (d.byText.count(paragraphs[i].text) == 0 && seen.insert(paragraphs[i].text).second)
+            unknown.push_back(&paragraphs[i]);
+    if (unknown.size() < parallelFrom) return;
+    auto keep = [&](const Paragraph& p, std::vector<Finding> findings) {
+        auto checked = std::make_shared<Checked>();
+        checked->text = p.text;
+        checked->findings = std::move(findings);
+        d.byText.emplace(std::u16string_view(checked->text), std::move(checked));
+    };
+    // The first here, so that the workers start with what it loaded (the
+    // language's rules), not each loading it again.
+    keep(*unknown.front(), session.find(path, *unknown.front()));
+    std::size_t next = 1;
+    try {
+        WorkerPool pool(
+            parallelism_,
+            [&](const std::string& name, const Paragraph& p) {
+                CheckOutput out;
+                out.text = encodeFindings(session.find(name, p));
+                return out;
+            },
+            [&](const CheckOutput& out) {
+                std::optional<std::vector<Finding>> findings = decodeFindings(out.text);
+                if (!findings) throw WorkerFailure("a worker sent back damaged findings");
+                keep(*unknown[next++], std::move(*findings));
+            });
+        for (std::size_t k = 1; k < unknown.size(); ++k) pool.submit(path, *unknown[k]);
+        pool.drain();
+    } catch (const WorkerFailure&) {
+        // What the workers did not answer is checked here (entryFor).
+    }
+}
+
 EditorSession::Entry EditorSession::entryFor(Document& d, CheckSession& session, const std::string& path,
                                              const Paragraph& p) {
     auto known = d.byText.find(p.text);
@@ -197,6 +321,7 @@ const std::vector<Diagnostic>& EditorSession::diagnostics(const std::string& uri
         change.added = paragraphs.size();
         change.lineShift = 0;
     }
+    checkInParallel(*d, *session, path, paragraphs, change.first, change.added);
     std::vector<Entry> fresh;
     fresh.reserve(change.added);
     for (std::size_t i = change.first; i < change.first + change.added; ++i)

@@ -105,6 +105,10 @@ public:
     std::string save(const std::string& uri, const std::optional<std::string>& text);
     void configure(WorkspaceSettings settings);
 
+    // Worker processes (workers.hxx) that check a document's new paragraphs
+    // when there are many (a document just opened): 1 checks here only.
+    void setParallelism(unsigned processes) { parallelism_ = processes; }
+
     bool isOpen(const std::string& uri) const { return documents_.count(uri) != 0; }
     std::vector<std::string> openDocuments() const;
     std::optional<int> version(const std::string& uri) const;
@@ -158,8 +162,14 @@ private:
     static Entry entryFor(Document& d, CheckSession& session, const std::string& path, const Paragraph& p);
     Document* find(const std::string& uri, std::string& error);
 
+    // Checks the paragraphs' texts that the document does not know yet in
+    // worker processes, when there are enough of them to be worth it.
+    void checkInParallel(Document& d, CheckSession& session, const std::string& path,
+                         const std::vector<Paragraph>& paragraphs, std::size_t first, std::size_t count);
+
     SessionSource& sessions_;
     WorkspaceSettings settings_;
+    unsigned parallelism_ = 1;
     std::map<std::string, Document> documents_;
 };
 
