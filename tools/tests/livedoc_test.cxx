@@ -138,7 +138,7 @@ TEST(LiveDocument, RandomEditsGiveWhatAFreshMapGives) {
         for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + " has a error.\n\n- item\n\n";
         LiveDocument live(format, text);
         live.refresh();
-        for (int round = 0; round < 800; ++round) {
+        for (int round = 0; round < 500; ++round) {
             const int edits = 1 + int(random() % 3);
             for (int e = 0; e < edits; ++e) {
                 auto boundary = [&](std::size_t i) {

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 // The built program with the build tree's rules.
 class LspClient : public proofread::testing::LspClient {
 public:
-    explicit LspClient(const fs::path& directory)
-        : proofread::testing::LspClient(PROOFREAD_EXECUTABLE, QX_BUILD_DIR, directory) {}
+    explicit LspClient(const fs::path& directory, std::vector<std::string> moreArguments = {})
+        : proofread::testing::LspClient(PROOFREAD_EXECUTABLE, QX_BUILD_DIR, directory, std::move(moreArguments)) {}
 };
 
 class LspTest : public ::testing::Test {
@@ -248,7 +248,7 @@ TEST_F(LspTest, ALargeDocumentCheckedByWorkersGetsWhatOneProcessFinds) {
     json found[2];
     const char* jobs[2] = {"1", "2"};
     for (int k = 0; k < 2; ++k) {
-        proofread::testing::LspClient c(PROOFREAD_EXECUTABLE, QX_BUILD_DIR, dir_, {"-j", jobs[k]});
+        LspClient c(dir_, {"-j", jobs[k]});
         c.initialize();
         open(c, text);
         found[k] = c.diagnostics(uri_)["diagnostics"];

@@ -311,7 +311,6 @@ TEST_F(JobsTest, AHundredFilesSomeUnreadableSomeDeletedWhileRunning) {
     }
     for (const std::string& n : locked) fs::permissions(dir_ / n, fs::perms::owner_all);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), lockedReadable ? 1 : 2) << out.substr(0, 2000);
 
     // Each file's lines, in the order they came; the files in order, each once.
     std::vector<std::string> order;
@@ -343,6 +342,8 @@ TEST_F(JobsTest, AHundredFilesSomeUnreadableSomeDeletedWhileRunning) {
     }
     // The large files keep the run busy long enough for most to go unread.
     EXPECT_GT(deletedUnread, 0);
+    // Errors found, and files that could not be read.
+    EXPECT_EQ(WEXITSTATUS(status), !lockedReadable || deletedUnread > 0 ? 2 : 1) << out.substr(0, 2000);
 }
 
 } // namespace
