@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,12 +77,20 @@ public:
         return "file://" + dir_.path("doc-" + std::to_string(d) + (d % 2 == 0 ? ".md" : ".txt"));
     }
 
-    // The diagnostics published for the version of the document.
-    json published(const std::string& uri, int version) {
-        return client_.waitFor([&](const json& m) {
-            return m.value("method", "") == "textDocument/publishDiagnostics" && m["params"]["uri"] == uri &&
-                   m["params"].value("version", -1) == version;
-        })["params"]["diagnostics"];
+    // The diagnostics published for the version of the document, as the
+    // server wrote them (its keys sorted, so that equal lists are equal
+    // text): the test's own parsing of every message would cost more than
+    // the server's work.
+    std::string published(const std::string& uri, int version) {
+        const std::string head = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"diagnostics\":";
+        const std::string tail = ",\"uri\":" + json(uri).dump() + (version < 0 ? "" : ",\"version\":" + std::to_string(version)) + "}}";
+        for (;;) {
+            const std::optional<std::string> body = client_.nextBody();
+            if (!body) throw std::runtime_error("no diagnostics for " + uri + "; log: " + client_.log());
+            if (body->size() >= head.size() + tail.size() && body->compare(0, head.size(), head) == 0 &&
+                body->compare(body->size() - tail.size(), tail.size(), tail) == 0)
+                return body->substr(head.size(), body->size() - head.size() - tail.size());
+        }
     }
 
     void open(int d) {
@@ -120,18 +130,16 @@ public:
     }
 
     // The diagnostics of the document's text opened afresh.
-    json fresh(int d) {
+    std::string fresh(int d) {
         const std::string other = "file://" + dir_.path("fresh-" + std::to_string(d) + (d % 2 == 0 ? ".md" : ".txt"));
         client_.notify("textDocument/didOpen", {{"textDocument", {{"uri", other}, {"languageId", d % 2 == 0 ? "markdown" : "plaintext"}, {"version", 1}, {"text", texts_[d]}}}});
-        json diagnostics = published(other, 1);
+        std::string diagnostics = published(other, 1);
         client_.notify("textDocument/didClose", {{"textDocument", {{"uri", other}}}});
-        client_.waitFor([&](const json& m) {
-            return m.value("method", "") == "textDocument/publishDiagnostics" && m["params"]["uri"] == other;
-        });
+        published(other, -1); // the empty list of a closed document
         return diagnostics;
     }
 
-    const json& last(int d) const { return last_[d]; }
+    const std::string& last(int d) const { return last_[d]; }
     const std::string& text(int d) const { return texts_[d]; }
     pid_t pid() const { return client_.pid(); }
     std::string log() { return client_.log(); }
@@ -141,7 +149,7 @@ private:
     LspClient client_;
     std::string texts_[documentCount];
     int versions_[documentCount] = {};
-    json last_[documentCount];
+    std::string last_[documentCount];
 };
 
 TEST(LspSoak, TenThousandRandomEditsKeepTheDiagnosticsOfAFreshCheckAndTheMemoryFlat) {
@@ -166,7 +174,9 @@ TEST(LspSoak, TenThousandRandomEditsKeepTheDiagnosticsOfAFreshCheckAndTheMemoryF
             touched.insert(d);
         }
         for (int d : touched) {
-            diagnosticsSeen += soak.last(d).size();
+            for (std::size_t at = soak.last(d).find("\"range\":{"); at != std::string::npos;
+                 at = soak.last(d).find("\"range\":{", at + 1))
+                ++diagnosticsSeen;
             ASSERT_EQ(soak.last(d), soak.fresh(d)) << "document " << d << " after " << done + burst << " edits:\n"
                                                    << soak.text(d) << "\nlog: " << soak.log();
         }

@@ -258,12 +258,21 @@ TEST_F(JobsTest, AHundredFilesSomeUnreadableSomeDeletedWhileRunning) {
     }
     ASSERT_EQ(alone.size(), names.size());
 
+    // Unreadable: without permissions, or (for root, who reads those too) a
+    // directory in the file's place.
     std::set<std::string> locked, deleted;
+    const bool root = ::geteuid() == 0;
     for (int f = 20; f < 100; f += 10) {
-        locked.insert(names[std::size_t(f)]);
-        fs::permissions(dir_ / names[std::size_t(f)], fs::perms::none);
+        const std::string& n = names[std::size_t(f)];
+        locked.insert(n);
+        if (root) {
+            fs::remove(dir_ / n);
+            fs::create_directory(dir_ / n);
+        } else {
+            fs::permissions(dir_ / n, fs::perms::none);
+        }
     }
-    const bool lockedReadable = std::ifstream(dir_ / *locked.begin()).good(); // as root it still is
+    const std::string unreadable = root ? "Is a directory" : "Permission denied";
     for (int f = 55; f < 100; f += 10) deleted.insert(names[std::size_t(f)]);
 
     // The run, with its output read as it comes; the files go once the
@@ -309,7 +318,8 @@ TEST_F(JobsTest, AHundredFilesSomeUnreadableSomeDeletedWhileRunning) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
     }
-    for (const std::string& n : locked) fs::permissions(dir_ / n, fs::perms::owner_all);
+    if (!root)
+        for (const std::string& n : locked) fs::permissions(dir_ / n, fs::perms::owner_all);
     ASSERT_TRUE(WIFEXITED(status));
 
     // Each file's lines, in the order they came; the files in order, each once.
@@ -330,8 +340,8 @@ TEST_F(JobsTest, AHundredFilesSomeUnreadableSomeDeletedWhileRunning) {
     int deletedUnread = 0;
     for (const std::string& n : names) {
         SCOPED_TRACE(n);
-        if (locked.count(n) != 0 && !lockedReadable) {
-            EXPECT_EQ(got[n], "proofread: cannot read " + n + ": Permission denied\n");
+        if (locked.count(n) != 0) {
+            EXPECT_EQ(got[n], "proofread: cannot read " + n + ": " + unreadable + "\n");
         } else if (deleted.count(n) != 0 && got[n] != alone[n]) {
             // Unless it was read before it went.
             EXPECT_EQ(got[n], "proofread: cannot read " + n + ": No such file or directory\n");
@@ -342,8 +352,8 @@ TEST_F(JobsTest, AHundredFilesSomeUnreadableSomeDeletedWhileRunning) {
     }
     // The large files keep the run busy long enough for most to go unread.
     EXPECT_GT(deletedUnread, 0);
-    // Errors found, and files that could not be read.
-    EXPECT_EQ(WEXITSTATUS(status), !lockedReadable || deletedUnread > 0 ? 2 : 1) << out.substr(0, 2000);
+    // Files that could not be read.
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out.substr(0, 2000);
 }
 
 } // namespace
