@@ -223,6 +223,11 @@ TEST_F(LspTest, MalformedInputGetsErrorsOrLogLinesAndNeverEndsTheServer) {
     // Still serving, with the document as it was.
     c.request(13, "textDocument/codeAction", {{"textDocument", {{"uri", uri_}}}, {"range", range(0, 4, 0, 4)}});
     EXPECT_EQ(c.response(13)["result"][0]["title"], "Replace with \"could have\"");
+    // Code actions for a range outside the document.
+    c.request(14, "textDocument/codeAction", {{"textDocument", {{"uri", uri_}}}, {"range", range(0, 4, 7, 0)}});
+    const json outside = c.response(14);
+    EXPECT_EQ(errorCode(outside), -32803);
+    EXPECT_EQ(outside["error"]["message"], "a range outside the document " + uri_);
     const std::string log = c.log();
     for (const char* expected : {"a message without Content-Length", "bad Content-Length 'x'", "ignored notification custom/thing",
                                  "no open document file:///never.md", "a change outside the document"})

@@ -362,6 +362,10 @@ std::vector<CodeAction> EditorSession::codeActions(const std::string& uri, const
     if (!error.empty()) return {};
     const Document& doc = documents_.at(uri);
     const std::string& text = doc.live.text();
+    if (!offsetOf(text, range.start) || !offsetOf(text, range.end)) {
+        error = "a range outside the document " + uri;
+        return {};
+    }
     std::vector<CodeAction> actions;
     for (const Diagnostic& diagnostic : current) {
         if (!overlaps(diagnostic.range, range)) continue;
