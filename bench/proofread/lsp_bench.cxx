@@ -13,7 +13,8 @@
 //
 // Besides the wall time, each reports the server's CPU time per iteration
 // (server_cpu_ms, from /proc), which a machine shared with other work does
-// not inflate.
+// not inflate, and BM_FirstCheck that of the worker processes that checked
+// the document's paragraphs beside it (workers_cpu_ms).
 
 #include "lspclient.hxx"
 
@@ -49,14 +50,15 @@ std::string document(std::size_t bytes) {
 
 // The server's CPU time so far (user and system), in milliseconds: on a
 // shared machine the wall time also holds the time it waited for a core.
-double serverCpuMilliseconds(pid_t pid) {
+// With `children`, that of its worker processes that have ended instead.
+double serverCpuMilliseconds(pid_t pid, bool children = false) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
     double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::stod(field);
+    for (int i = 3; i <= 17 && fields >> field; ++i)
+        if (children ? (i == 16 || i == 17) : (i == 14 || i == 15)) ticks += std::stod(field);
     return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
@@ -95,6 +97,7 @@ void BM_FirstCheck(benchmark::State& state) {
     int n = 0;
     std::size_t found = 0;
     const double cpuBefore = serverCpuMilliseconds(s.client.pid());
+    const double workersBefore = serverCpuMilliseconds(s.client.pid(), true);
     for (auto _ : state) {
         const std::string uri = "file:///bench/first-" + std::to_string(n++) + ".md";
         s.client.notify("textDocument/didOpen",
@@ -108,6 +111,9 @@ void BM_FirstCheck(benchmark::State& state) {
     // Closing is in the CPU time too; it only sends an empty list.
     state.counters["server_cpu_ms"] =
         (serverCpuMilliseconds(s.client.pid()) - cpuBefore) / static_cast<double>(state.iterations());
+    // The worker processes that check a new document's paragraphs.
+    state.counters["workers_cpu_ms"] =
+        (serverCpuMilliseconds(s.client.pid(), true) - workersBefore) / static_cast<double>(state.iterations());
     state.counters["bytes"] = static_cast<double>(s.text.size());
     state.counters["diagnostics"] = static_cast<double>(found);
 }

@@ -105,6 +105,13 @@ public:
                 cmark_parser_attach_syntax_extension(parser.get(), e);
         cmark_parser_feed(parser.get(), source_.data(), source_.size());
         std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
+        for (cmark_node* block = cmark_node_first_child(document.get()); block != nullptr; block = cmark_node_next(block)) {
+            // A block without a place of its own (see splitFromTable) is no
+            // block start to rely on.
+            const int line = cmark_node_get_start_line(block);
+            if (line > 0 && (result_.blocks.empty() || std::size_t(line) > result_.blocks.back()))
+                result_.blocks.push_back(std::size_t(line));
+        }
         std::unique_ptr<cmark_iter, IterDeleter> iter(cmark_iter_new(document.get()));
         for (cmark_event_type ev; (ev = cmark_iter_next(iter.get())) != CMARK_EVENT_DONE;) {
             if (ev != CMARK_EVENT_ENTER) continue;
@@ -116,8 +123,20 @@ public:
                 continue;
             }
             if (type == CMARK_NODE_PARAGRAPH || type == CMARK_NODE_HEADING || std::strcmp(typeName, "table_cell") == 0) {
+                // A text's place is looked up behind the text placed before
+                // it, but never before its own block's line: what a block
+                // maps to does not depend on the blocks before it.
+                unplacedLine_ = misplacedLine(node);
+                unplacedHeader_ = type != CMARK_NODE_PARAGRAPH;
+                const std::size_t line = unplacedLine_ != 0 ? unplacedLine_
+                                                            : static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
+                if (line > lastLine_) {
+                    lastLine_ = line;
+                    lastByte_ = unplacedLine_ != 0 ? 0 : static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1;
+                }
                 Paragraph p;
                 addInlines(node, p);
+                unplacedLine_ = 0;
                 if (!p.pieces.empty()) result_.paragraphs.push_back(std::move(p));
                 cmark_iter_reset(iter.get(), node, CMARK_EVENT_EXIT);
             }
@@ -126,6 +145,31 @@ public:
     }
 
 private:
+    // The table extension takes a table's header row from the paragraph
+    // before it; when that paragraph had more lines, it is split, and the
+    // parser gives the part before the table no place (line 0, its texts'
+    // lines counted from 0) and the header row the paragraph's first line
+    // with its columns counted on from the split text.  For such a paragraph
+    // this gives its first line, for such a header cell the header's line
+    // (behind the rows' lines, or the delimiter row's end), 0 otherwise.
+    static std::size_t misplacedLine(cmark_node* node) {
+        cmark_node* parent = cmark_node_parent(node);
+        if (cmark_node_get_type(node) == CMARK_NODE_PARAGRAPH) {
+            cmark_node* next = cmark_node_next(node);
+            if (cmark_node_get_start_line(node) != 0 || next == nullptr ||
+                std::strcmp(cmark_node_get_type_string(next), "table") != 0)
+                return 0;
+            return static_cast<std::size_t>(std::max(cmark_node_get_start_line(next), 1));
+        }
+        if (parent == nullptr || std::strcmp(cmark_node_get_type_string(parent), "table_header") != 0) return 0;
+        cmark_node* table = cmark_node_parent(parent);
+        cmark_node* before = table ? cmark_node_previous(table) : nullptr;
+        if (before == nullptr || cmark_node_get_type(before) != CMARK_NODE_PARAGRAPH || cmark_node_get_start_line(before) != 0)
+            return 0;
+        if (cmark_node* row = cmark_node_next(parent)) return static_cast<std::size_t>(std::max(cmark_node_get_start_line(row) - 2, 1));
+        return static_cast<std::size_t>(std::max(cmark_node_get_end_line(table) - 1, 1));
+    }
+
     void addPiece(Paragraph& p, std::size_t line, std::size_t byte, std::size_t units) {
         const auto [column, unit] = lines_.columns(line, byte);
         Paragraph::Piece piece;
@@ -146,6 +190,17 @@ private:
         if (literal.empty()) return;
         std::size_t lineNumber = static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
         std::size_t j = static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1;
+        if (unplacedLine_ != 0) {
+            // Only the line is known (see misplacedLine): the text is looked
+            // up on it behind what was placed before.
+            lineNumber = unplacedHeader_ || cmark_node_get_start_line(node) < 0 ? unplacedLine_
+                                                                       : unplacedLine_ + static_cast<std::size_t>(cmark_node_get_start_line(node));
+            if (lineNumber != lastLine_) {
+                lastLine_ = lineNumber;
+                lastByte_ = 0;
+            }
+            j = lastByte_;
+        }
         locate(literal, lineNumber, j);
         const std::string_view line = lines_.line(lineNumber);
         std::size_t i = 0;
@@ -244,8 +299,13 @@ private:
     }
 
     void addPlaceholder(Paragraph& p, cmark_node* node) {
-        const std::size_t line = static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
-        const std::size_t byte = static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1;
+        // A node that the parser gives no place (a link that the autolink
+        // extension found) stands where the text before it ended.
+        const bool placed = (cmark_node_get_start_line(node) > 0 && unplacedLine_ == 0) || lastLine_ == 0;
+        const std::size_t line =
+            placed ? static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1)) : lastLine_;
+        const std::size_t byte =
+            placed ? static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1 : lastByte_;
         p.text += objectReplacement;
         addPiece(p, line, byte, 1);
         lastLine_ = line;
@@ -299,7 +359,9 @@ private:
         const char* raw = cmark_node_get_literal(node);
         if (raw == nullptr) return;
         const std::string_view html(raw);
-        const std::size_t firstLine = static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
+        const std::size_t firstLine = unplacedLine_ == 0 ? static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1))
+                                      : unplacedHeader_ ? unplacedLine_
+                                                        : unplacedLine_ + static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 0));
         for (std::size_t open = html.find("<!--"); open != std::string_view::npos; open = html.find("<!--", open + 4)) {
             const std::size_t close = html.find("-->", open + 4);
             if (close == std::string_view::npos) return;
@@ -334,33 +396,41 @@ private:
     MappedDocument result_;
     // Behind the last text placed: its line and byte.
     std::size_t lastLine_ = 0;
+    // The line of the paragraph being mapped when the parser misplaced it (misplacedLine).
+    std::size_t unplacedLine_ = 0;
+    bool unplacedHeader_ = false; // and it is a header cell
     std::size_t lastByte_ = 0;
 };
 
-// A copy of the text with a leading front-matter block ("---" up to the next
-// "---" or "..." line) blanked, so that lines keep their numbers.
-std::string withoutFrontMatter(std::string_view text) {
-    std::string out(text);
+// The end of a leading front-matter block ("---" up to the next "---" or
+// "..." line): the byte behind its closing line's line feed, or the text's
+// end; 0 when there is none.
+std::size_t frontMatterEnd(std::string_view text) {
     auto lineAt = [&](std::size_t start) {
-        const std::size_t end = out.find('\n', start);
-        std::string_view l(out.data() + start, (end == std::string::npos ? out.size() : end) - start);
+        const std::size_t end = text.find('\n', start);
+        std::string_view l = text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         return std::pair{l, end};
     };
     const auto [first, firstEnd] = lineAt(0);
-    if (first != "---" || firstEnd == std::string::npos) return out;
-    for (std::size_t start = firstEnd + 1; start < out.size();) {
+    if (first != "---" || firstEnd == std::string_view::npos) return 0;
+    for (std::size_t start = firstEnd + 1; start < text.size();) {
         const auto [l, end] = lineAt(start);
-        if (l == "---" || l == "...") {
-            const std::size_t stop = end == std::string::npos ? out.size() : end;
-            for (std::size_t k = 0; k < stop; ++k)
-                if (out[k] != '\n') out[k] = ' ';
-            return out;
-        }
-        if (end == std::string::npos) break;
+        if (l == "---" || l == "...") return end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    return std::string(text); // never closed: not front matter
+    return 0; // never closed: not front matter
+}
+
+// A copy of the text with a leading front-matter block blanked, so that lines
+// keep their numbers.
+std::string withoutFrontMatter(std::string_view text) {
+    std::string out(text);
+    const std::size_t end = frontMatterEnd(text);
+    for (std::size_t k = 0; k < end; ++k)
+        if (out[k] != '\n') out[k] = ' ';
+    return out;
 }
 
 } // namespace
@@ -379,6 +449,20 @@ MappedDocument mapPlainText(std::string_view utf8) {
     MappedDocument document;
     const std::optional<std::u16string> text = decodeUtf8(utf8);
     document.paragraphs = splitParagraphs(text ? *text : decodeUtf8Lossy(utf8));
+    for (const Paragraph& p : document.paragraphs) document.blocks.push_back(p.pieces.front().line);
+    return document;
+}
+
+std::size_t frontMatterBytes(std::string_view utf8) { return frontMatterEnd(utf8); }
+
+MappedDocument mapLines(InputFormat format, std::string_view utf8, std::size_t firstLine) {
+    MappedDocument document = format == InputFormat::markdown ? MarkdownMapper(utf8).run() : mapPlainText(utf8);
+    const std::size_t shift = firstLine - 1;
+    if (shift == 0) return document;
+    for (Paragraph& p : document.paragraphs)
+        for (Paragraph::Piece& piece : p.pieces) piece.line += shift;
+    for (InlineSwitch& s : document.switches) s.line += shift;
+    for (std::size_t& b : document.blocks) b += shift;
     return document;
 }
 

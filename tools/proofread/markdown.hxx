@@ -43,6 +43,10 @@ struct InlineSwitch {
 struct MappedDocument {
     std::vector<Paragraph> paragraphs; // in document order
     std::vector<InlineSwitch> switches; // in document order
+    // The first line of each top-level block (Markdown) or paragraph (plain
+    // text), in order: where an edited document may be mapped again in part
+    // (livedoc.hxx).
+    std::vector<std::size_t> blocks;
 };
 
 enum class InputFormat { text, markdown };
@@ -54,6 +58,14 @@ InputFormat formatForName(std::string_view fileName);
 MappedDocument mapMarkdown(std::string_view utf8);
 MappedDocument mapPlainText(std::string_view utf8);
 MappedDocument mapDocument(InputFormat format, std::string_view utf8);
+// A run of whole lines of a document that starts at its line `firstLine`
+// (1-based), numbered as in the document.  Markdown's front matter is only
+// recognised at the document's start, never here.
+MappedDocument mapLines(InputFormat format, std::string_view utf8, std::size_t firstLine);
+// The bytes that a leading front-matter block takes, up to and with the line
+// feed of its closing line (the whole text when that line is the last); 0
+// when the text has none.
+std::size_t frontMatterBytes(std::string_view utf8);
 
 // Whether the switches turn the rule (its name, or a table entry by its
 // table's name) off at the line.

@@ -979,6 +979,7 @@ int run(const Options& options) {
             return true;
         });
         proofread::lsp::EditorSession editor(source);
+        editor.setParallelism(options.jobs != 0 ? options.jobs : proofread::availableProcessors());
         return proofread::lsp::serve(editor, STDIN_FILENO, STDOUT_FILENO);
     }
 

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 // The built program with the build tree's rules.
 class LspClient : public proofread::testing::LspClient {
 public:
-    explicit LspClient(const fs::path& directory)
-        : proofread::testing::LspClient(PROOFREAD_EXECUTABLE, QX_BUILD_DIR, directory) {}
+    explicit LspClient(const fs::path& directory, std::vector<std::string> moreArguments = {})
+        : proofread::testing::LspClient(PROOFREAD_EXECUTABLE, QX_BUILD_DIR, directory, std::move(moreArguments)) {}
 };
 
 class LspTest : public ::testing::Test {
@@ -223,6 +223,11 @@ TEST_F(LspTest, MalformedInputGetsErrorsOrLogLinesAndNeverEndsTheServer) {
     // Still serving, with the document as it was.
     c.request(13, "textDocument/codeAction", {{"textDocument", {{"uri", uri_}}}, {"range", range(0, 4, 0, 4)}});
     EXPECT_EQ(c.response(13)["result"][0]["title"], "Replace with \"could have\"");
+    // Code actions for a range outside the document.
+    c.request(14, "textDocument/codeAction", {{"textDocument", {{"uri", uri_}}}, {"range", range(0, 4, 7, 0)}});
+    const json outside = c.response(14);
+    EXPECT_EQ(errorCode(outside), -32803);
+    EXPECT_EQ(outside["error"]["message"], "a range outside the document " + uri_);
     const std::string log = c.log();
     for (const char* expected : {"a message without Content-Length", "bad Content-Length 'x'", "ignored notification custom/thing",
                                  "no open document file:///never.md", "a change outside the document"})
@@ -236,6 +241,25 @@ TEST_F(LspTest, AClientThatGoesAwayEndsTheServer) {
     c.diagnostics(uri_);
     c.closeInput();
     EXPECT_EQ(c.exitStatus(), 1); // no shutdown came first
+}
+
+// A document with many new paragraphs is checked in worker processes; what
+// they find is what one process finds.
+TEST_F(LspTest, ALargeDocumentCheckedByWorkersGetsWhatOneProcessFinds) {
+    std::string text = "# Notes\n\n";
+    for (int i = 0; i < 260; ++i)
+        text += "Paragraph " + std::to_string(i) + " has a error, and we could of known.\n\n- Item " + std::to_string(i) +
+                " with a apple\n\n";
+    json found[2];
+    const char* jobs[2] = {"1", "2"};
+    for (int k = 0; k < 2; ++k) {
+        LspClient c(dir_, {"-j", jobs[k]});
+        c.initialize();
+        open(c, text);
+        found[k] = c.diagnostics(uri_)["diagnostics"];
+    }
+    EXPECT_GE(found[0].size(), 3u * 260u);
+    EXPECT_EQ(found[1], found[0]);
 }
 
 TEST(LspPlaces, ProtocolPlacesBecomeByteOffsets) {

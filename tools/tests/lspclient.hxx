@@ -30,7 +30,8 @@ class LspClient {
 public:
     // Starts the program with the build tree (or installed tree) `base` as
     // its rule tree, in `directory`.
-    LspClient(const std::string& program, const std::string& base, const fs::path& directory) {
+    LspClient(const std::string& program, const std::string& base, const fs::path& directory,
+              std::vector<std::string> moreArguments = {}) {
         int toServer[2], fromServer[2], errors[2];
         if (::pipe2(toServer, O_CLOEXEC) != 0 || ::pipe2(fromServer, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0)
             throw std::runtime_error("cannot make pipes");
@@ -49,9 +50,12 @@ public:
         std::vector<char*> envp;
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
-        std::string path = program, flag = "--lsp";
-        char* argv[] = {path.data(), flag.data(), nullptr};
-        const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+        std::vector<std::string> arguments{program, "--lsp"};
+        arguments.insert(arguments.end(), moreArguments.begin(), moreArguments.end());
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(toServer[0]);
         ::close(fromServer[1]);

@@ -71,6 +71,12 @@ const std::vector<MarkdownCase> markdownCases = {
      "\xF0\x9F\x98\x80 caf\xC3\xA9 **ok** end\n",
      {"\xF0\x9F\x98\x80 caf\xC3\xA9 ok end"},
      {{0, "caf", 1, 3, 4}, {0, "ok", 1, 10, 11}, {0, "end", 1, 15, 16}}},
+    {"a table right behind a paragraph's lines: the parser misplaces both, the mapper does not",
+     "Intro.\n\nSome text\nmore of it\n| the cell | other |\n|---|---|\n| last | row |\n\n"
+     "> Quoted\n> | head | <!-- proofread off --> x |\n> |---|---|\n",
+     {"Intro.", "Some text more of it", "the cell", "other", "last", "row", "Quoted", "head", fffc + " x"},
+     {{1, "text", 3, 6, 6}, {1, "more", 4, 1, 1}, {2, "cell", 5, 7, 7}, {3, "other", 5, 14, 14}, {4, "last", 7, 3, 3},
+      {6, "Quoted", 9, 3, 3}, {7, "head", 10, 5, 5}, {8, "x", 10, 35, 35}}},
     {"hard line breaks read as a space",
      "first  \nsecond\\\nthird\n",
      {"first second third"},
@@ -95,6 +101,14 @@ TEST(MarkdownMapping, ChecksProseOnlyAndMapsEveryWordToItsPlaceInTheFile) {
             EXPECT_EQ(map.unitColumn(offset), s.unit);
         }
     }
+}
+
+TEST(MarkdownMapping, ASwitchInAMisplacedTableHeaderIsOnItsOwnLine) {
+    const proofread::MappedDocument d =
+        proofread::mapMarkdown("Intro.\n\nSome text\nmore | <!-- proofread off -->\n|---|---|\n");
+    ASSERT_EQ(d.switches.size(), 1u);
+    EXPECT_EQ(d.switches[0].line, 4u);
+    EXPECT_EQ(d.blocks, (std::vector<std::size_t>{1, 3}));
 }
 
 TEST(MarkdownMapping, FormatFollowsTheFileName) {

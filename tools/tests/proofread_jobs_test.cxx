@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <testsupport/ScratchDir.hxx>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <regex>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <spawn.h>
 #include <string>
@@ -218,6 +222,138 @@ TEST_F(JobsTest, ExitStatusIsTheSameAsWithOneProcess) {
     for (const auto& [args, message] : bad) {
         EXPECT_EQ(run(args), (Outcome{2, message}));
     }
+}
+
+// 100 files checked at once, some unreadable from the start and some deleted
+// while the run goes on: each file's findings (or the complaint that it
+// cannot be read) come exactly once, in the files' order, and the exit status
+// says that not everything could be read.
+TEST_F(JobsTest, AHundredFilesSomeUnreadableSomeDeletedWhileRunning) {
+    // Large files first, so that the run is still on them when the others go.
+    const std::string licence = readFile("/usr/share/common-licenses/GPL-3").substr(0, 12000);
+    std::vector<std::string> names;
+    for (int f = 0; f < 100; ++f) {
+        const std::string n = "f" + std::to_string(100 + f) + ".txt";
+        std::string text = "File " + std::to_string(f) + " has a error.\n\nShe ate a orange in file " + std::to_string(f) + ".\n";
+        if (f < 4) text += "\n" + licence + "\nWe could of gone.\n";
+        file(n, text);
+        names.push_back(n);
+    }
+    // What each file gives on its own, from a run over all of them intact.
+    const Outcome intact = run(with({"-j", "1"}, names));
+    ASSERT_EQ(intact.status, 1) << intact;
+    auto fileOf = [](const std::string& line) {
+        static const std::regex named("^(?:proofread: cannot read )?(f[0-9]{3}\\.txt)[:].*");
+        std::smatch m;
+        return std::regex_match(line, m, named) ? m[1].str() : std::string();
+    };
+    std::map<std::string, std::string> alone;
+    {
+        std::istringstream lines(intact.out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string f = fileOf(line);
+            ASSERT_FALSE(f.empty()) << line;
+            alone[f] += line + "\n";
+        }
+    }
+    ASSERT_EQ(alone.size(), names.size());
+
+    // Unreadable: without permissions, or (for root, who reads those too) a
+    // directory in the file's place.
+    std::set<std::string> locked, deleted;
+    const bool root = ::geteuid() == 0;
+    for (int f = 20; f < 100; f += 10) {
+        const std::string& n = names[std::size_t(f)];
+        locked.insert(n);
+        if (root) {
+            fs::remove(dir_ / n);
+            fs::create_directory(dir_ / n);
+        } else {
+            fs::permissions(dir_ / n, fs::perms::none);
+        }
+    }
+    const std::string unreadable = root ? "Is a directory" : "Permission denied";
+    for (int f = 55; f < 100; f += 10) deleted.insert(names[std::size_t(f)]);
+
+    // The run, with its output read as it comes; the files go once the
+    // first finding is out.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::vector<std::string> argStrings{PROOFREAD_EXECUTABLE, "-j", "4"};
+    argStrings.insert(argStrings.end(), names.begin(), names.end());
+    std::vector<char*> argv;
+    for (auto& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings{"BRAND_BASE_DIR=" QX_BUILD_DIR, "LANG=en_US.UTF-8"};
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("BRAND_BASE_DIR=", 0) != 0 && entry.rfind("LANG=", 0) != 0 && entry.rfind("LC_ALL=", 0) != 0)
+            envStrings.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    ASSERT_EQ(spawned, 0);
+    std::string out;
+    bool gone = false;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        out.append(chunk, std::size_t(n));
+        if (!gone && out.find('\n') != std::string::npos) {
+            for (const std::string& n : deleted) fs::remove(dir_ / n);
+            gone = true;
+        }
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    if (!root)
+        for (const std::string& n : locked) fs::permissions(dir_ / n, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+
+    // Each file's lines, in the order they came; the files in order, each once.
+    std::vector<std::string> order;
+    std::map<std::string, std::string> got;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string f = fileOf(line);
+        ASSERT_FALSE(f.empty()) << "a line of no file: " << line;
+        if (order.empty() || order.back() != f) {
+            EXPECT_EQ(got.count(f), 0u) << f << " reported twice, apart";
+            order.push_back(f);
+        }
+        got[f] += line + "\n";
+    }
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_EQ(order.size(), names.size());
+    int deletedUnread = 0;
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        if (locked.count(n) != 0) {
+            EXPECT_EQ(got[n], "proofread: cannot read " + n + ": " + unreadable + "\n");
+        } else if (deleted.count(n) != 0 && got[n] != alone[n]) {
+            // Unless it was read before it went.
+            EXPECT_EQ(got[n], "proofread: cannot read " + n + ": No such file or directory\n");
+            ++deletedUnread;
+        } else {
+            EXPECT_EQ(got[n], alone[n]);
+        }
+    }
+    // The large files keep the run busy long enough for most to go unread.
+    EXPECT_GT(deletedUnread, 0);
+    // Files that could not be read.
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out.substr(0, 2000);
 }
 
 } // namespace

@@ -5,12 +5,17 @@
 // JSON: the server (server.hxx) decodes requests into these calls and encodes
 // what they return.
 //
-// After an edit the document is mapped again (cheap) and only paragraphs whose
-// text is new are checked; the findings of the others are kept by their text
-// and placed again, so they move with the edit.
+// After an edit only the part of the document around the edited lines is
+// mapped again (livedoc.hxx), and of its paragraphs only those whose text is
+// new are checked; the findings of the others are kept by their text and
+// placed again.  The paragraphs behind the edit keep their placed findings,
+// moved by the lines that the edit added or took away, and the document's
+// diagnostics are those of all its paragraphs merged, with its inline
+// switches applied: the same as checking the whole text afresh.
 
 #include "rulenames.hxx"
 #include "findings.hxx"
+#include "livedoc.hxx"
 #include "markdown.hxx"
 
 #include <map>
@@ -43,7 +48,11 @@ struct TextChange {
 
 struct Diagnostic {
     Range range;
-    Finding finding;
+    const Finding* finding = nullptr; // the session's; valid as long as the list it is in
+    // Where the server keeps the diagnostic's encoding without its range, so
+    // that a diagnostic that only moved is not encoded again; empty until
+    // then.
+    std::string* encoded = nullptr;
 };
 
 struct TextEdit {
@@ -96,6 +105,10 @@ public:
     std::string save(const std::string& uri, const std::optional<std::string>& text);
     void configure(WorkspaceSettings settings);
 
+    // Worker processes (workers.hxx) that check a document's new paragraphs
+    // when there are many (a document just opened): 1 checks here only.
+    void setParallelism(unsigned processes) { parallelism_ = processes; }
+
     bool isOpen(const std::string& uri) const { return documents_.count(uri) != 0; }
     std::vector<std::string> openDocuments() const;
     std::optional<int> version(const std::string& uri) const;
@@ -114,20 +127,49 @@ public:
     static std::string pathOf(const std::string& uri);
 
 private:
+    // A paragraph text's findings, unplaced.
+    struct Checked {
+        std::u16string text;
+        std::vector<Finding> findings;
+    };
+    // One paragraph of a document: its findings placed where the paragraph
+    // stood when they were placed, and the lines it moved since.
+    struct Entry {
+        std::shared_ptr<const Checked> checked;
+        std::vector<Finding> placed;
+        std::vector<std::string> encoded; // one per placed finding (Diagnostic::encoded)
+        std::ptrdiff_t moved = 0;
+    };
     struct Document {
-        std::string text; // UTF-8
+        Document(InputFormat format, std::string text) : live(format, std::move(text)) {}
+        LiveDocument live;
         int version = 0;
-        InputFormat format = InputFormat::text;
         bool stale = true; // changed since its diagnostics were made
+        // The session that checked the entries; another one checks them all again.
+        CheckSession* checkedWith = nullptr;
+        std::vector<Entry> entries; // one per paragraph of `live`
+        // The findings of the paragraphs by text, each while a paragraph has it.
+        std::unordered_map<std::u16string_view, std::shared_ptr<const Checked>> byText;
         std::vector<Diagnostic> diagnostics;
-        // The last check's findings by paragraph text, unplaced.
-        std::unordered_map<std::u16string, std::vector<Finding>> byParagraph;
+        void forget() {
+            checkedWith = nullptr;
+            entries.clear();
+            byText.clear();
+            stale = true;
+        }
     };
 
+    static Entry entryFor(Document& d, CheckSession& session, const std::string& path, const Paragraph& p);
     Document* find(const std::string& uri, std::string& error);
+
+    // Checks the paragraphs' texts that the document does not know yet in
+    // worker processes, when there are enough of them to be worth it.
+    void checkInParallel(Document& d, CheckSession& session, const std::string& path,
+                         const std::vector<Paragraph>& paragraphs, std::size_t first, std::size_t count);
 
     SessionSource& sessions_;
     WorkspaceSettings settings_;
+    unsigned parallelism_ = 1;
     std::map<std::string, Document> documents_;
 };
 

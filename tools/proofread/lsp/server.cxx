@@ -59,12 +59,11 @@ void appendPlace(std::string& out, const Place& p) {
     out += '}';
 }
 
-// A diagnostic written straight into the message: a document's list is sent
-// whole after every edit, and building it as a JSON tree first would cost
-// more than checking the edited paragraph.
-void appendDiagnostic(std::string& out, const Diagnostic& d) {
-    const Finding& f = d.finding;
-    out += "{\"code\":";
+// What a diagnostic says besides its range, in two parts: the members
+// before the range and those after it, split by a byte that no JSON text
+// holds unescaped (\x01).
+std::string encodeWithoutRange(const Finding& f) {
+    std::string out = "{\"code\":";
     if (f.name.empty())
         appendJsonString(out, f.rule);
     else
@@ -86,9 +85,7 @@ void appendDiagnostic(std::string& out, const Diagnostic& d) {
     out += "]},\"message\":";
     appendJsonString(out, f.message);
     out += ",\"range\":{\"end\":";
-    appendPlace(out, d.range.end);
-    out += ",\"start\":";
-    appendPlace(out, d.range.start);
+    out += '\x01';
     // Grammar as a warning; other kinds (spelling) as information, so that
     // editors show them apart.
     out += "},\"severity\":";
@@ -96,6 +93,23 @@ void appendDiagnostic(std::string& out, const Diagnostic& d) {
     out += ",\"source\":";
     appendJsonString(out, decodeUtf8Lossy("proofread " + f.kind));
     out += '}';
+    return out;
+}
+
+// A diagnostic written straight into the message: a document's list is sent
+// whole after every edit, and building it as a JSON tree first would cost
+// more than checking the edited paragraph.  What it says besides its range
+// is encoded once and kept with the diagnostic.
+void appendDiagnostic(std::string& out, const Diagnostic& d) {
+    std::string local;
+    std::string& encoded = d.encoded != nullptr ? *d.encoded : local;
+    if (encoded.empty()) encoded = encodeWithoutRange(*d.finding);
+    const std::size_t split = encoded.find('\x01');
+    out.append(encoded, 0, split);
+    appendPlace(out, d.range.end);
+    out += ",\"start\":";
+    appendPlace(out, d.range.start);
+    out.append(encoded, split + 1);
 }
 
 json encode(const CodeAction& a) {
