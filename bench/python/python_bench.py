@@ -4,8 +4,8 @@
 Per-call overhead: a paragraph's text, a text attribute, a chained setter, a
 child of the body and a cell's value, each timed from Python (median over
 repetitions of many calls) and from C++ by corvane_call_bench (Google
-Benchmark, median of its repetitions); the difference is what a call from
-Python adds (goal: 1 us or less).  Bulk values: setValues and getValues of a
+Benchmark, median of its repetitions), both in processor time; the difference
+is what a call from Python adds (goal: 1 us or less).  Bulk values: setValues and getValues of a
 1,000 x 100 block (100,000 cells) from and to lists of lists (goal: 1 million
 cells per second or more), medians over repetitions.
 
@@ -31,13 +31,16 @@ CALLS = 20000
 
 
 def per_call_ns(fn, calls=CALLS, repeats=REPEATS):
-    """Median over repetitions of the time per call, in nanoseconds."""
+    """Median over repetitions of the processor time per call, in nanoseconds.
+
+    Processor time, not wall time: on a shared machine the process waits for a
+    core for much of the wall time, and that waiting is not the call's."""
     times = []
     for _ in range(repeats):
-        start = time.perf_counter_ns()
+        start = time.thread_time_ns()
         for _ in range(calls):
             fn()
-        times.append((time.perf_counter_ns() - start) / calls)
+        times.append((time.thread_time_ns() - start) / calls)
     return statistics.median(times)
 
 
@@ -56,7 +59,7 @@ def cxx_figures(executable):
     figures = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            figures[b["run_name"]] = b["real_time"] if b["time_unit"] == "ns" else None
+            figures[b["run_name"]] = b["cpu_time"] if b["time_unit"] == "ns" else None
     return figures
 
 
@@ -94,12 +97,12 @@ def main(argv):
         block = book.getActiveSheet().getRangeAt(1, 1, rows_n, cols_n)
         set_times, get_times = [], []
         for _ in range(7):
-            start = time.perf_counter()
+            start = time.thread_time()
             block.setValues(values)
-            set_times.append(time.perf_counter() - start)
-            start = time.perf_counter()
+            set_times.append(time.thread_time() - start)
+            start = time.thread_time()
             got = block.getValues()
-            get_times.append(time.perf_counter() - start)
+            get_times.append(time.thread_time() - start)
         assert got == values
     cells = rows_n * cols_n
     print(f"setValues of {cells:,} cells: {cells / statistics.median(set_times) / 1e6:.2f} M cells/s "

@@ -38,6 +38,12 @@ PyTypeObject* pythonType() {
 // The model object behind `self`, or TypeError when it is not one of class X.
 template <class X>
 X* selfOf(py::handle self, const char* op) {
+    // Called on an object of the operation's own class: its value directly.
+    static const py::detail::type_info* type = py::detail::get_type_info(typeid(X), true);
+    if (Py_TYPE(self.ptr()) == type->type)
+        return static_cast<X*>(
+            reinterpret_cast<py::detail::instance*>(self.ptr())->get_value_and_holder(type, false).value_ptr());
+    // An object of a derived class: pybind11 casts to the base.
     py::detail::make_caster<X> caster;
     if (!caster.load(self, false))
         raise(PyExc_TypeError, std::string(op) + ": expected a " + shortName(X::static_type()) + " object, not " +

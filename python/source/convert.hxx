@@ -226,10 +226,16 @@ struct Conv<Reference<X>> {
     }
     static py::object toPython(const Reference<X>& r) {
         if (!r.is()) return py::none();
-        if constexpr (ModelInterface<X>::value)
-            return py::cast(r);
-        else
+        if constexpr (ModelInterface<X>::value) {
+            // The class of the interface itself (the implementation classes are
+            // private to libcorvane), looked up once; the new Python object
+            // holds a copy of the reference.
+            static const py::detail::type_info* type = py::detail::get_type_info(typeid(X), true);
+            return py::reinterpret_steal<py::object>(py::detail::type_caster_generic::cast(
+                r.get(), py::return_value_policy::take_ownership, py::handle(), type, nullptr, nullptr, &r));
+        } else {
             return hostObject(r.get(), X::static_type());
+        }
     }
 };
 

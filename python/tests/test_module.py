@@ -3,8 +3,6 @@
 # the module functions.
 import json
 import os
-import subprocess
-import sys
 
 import corvane
 import pytest
