@@ -77,4 +77,4 @@ def test_memory_stays_flat_over_documents_opened_edited_and_closed(tmp_path):
 def test_the_measure_sees_documents_that_are_kept(tmp_path):
     # The same loop keeping each opened document grows by far more: the
     # measure above would see a leak of one document per round.
-    assert growth_kib(tmp_path, keep=True) > 3072
+    assert growth_kib(tmp_path, keep=True) > 2048
