@@ -26,6 +26,7 @@ FILE:LINE: message, so that nothing is silently left out.
 
 import argparse
 import json
+import os
 import re
 import sys
 
@@ -426,7 +427,6 @@ def main(argv):
         tmp = path + ".tmp"
         with open(tmp, "w", encoding="utf-8") as f:
             writer(model, f)
-        import os
         os.replace(tmp, path)
     return 0
 
