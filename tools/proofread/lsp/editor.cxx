@@ -136,6 +136,11 @@ std::optional<int> EditorSession::version(const std::string& uri) const {
     return found->second.version;
 }
 
+const std::string* EditorSession::text(const std::string& uri) const {
+    const auto found = documents_.find(uri);
+    return found == documents_.end() ? nullptr : &found->second.text;
+}
+
 const std::vector<Diagnostic>& EditorSession::diagnostics(const std::string& uri, std::string& error) {
     static const std::vector<Diagnostic> none;
     Document* d = find(uri, error);
