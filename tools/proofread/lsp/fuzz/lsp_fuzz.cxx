@@ -193,7 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const json request = json::parse(body, nullptr, false);
         if (!request.is_discarded() && request.is_object() && request.contains("id") && request.contains("method") &&
-            (request["id"].is_number_integer() || request["id"].is_string()))
+            (request["id"].is_number_integer() || request["id"].is_string()) &&
+            // The server ends at exit without a word, whatever the message carries.
+            request["method"] != "exit")
             requestIds.push_back(request["id"]);
         sent.clear();
         server.handle(body);
