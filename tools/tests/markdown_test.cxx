@@ -138,7 +138,8 @@ TEST(MarkdownMapping, EveryPlaceIsAWholeCharacterOfTheFile) {
     for (const std::string& markdown : cases) {
         SCOPED_TRACE(markdown);
         std::vector<std::u16string> lines(1);
-        for (char16_t c : *proofread::decodeUtf8(markdown)) {
+        const std::u16string text = *proofread::decodeUtf8(markdown);
+        for (char16_t c : text) {
             if (c == u'\n') lines.emplace_back();
             else lines.back() += c;
         }
