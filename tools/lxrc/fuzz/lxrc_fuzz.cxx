@@ -108,7 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::uint32_t i = 0; i < file->ruleCount() && i < 16; ++i) {
                 const lexivor::Rule rule = file->getRule(i);
                 const OUString expression = file->getString(rule.pattern);
-                UParseError parseError{};
                 UErrorCode status = U_ZERO_ERROR;
                 icu::RegexMatcher matcher(icu::UnicodeString(expression.getStr(), expression.getLength()),
                                           rule.flags & ~lexivor::capitalizeRuleFlag, status);

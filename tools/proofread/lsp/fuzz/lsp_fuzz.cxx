@@ -49,13 +49,13 @@ public:
                                                        const Sequence<vx::beans::PropertyValue>&) override {
         std::vector<vx::linguistic2::SingleProofreadingError> errors;
         const std::u16string_view t = text.view();
-        auto flag = [&](std::u16string_view what, const char16_t* rule, const char16_t* suggestion) {
+        auto flag = [&](std::u16string_view what, std::u16string_view rule, std::u16string_view suggestion) {
             for (std::size_t at = t.find(what); at != std::u16string_view::npos; at = t.find(what, at + 1)) {
                 vx::linguistic2::SingleProofreadingError e;
                 e.nErrorStart = static_cast<std::int32_t>(at);
                 e.nErrorLength = static_cast<std::int32_t>(what.size());
                 e.nErrorType = 2;
-                e.aRuleIdentifier = rule;
+                e.aRuleIdentifier = OUString(rule);
                 e.aShortComment = u"Fake.";
                 e.aFullComment = u"Fake finding.";
                 e.aSuggestions = Sequence<OUString>{OUString(suggestion)};
@@ -192,10 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const json request = json::parse(body, nullptr, false);
-        if (!request.is_discarded() && request.is_object() && request.contains("id") && request.contains("method") &&
+        // A message with an id is a request, answered even when it is not
+        // one that the server knows or can read; the client sends no answers.
+        if (!request.is_discarded() && request.is_object() && request.contains("id") && !request.contains("result") &&
+            !request.contains("error") &&
             (request["id"].is_number_integer() || request["id"].is_string()) &&
             // The server ends at exit without a word, whatever the message carries.
-            request["method"] != "exit")
+            request.value("method", json()) != "exit")
             requestIds.push_back(request["id"]);
         sent.clear();
         server.handle(body);

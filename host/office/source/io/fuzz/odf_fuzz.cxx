@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readAll(first) != readAll(directory / ("second." + extension)))
         fail("a document changes when it is stored and opened again");
 
-    Reference<vx::frame::XFrames> frames = officehost::getDesktop()->getFrames();
-    if (frames->getCount() != 0) fail("frames are left open");
+    Reference<vx::frame::XFramesSupplier> desktop(officehost::getDesktop(), REF_QUERY_THROW);
+    if (desktop->getFrames()->getCount() != 0) fail("frames are left open");
     return 0;
 }

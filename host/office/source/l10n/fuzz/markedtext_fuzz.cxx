@@ -56,8 +56,8 @@ bool isUtf8(std::string_view s) {
 }
 
 // The languages: one the seeds use, its region and a variant below it, one
-// that documents seldom have, one private use tag, and none (strip).
-constexpr const char* kLanguages[] = {"", "en", "de", "de-CH", "de-CH-1996", "fr", "x-test"};
+// that documents seldom have, one with a script, and none (strip).
+constexpr const char* kLanguages[] = {"", "en", "de", "de-CH", "de-CH-1996", "fr", "sr-Latn-RS"};
 
 } // namespace
 
