@@ -56,7 +56,7 @@ std::string storeFlat(const Reference<vx::frame::XModel>& model, const std::stri
         try {
             file->saveCopyAs(OUString::fromUtf8((directory / (name + "." + extension)).string()), {});
             return extension;
-        } catch (const vx::io::IOException& e) {
+        } catch (const ::zel::uno::Exception& e) {
             if (e.Message.indexOf(u"cannot hold this document") < 0)
                 fail("storing failed: " + e.Message.toUtf8().toStdString());
         }

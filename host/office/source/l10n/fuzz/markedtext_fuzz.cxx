@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         malformed = isMalformed;
         if (isMalformed) {
             if (fs::exists(directory / "out.txt")) fail("a malformed document left an output", language, result);
-            const std::size_t at = lastWarning.rfind(" line ");
+            // "translateDocument: PATH line N: ..." (the path has no " line ").
+            const std::size_t at = lastWarning.find(" line ");
             if (at != std::string::npos && lastWarning.find(" is not UTF-8") == std::string::npos) {
                 const std::size_t line = std::strtoul(lastWarning.c_str() + at + 6, nullptr, 10);
                 if (line < 1 || line > lines) fail(("the reason names no line of the document: " + lastWarning).c_str(), language, result);
