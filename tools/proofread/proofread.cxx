@@ -1063,5 +1063,15 @@ int main(int argc, char** argv) {
         status = exitFailure;
     }
     if (started) officehost::shutdownProcessContext();
+#if !defined(__SANITIZE_ADDRESS__)
+    // What is left are the process's own caches: the spelling dictionaries
+    // alone are a few million small blocks, and handing them back one by one
+    // took a tenth of a whole run over a quarter of a megabyte of text.  The
+    // system takes them back at once.  (Builds with the sanitizers end the
+    // ordinary way, so that the leak check still sees everything.)
+    std::fflush(nullptr);
+    std::_Exit(status);
+#else
     return status;
+#endif
 }

@@ -316,9 +316,36 @@ struct SpellingChecker::Impl {
         name[0] = static_cast<char16_t>(u_toupper(name[0]));
         return validAnywhere(name);
     }
-    // Per word: empty when it is correct, else the suggestions (possibly none)
-    // behind a marker.
-    std::unordered_map<std::u16string, std::optional<std::vector<OUString>>> answers;
+    // What is known of a word.  The suggestions are the costly part of an
+    // answer (a dictionary search for near words), and most words that the
+    // locale's dictionary lacks are not reported in the end (a regional
+    // spelling, a prefixed word, a possessive, a name in a compound), so they
+    // are asked for only when the word is first reported.
+    struct Answer {
+        bool wrong = false;
+        std::optional<std::vector<OUString>> suggestions; // once asked for
+    };
+    std::unordered_map<std::u16string, Answer> answers;
+
+    // Whether the locale's dictionary and the exceptions above reject the word.
+    bool isWrong(const std::u16string& word) {
+        if (checker->isValid(OUString(std::u16string_view(word)), locale, {})) return false;
+        // A possessive is right when its word is ("apt's").
+        if (word.size() > 3 && word.ends_with(u"'s") &&
+            checker->isValid(OUString(std::u16string_view(word).substr(0, word.size() - 2)), locale, {}))
+            return false;
+        return !knownOtherwise(word);
+    }
+    const std::vector<OUString>& suggestionsFor(const std::u16string& word, Answer& answer) {
+        if (!answer.suggestions) {
+            answer.suggestions.emplace();
+            const Reference<linguistic2::XSpellAlternatives> alternatives =
+                checker->spell(OUString(std::u16string_view(word)), locale, {});
+            if (alternatives.is())
+                for (const OUString& s : alternatives->getAlternatives()) answer.suggestions->push_back(s);
+        }
+        return *answer.suggestions;
+    }
 };
 
 SpellingChecker::SpellingChecker(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -353,22 +380,8 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
         const std::u16string word = withPlainApostrophes(text.substr(span.start, span.length));
         if (impl_->words.contains(word)) continue;
         auto known = impl_->answers.find(word);
-        if (known == impl_->answers.end()) {
-            std::optional<std::vector<OUString>> answer;
-            const Reference<linguistic2::XSpellAlternatives> alternatives =
-                impl_->checker->spell(OUString(std::u16string_view(word)), impl_->locale, {});
-            // A possessive is right when its word is ("apt's").
-            const bool possessive = word.size() > 3 && word.ends_with(u"'s") &&
-                                    !impl_->checker->spell(OUString(std::u16string_view(word).substr(0, word.size() - 2)),
-                                                           impl_->locale, {})
-                                         .is();
-            if (alternatives.is() && !possessive && !impl_->knownOtherwise(word)) {
-                answer.emplace();
-                for (const OUString& s : alternatives->getAlternatives()) answer->push_back(s);
-            }
-            known = impl_->answers.emplace(word, std::move(answer)).first;
-        }
-        if (!known->second) continue;
+        if (known == impl_->answers.end()) known = impl_->answers.emplace(word, Impl::Answer{impl_->isWrong(word), {}}).first;
+        if (!known->second.wrong) continue;
         if (inLowerCaseCompound(text, span) && impl_->knownAsName(word)) continue;
         linguistic2::SingleProofreadingError e;
         e.nErrorStart = static_cast<std::int32_t>(span.start);
@@ -378,7 +391,7 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
         const OUString shown(text.substr(span.start, span.length));
         e.aShortComment = u"Possible spelling mistake: \"" + shown + u"\"";
         e.aFullComment = u"The dictionary does not know \"" + shown + u"\".";
-        e.aSuggestions = zel::uno::Sequence<OUString>(std::vector<OUString>(*known->second));
+        e.aSuggestions = zel::uno::Sequence<OUString>(impl_->suggestionsFor(word, known->second));
         errors.push_back(std::move(e));
     }
     return errors;
