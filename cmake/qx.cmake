@@ -66,3 +66,28 @@ function(qx_program_rpaths dir)
     qx_program_rpaths(${sub})
   endforeach()
 endfunction()
+
+# qx_fuzzer(NAME SOURCES sources... LIBS libs... [CORPUS dir] [DICT file] [ARGS extra...])
+# A libFuzzer target (QX_FUZZ builds only) in fuzz/ of the build tree, and its
+# CTest run under the label "fuzz": 20 seconds from the seed corpus (read only;
+# what the run finds goes to fuzz-ci/NAME of the build tree), one second at most
+# per input, leaks and undefined behaviour fatal.  scripts/fuzz runs the same target for longer.
+function(qx_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} qx_warnings)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_RPATH "${QX_PROGRAM_DIR}")
+  set(options -max_total_time=20 -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS})
+  if(F_DICT)
+    list(APPEND options -dict=${F_DICT})
+  endif()
+  set(found ${CMAKE_BINARY_DIR}/fuzz-ci/${name})
+  file(MAKE_DIRECTORY ${found})
+  add_test(NAME fuzz.${name} COMMAND ${name} ${options} ${found} ${F_CORPUS})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 120
+    ENVIRONMENT "TMPDIR=/dev/shm;BRAND_BASE_DIR=${CMAKE_BINARY_DIR};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  # What scripts/fuzz needs to run the target: its seeds, dictionary and options.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.args "CORPUS=${F_CORPUS}\nDICT=${F_DICT}\nARGS=${F_ARGS}\n")
+endfunction()

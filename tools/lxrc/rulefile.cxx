@@ -36,6 +36,10 @@ std::vector<Line> readLines(const std::string& path, const Location& from) {
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
+        // A package's strings end at a zero byte, so none may hold one.
+        const std::size_t zero = raw.find('\0');
+        if (zero != std::string::npos)
+            throw RuleError({path, number, static_cast<int>(zero) + 1}, "a zero byte in the rule file");
         std::size_t indent = 0;
         while (indent < raw.size() && (raw[indent] == ' ' || raw[indent] == '\t')) ++indent;
         std::size_t end = raw.size();
@@ -220,6 +224,7 @@ private:
             const std::string file = findFile(quoted(trim(rest.substr(5)), restAt), path, restAt);
             std::ifstream in(file);
             for (std::string l; std::getline(in, l);) {
+                if (l.find('\0') != std::string::npos) throw RuleError(restAt, "a zero byte in " + file);
                 l = trim(l);
                 if (l.empty() || l[0] == '#') continue;
                 if (kv.key == "list") {

@@ -226,6 +226,9 @@ private:
                 i += n;
                 j += entity;
                 closeRun(i);
+                // An entity is ASCII in the file: as many units as characters.
+                p.pieces.back().fileColumns = entity;
+                p.pieces.back().fileUnits = entity;
                 runLiteral = i;
                 runSource = j;
                 continue;
@@ -250,10 +253,14 @@ private:
             closeRun(i);
             runLiteral = i;
             runSource = std::min(j, line.size());
+            closeRun(literal.size());
+            // Its characters are not the file's: it takes no room there.
+            p.pieces.back().fileColumns = 0;
+            p.pieces.back().fileUnits = 0;
         } else {
             while (i < literal.size() && isUtf8Continuation(literal[i])) ++i;
+            closeRun(literal.size());
         }
-        closeRun(literal.size());
         lastLine_ = lineNumber;
         lastByte_ = std::min(j, line.size());
     }
@@ -300,14 +307,21 @@ private:
 
     void addPlaceholder(Paragraph& p, cmark_node* node) {
         // A node that the parser gives no place (a link that the autolink
-        // extension found) stands where the text before it ended.
+        // extension found) stands where the text before it ended. The
+        // parser's place is not always its first character (in table cells)
+        // and can lie behind its line's end (a code span that runs over
+        // lines): it stands there and takes no room, so that nothing reported
+        // ends inside a character.
         const bool placed = (cmark_node_get_start_line(node) > 0 && unplacedLine_ == 0) || lastLine_ == 0;
-        const std::size_t line =
-            placed ? static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1)) : lastLine_;
-        const std::size_t byte =
-            placed ? static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1 : lastByte_;
+        const std::size_t line = std::min(
+            placed ? static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1)) : lastLine_, lines_.count());
+        const std::size_t byte = std::min(
+            placed ? static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1 : lastByte_,
+            lines_.line(line).size());
         p.text += objectReplacement;
         addPiece(p, line, byte, 1);
+        p.pieces.back().fileColumns = 0;
+        p.pieces.back().fileUnits = 0;
         lastLine_ = line;
         lastByte_ = byte + 1;
     }
@@ -441,7 +455,22 @@ InputFormat formatForName(std::string_view fileName) {
 }
 
 MappedDocument mapMarkdown(std::string_view utf8) {
-    const std::string source = withoutFrontMatter(utf8);
+    const std::string stripped = withoutFrontMatter(utf8);
+    // The parser gets the text with two characters replaced, each by one
+    // character, so that its lines and columns are the file's:
+    //  - lines end at line feeds only, as in plain text and the editor server,
+    //    where the parser would also end one at a lone carriage return: it
+    //    reads one as a space;
+    //  - the parser replaces NUL by U+FFFD in its own copy and counts the
+    //    columns of that copy: it gets U+FFFD in the first place.
+    std::string source;
+    source.reserve(stripped.size());
+    for (std::size_t i = 0; i < stripped.size(); ++i) {
+        const char c = stripped[i];
+        if (c == '\r' && (i + 1 == stripped.size() || stripped[i + 1] != '\n')) source += ' ';
+        else if (c == '\0') source += "\xEF\xBF\xBD";
+        else source += c;
+    }
     return MarkdownMapper(source).run();
 }
 

@@ -119,6 +119,8 @@ Position PositionMap::at(std::size_t offset) const {
                                  [](std::size_t o, const Paragraph::Piece& p) { return o < p.offset; });
     const Paragraph::Piece& piece = next == pieces.begin() ? pieces.front() : *(next - 1);
     const std::size_t within = std::min(offset - std::min(offset, piece.offset), piece.length);
+    if (piece.fileColumns != Paragraph::Piece::asWritten)
+        return {piece.line, piece.column + (within == piece.length ? piece.fileColumns : 0)};
     // Lines never split a surrogate pair (a joining space lies between them),
     // so characters counted over the whole text difference to the line's own.
     return {piece.line, piece.column + charactersBefore(piece.offset + within) - charactersBefore(piece.offset)};
@@ -130,7 +132,9 @@ std::size_t PositionMap::unitColumn(std::size_t offset) const {
     auto next = std::upper_bound(pieces.begin(), pieces.end(), offset,
                                  [](std::size_t o, const Paragraph::Piece& p) { return o < p.offset; });
     const Paragraph::Piece& piece = next == pieces.begin() ? pieces.front() : *(next - 1);
-    return piece.unit + std::min(offset - std::min(offset, piece.offset), piece.length);
+    const std::size_t within = std::min(offset - std::min(offset, piece.offset), piece.length);
+    if (piece.fileUnits != Paragraph::Piece::asWritten) return piece.unit + (within == piece.length ? piece.fileUnits : 0);
+    return piece.unit + within;
 }
 
 Position positionOf(const Paragraph& paragraph, std::size_t offset) { return PositionMap(paragraph).at(offset); }

@@ -32,6 +32,15 @@ struct Paragraph {
         std::size_t line = 0;   // 1-based line number in the input
         std::size_t column = 0; // 1-based column of the line's first kept character
         std::size_t unit = 0;   // the same place as a 1-based column in UTF-16 units
+        // For text that the file writes otherwise (a Markdown entity, or text
+        // that the parser rewrote): the characters and UTF-16 units that it
+        // takes in the file.  An offset inside such a piece maps to its start,
+        // the offset behind it to behind it, so that no place falls inside
+        // what the file wrote.  `asWritten` for text that stands in the file
+        // character for character.
+        static constexpr std::size_t asWritten = std::size_t(-1);
+        std::size_t fileColumns = asWritten;
+        std::size_t fileUnits = asWritten;
     };
 
     std::u16string text;       // the lines, stripped, joined with single spaces

@@ -54,6 +54,9 @@ std::string encodeRequest(const std::string& name, const Paragraph& p) {
         put64(body, piece.length);
         put64(body, piece.line);
         put64(body, piece.column);
+        put64(body, piece.unit);
+        put64(body, piece.fileColumns);
+        put64(body, piece.fileUnits);
     }
     std::string out;
     put64(out, body.size());
@@ -79,14 +82,18 @@ bool decodeRequest(const std::string& body, std::string& name, Paragraph& p) {
     if (!need(8)) return false;
     const std::size_t pieces = get(body.data() + at, 8);
     at += 8;
-    if (pieces > body.size() / 32 || !need(pieces * 32)) return false;
+    constexpr std::size_t pieceSize = 7 * 8;
+    if (pieces > body.size() / pieceSize || !need(pieces * pieceSize)) return false;
     p.pieces.resize(pieces);
     for (auto& piece : p.pieces) {
         piece.offset = get(body.data() + at, 8);
         piece.length = get(body.data() + at + 8, 8);
         piece.line = get(body.data() + at + 16, 8);
         piece.column = get(body.data() + at + 24, 8);
-        at += 32;
+        piece.unit = get(body.data() + at + 32, 8);
+        piece.fileColumns = get(body.data() + at + 40, 8);
+        piece.fileUnits = get(body.data() + at + 48, 8);
+        at += pieceSize;
     }
     return at == body.size();
 }

@@ -111,6 +111,75 @@ TEST(MarkdownMapping, ASwitchInAMisplacedTableHeaderIsOnItsOwnLine) {
     EXPECT_EQ(d.blocks, (std::vector<std::size_t>{1, 3}));
 }
 
+// The end of a finding (the offset behind its last character) maps behind
+// what the file wrote for that character, never into an entity.
+TEST(MarkdownMapping, FindingsEndBehindEntities) {
+    const struct {
+        const char* markdown;
+        const char* word; // the paragraph's text up to the finding's end
+        std::size_t line, column, unit;
+    } cases[] = {
+        {"Caf&eacute; x\n", "Caf\xC3\xA9", 1, 12, 12},
+        {"&#x1F600; x\n", "\xF0\x9F\x98\x80", 1, 10, 10},
+        {"a &amp;\n", "a &", 1, 8, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        const proofread::MappedDocument d = proofread::mapMarkdown(c.markdown);
+        ASSERT_EQ(d.paragraphs.size(), 1u);
+        const proofread::Paragraph& p = d.paragraphs[0];
+        const std::size_t end = proofread::decodeUtf8(c.word)->size();
+        ASSERT_EQ(p.text.substr(0, end), *proofread::decodeUtf8(c.word));
+        const proofread::PositionMap map(p);
+        EXPECT_EQ(map.at(end), (proofread::Position{c.line, c.column}));
+        EXPECT_EQ(map.unitColumn(end), c.unit);
+    }
+}
+
+// Files that once mapped places outside themselves or into the middle of a
+// character: every offset of every paragraph (but the second half of a
+// surrogate pair) maps to a line of the file and a column of that line or
+// just behind it, and its column in UTF-16 units is the same place.
+TEST(MarkdownMapping, EveryPlaceIsAWholeCharacterOfTheFile) {
+    const std::string cases[] = {
+        "tab&#x1F600;s\n",                                   // an entity of two units
+        std::string("a\0\0 `x` word\n", 13),                 // NUL before inline code
+        std::string("# w\0<!-- c -->\0\xEF\xBF\xBC" "ten\n", 22), // NUL around inline HTML
+        "one\rtwo three\n",                                  // a lone carriage return
+        "x ```\ny``` z\n",                                   // code over two lines
+        "| a | b |\n|:-|-:|\n| `\xF0\x9F\x98\x80" "c` | d |\n",   // code in a table cell
+    };
+    for (const std::string& markdown : cases) {
+        SCOPED_TRACE(markdown);
+        std::vector<std::u16string> lines(1);
+        const std::u16string text = *proofread::decodeUtf8(markdown);
+        for (char16_t c : text) {
+            if (c == u'\n') lines.emplace_back();
+            else lines.back() += c;
+        }
+        const proofread::MappedDocument d = proofread::mapMarkdown(markdown);
+        ASSERT_FALSE(d.paragraphs.empty());
+        for (const proofread::Paragraph& p : d.paragraphs) {
+            const proofread::PositionMap map(p);
+            for (std::size_t offset = 0; offset <= p.text.size(); ++offset) {
+                if (offset > 0 && offset < p.text.size() && p.text[offset] >= 0xDC00 && p.text[offset] <= 0xDFFF)
+                    continue;
+                SCOPED_TRACE(offset);
+                const proofread::Position at = map.at(offset);
+                ASSERT_GE(at.line, 1u);
+                ASSERT_LE(at.line, lines.size());
+                const std::u16string& line = lines[at.line - 1];
+                std::size_t unit = 0; // UTF-16 units before the column
+                for (std::size_t column = 1; column < at.column; ++column) {
+                    ASSERT_LT(unit, line.size()) << "beyond the line";
+                    unit += line[unit] >= 0xD800 && line[unit] <= 0xDBFF ? 2 : 1;
+                }
+                EXPECT_EQ(map.unitColumn(offset), unit + 1);
+            }
+        }
+    }
+}
+
 TEST(MarkdownMapping, FormatFollowsTheFileName) {
     const struct {
         const char* name;

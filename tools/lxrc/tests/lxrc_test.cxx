@@ -44,6 +44,15 @@ protected:
 const std::string header = "package P\ntag en-US\n";
 const std::string okRule = "rule r\n    match \\bfoo\\b\n    message Foo.\n    flag \"a foo\" -> _\n    pass \"a bar\"\n";
 
+// A package's strings end at a zero byte: a rule file that holds one is
+// refused at its place, not when the package is written.
+TEST_F(RuleFiles, AZeroByteIsAMistakeAtItsPlace) {
+    std::string body = "rule r\n    match \\bfoo\\b\n    message Fo";
+    body += '\0';
+    body += "o.\n    flag \"a foo\" -> _\n    pass \"a bar\"\n";
+    EXPECT_EQ(errorOf(header + body), "t.rules:5:15: a zero byte in the rule file");
+}
+
 TEST_F(RuleFiles, MistakesAreReportedAtTheirFileLineAndColumn) {
     struct Case {
         const char* body;

@@ -294,6 +294,11 @@ EditorSession::Entry EditorSession::entryFor(Document& d, CheckSession& session,
     return e;
 }
 
+const std::string* EditorSession::text(const std::string& uri) const {
+    const auto found = documents_.find(uri);
+    return found == documents_.end() ? nullptr : &found->second.live.text();
+}
+
 const std::vector<Diagnostic>& EditorSession::diagnostics(const std::string& uri, std::string& error) {
     static const std::vector<Diagnostic> none;
     Document* d = find(uri, error);

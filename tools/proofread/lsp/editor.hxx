@@ -112,6 +112,8 @@ public:
     bool isOpen(const std::string& uri) const { return documents_.count(uri) != 0; }
     std::vector<std::string> openDocuments() const;
     std::optional<int> version(const std::string& uri) const;
+    // The document's text as the edits left it; null when it is not open.
+    const std::string* text(const std::string& uri) const;
 
     // The document's diagnostics, checking what changed since the last call;
     // valid until the next call that changes the session.

@@ -10,6 +10,7 @@
 // (B2, $B$2, B2:C10, Sheet2!A1, 'My Sheet'!A1:B2), named ranges, error literals
 // and the functions SUM, AVERAGE, MIN, MAX, COUNT, COUNTA, PRODUCT, ROUND, ABS,
 // IF, AND, OR, NOT, CONCATENATE and LEN.  Arguments are separated by "," or ";".
+// A number too large for a double is a syntax error.
 
 #include <rtl/ustring.hxx>
 

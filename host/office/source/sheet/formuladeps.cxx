@@ -119,7 +119,9 @@ void Core::bringUpToDate(FormulaCell& start) {
             top.expanded = true;
             f->visiting = true;
             std::vector<FormulaCell*> due;
-            for (const auto& [s, r] : f->deps) {
+            for (const auto& [depSheet, r] : f->deps) {
+                // A copy: clang 14 cannot capture a structured binding in a lambda.
+                Sheet* const s = depSheet;
                 auto visit = [&](std::uint64_t key) {
                     auto it = s->cells.find(key);
                     if (it == s->cells.end() || !it->second.formula) return;

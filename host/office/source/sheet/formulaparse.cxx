@@ -195,6 +195,9 @@ private:
         const char16_t* parsedEnd = begin;
         double d = rtl_math_uStringToDouble(begin, end, u'.', 0, &status, &parsedEnd);
         if (parsedEnd == begin) throw SyntaxError{};
+        // A number beyond the largest double ("1E+999") has no value to keep
+        // and no text to write back.
+        if (!std::isfinite(d)) throw SyntaxError{};
         pos_ += parsedEnd - begin;
         auto n = make(NodeKind::Number);
         n->number = d;
@@ -350,9 +353,18 @@ void renderReference(const Node& n, OUStringBuffer& b) {
     }
 }
 
+// A number as the text form writes it: as General shows it when that reads
+// back as the same number, otherwise with every digit it needs.
+OUString literalText(double d) {
+    const OUString shown = numberText(d);
+    double back = 0;
+    if (readNumber(shown, back) && back == d) return shown;
+    return rtl::math::doubleToUString(d, rtl_math_StringFormat_G, 17, u'.', true);
+}
+
 void render(const Node& n, OUStringBuffer& b) {
     switch (n.kind) {
-    case NodeKind::Number: b.append(numberText(n.number)); return;
+    case NodeKind::Number: b.append(literalText(n.number)); return;
     case NodeKind::String: b.append(u'"').append(n.text.replaceAll(u"\"", u"\"\"")).append(u'"'); return;
     case NodeKind::Bool: b.append(n.number != 0 ? u"TRUE" : u"FALSE"); return;
     case NodeKind::Error: b.append(n.text); return;

@@ -121,9 +121,14 @@ struct SectionParser {
                 i = close + 1;
             } else if (c == u'\\' || c == u'_' || c == u'*') {
                 if (i + 1 >= s.size()) return fail(OUString(c) + u" at the end of a section");
-                if (c == u'\\') literal(OUString(s[i + 1]));
+                // The character after it, whole: both halves of a surrogate pair.
+                const std::size_t n = i + 2 < s.size() && s[i + 1] >= 0xD800 && s[i + 1] <= 0xDBFF &&
+                                              s[i + 2] >= 0xDC00 && s[i + 2] <= 0xDFFF
+                                          ? 2
+                                          : 1;
+                if (c == u'\\') literal(OUString(s.substr(i + 1, n)));
                 if (c == u'_') literal(u" ");
-                i += 2;
+                i += 1 + n;
             } else if (c == u'[') {
                 if (!bracket(i)) return false;
             } else if (isPlaceholder(c)) {
@@ -246,7 +251,9 @@ OUString picture(const FormatSection& s, double v) {
     int exponent = 0;
     if (s.exponent && v != 0) {
         exponent = static_cast<int>(std::floor(std::log10(v)));
-        v = v / std::pow(10.0, exponent);
+        // 10^exponent is out of range for the smallest numbers: scale in two steps.
+        if (exponent < -300) v *= 1e300;
+        v = v / std::pow(10.0, exponent < -300 ? exponent + 300 : exponent);
         if (rtl::math::round(v, decimals) >= 10) {
             v /= 10;
             ++exponent;
@@ -275,7 +282,13 @@ const char16_t* const kMonths[] = {u"January", u"February", u"March",     u"Apri
                                    u"July",    u"August",   u"September", u"October", u"November", u"December"};
 const char16_t* const kDays[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};
 
+// The serial numbers that a date can show: 0001-01-01 to 9999-12-31.
+constexpr double kFirstDate = -693593;
+constexpr double kLastDate = 2958466;
+
 OUString dateTime(const FormatSection& s, double v) {
+    // Outside the calendar's years the number shows as it is.
+    if (!(v >= kFirstDate && v < kLastDate)) return numberText(v);
     double days = std::floor(v);
     std::int64_t seconds = std::llround((v - days) * 86400.0);
     std::int64_t day = static_cast<std::int64_t>(days);
@@ -305,13 +318,13 @@ OUString dateTime(const FormatSection& s, double v) {
         case FormatToken::Year: b.append(t.width == 4 ? padded(y, 4) : padded(((y % 100) + 100) % 100, 2)); break;
         case FormatToken::Month: b.append(padded(m, t.width)); break;
         case FormatToken::MonthName: {
-            OUString name(std::u16string_view(kMonths[m - 1]));
+            OUString name{std::u16string_view(kMonths[m - 1])};
             b.append(t.width == 3 ? name.copy(0, 3) : t.width == 5 ? name.copy(0, 1) : name);
             break;
         }
         case FormatToken::Day: b.append(padded(d, t.width)); break;
         case FormatToken::DayName: {
-            OUString name(std::u16string_view(kDays[weekday]));
+            OUString name{std::u16string_view(kDays[weekday])};
             b.append(t.width == 3 ? name.copy(0, 3) : name);
             break;
         }
@@ -372,6 +385,8 @@ OUString formatNumber(const NumberFormatCode& code, double v) {
     double magnitude = std::fabs(v);
     if (s.dateTime) return dateTime(s, v);
     if (s.percent) magnitude *= 100;
+    // A percentage of the largest numbers is beyond them.
+    if (!std::isfinite(magnitude)) return numberText(v);
     OUStringBuffer b;
     for (const auto& t : s.tokens) {
         switch (t.kind) {

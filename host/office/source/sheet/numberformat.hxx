@@ -14,7 +14,8 @@
 // It shows less than a full number formatter: colours are parsed but not shown,
 // literals between digit placeholders are written after the number, scaling by
 // trailing commas and fractions are not supported (a "/" is a literal), and
-// names of months and days are English.
+// names of months and days are English.  A date or time code shows numbers
+// outside the years 1 to 9999 as General does.
 
 #include <rtl/ustring.hxx>
 

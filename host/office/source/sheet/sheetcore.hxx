@@ -190,7 +190,7 @@ struct CalcCounters {
 constexpr std::int32_t kDefaultRowHeight = 452;
 constexpr std::int32_t kDefaultColumnWidth = 2258;
 
-struct Core : EvalContext {
+struct Core final : EvalContext {
     Core();
     ~Core();
     Core(const Core&) = delete;

@@ -91,6 +91,7 @@ TEST_F(FormulaTest, ParserBuildsTheseTrees) {
         {u"#BAD!", "syntax-error"},
         {u"\"open", "syntax-error"},
         {u"1 2", "syntax-error"},
+        {u"1E+309", "syntax-error"},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8(dumpFormula(parse(c.text))), c.dump) << utf8(OUString(c.text));
 }
@@ -107,9 +108,16 @@ TEST_F(FormulaTest, TextFormKeepsWhatWasWritten) {
         {u"-'My Sheet'!$A1>=2", u"-'My Sheet'!$A1>=2"},
         {u"Gone!A1+1", u"#REF!+1"},
         {u"1+", u"1+"},  // a syntax error keeps the text as written
+        {u"0.1+1E+300", u"0.1+1E+300"},
+        // Every digit that the number needs to read back the same.
+        {u"22222222222222222222", u"2.222222222222222E+19"},
+        {u"0.1234567890123456", u"0.1234567890123456"},
+        // A number beyond the largest double is no number.
+        {u"21E+308", u"21E+308"},
     };
     for (const Case& c : cases) EXPECT_EQ(renderFormula(parse(c.text)), OUString(c.rendered)) << utf8(OUString(c.text));
 }
+
 
 TEST_F(FormulaTest, NestingAndSizeAreLimited) {
     auto nested = [](int depth, std::u16string_view open, std::u16string_view close) {
@@ -171,6 +179,17 @@ TEST_F(FormulaTest, EvaluatesWithResolvedFunctions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(valueText(evaluate(parse(c.text), &own_, cells)), OUString(c.result)) << utf8(OUString(c.text));
+}
+
+// What the text form writes reads back as the same formula with the same value.
+TEST_F(FormulaTest, TextFormReadsBackToTheSameValue) {
+    Cells cells;
+    for (const char16_t* text : {u"1291*11*22222222222222222222&1", u"0.1+0.2", u"1/3*3", u"123456789012345678"}) {
+        const Formula f = parse(text);
+        const Formula back = parse(renderFormula(f));
+        EXPECT_EQ(dumpFormula(back), dumpFormula(f)) << utf8(OUString(text));
+        EXPECT_EQ(valueText(evaluate(back, &own_, cells)), valueText(evaluate(f, &own_, cells))) << utf8(OUString(text));
+    }
 }
 
 } // namespace
