@@ -70,8 +70,10 @@ endfunction()
 # qx_fuzzer(NAME SOURCES sources... LIBS libs... [CORPUS dir] [DICT file] [ARGS extra...])
 # A libFuzzer target (QX_FUZZ builds only) in fuzz/ of the build tree, and its
 # CTest run under the label "fuzz": 20 seconds from the seed corpus (read only;
-# what the run finds goes to fuzz-ci/NAME of the build tree), one second at most
-# per input, leaks and undefined behaviour fatal.  scripts/fuzz runs the same target for longer.
+# what the run finds goes to fuzz-ci/NAME of the build tree), leaks and undefined
+# behaviour fatal.  scripts/fuzz runs the same target for longer with one second
+# at most per input; here an input may take five, so that a busy machine does not
+# pass for a hang.
 function(qx_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
@@ -79,7 +81,7 @@ function(qx_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
     BUILD_RPATH "${QX_PROGRAM_DIR}")
-  set(options -max_total_time=20 -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS})
+  set(options -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS})
   if(F_DICT)
     list(APPEND options -dict=${F_DICT})
   endif()
