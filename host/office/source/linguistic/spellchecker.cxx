@@ -205,7 +205,7 @@ private:
 
     bool matches(const std::string& aff, const std::string& dic) {
         if (std::memcmp(data_, "QXFORMS\x01", 8) != 0) return false;
-        slots_ = u32(24);
+        slots_ = u32(28);
         if (slots_ == 0 || (slots_ & (slots_ - 1)) != 0 || (size_ - kHeader) / 4 < slots_) return false;
         encoding_.assign(reinterpret_cast<const char*>(data_ + 36), 20);
         encoding_.resize(encoding_.find('\0') == std::string::npos ? 20 : encoding_.find('\0'));
@@ -213,8 +213,9 @@ private:
         const auto dicSize = std::filesystem::file_size(dic, ec);
         if (ec || dicSize != u64(16)) return false;
         std::ifstream in(aff, std::ios::binary);
+        if (!in) return false;
         std::string affBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return in.eof() && affBytes.size() == u64(8) && fnv1a(affBytes) == u32(20);
+        return affBytes.size() == u64(8) && fnv1a(affBytes) == u32(24);
     }
 
     const unsigned char* data_;

@@ -388,6 +388,30 @@ TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
         EXPECT_EQ(answers(withIndex, generateQuery(w, u"walked"), kEnUS),
                   answers(withoutIndex, generateQuery(w, u"walked"), kEnUS));
     }
+    // The index alone answers its words: beside a .dic of the same size that
+    // holds nothing but zeros, the words are still known, with their analyses.
+    const std::filesystem::path blank = dictionaries_.parent_path() / "blank";
+    std::filesystem::create_directories(blank);
+    std::filesystem::create_symlink(built / "en_US.aff", blank / "en_US.aff");
+    std::filesystem::create_symlink(built / "en_US.forms", blank / "en_US.forms");
+    std::ofstream(blank / "en_US.dic").close();
+    std::filesystem::resize_file(blank / "en_US.dic", std::filesystem::file_size(built / "en_US.dic"));
+    Reference<XSpellChecker> indexOnly;
+    {
+        ScopedEnvironment onlyTheIndex("DICPATH", blank.c_str());
+        auto context = comphelper::getProcessComponentContext();
+        indexOnly.set(context->getServiceManager()->createInstanceWithContext(
+                          u"com.qam.vexo.linguistic2.SpellChecker", context),
+                      REF_QUERY);
+    }
+    ASSERT_TRUE(indexOnly.is());
+    for (const char16_t* word : {u"saw", u"walked", u"The", u"children"}) {
+        const OUString w(word);
+        SCOPED_TRACE(w.toUtf8().toStdString());
+        EXPECT_TRUE(indexOnly->isValid(w, kEnUS, {}));
+        EXPECT_EQ(answers(indexOnly, analyzeQuery(w), kEnUS), answers(withoutIndex, analyzeQuery(w), kEnUS));
+        EXPECT_EQ(answers(indexOnly, stemQuery(w), kEnUS), answers(withoutIndex, stemQuery(w), kEnUS));
+    }
     // The small dictionaries answer from their pairs, as before.
     EXPECT_TRUE(withIndex->isValid(u"walks", kTest, {}));
     EXPECT_FALSE(withIndex->isValid(u"goes", kTest, {}));
