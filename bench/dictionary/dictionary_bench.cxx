@@ -125,7 +125,7 @@ void BM_AnalyzeThroughService(benchmark::State& state) {
     static Reference<XSpellChecker> checker = createChecker();
     std::vector<OUString> queries;
     for (const char16_t* w : {u"saw", u"walked", u"children", u"left", u"better", u"houses", u"that", u"The"})
-        queries.push_back(analyzeQuery(w));
+        queries.push_back(analyzeQuery(OUString(w)));
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(checker->spell(queries[i], kEnUS, {}));
