@@ -101,16 +101,13 @@ BENCHMARK(BM_ReadyWithIndex)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 // The same pair without its index, through a folder of links that comes first on DICPATH.
 void BM_ReadyWithoutIndex(benchmark::State& state) {
-    static const std::string dir = [] {
-        std::filesystem::path d = std::filesystem::temp_directory_path() / ("dictionary_bench." + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        std::error_code ec;
-        std::filesystem::create_symlink(builtAff, d / "en_US.aff", ec);
-        std::filesystem::create_symlink(builtDic, d / "en_US.dic", ec);
-        return d.string();
-    }();
-    firstAnswer(state, dir.c_str());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("dictionary_bench." + std::to_string(getpid()));
     std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_symlink(builtAff, dir / "en_US.aff", ec);
+    std::filesystem::create_symlink(builtDic, dir / "en_US.dic", ec);
+    firstAnswer(state, dir.c_str());
     std::filesystem::remove_all(dir, ec);
     state.SetLabel("first analysis in a process, en_US without its index (Hunspell loads it)");
 }

@@ -400,17 +400,20 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
         auto known = impl_->answers.find(word);
         if (known == impl_->answers.end()) {
             std::optional<std::vector<OUString>> answer;
-            const Reference<linguistic2::XSpellAlternatives> alternatives =
-                impl_->checker->spell(OUString(std::u16string_view(word)), impl_->locale, {});
+            // Suggestions cost far more than a check: they are asked for only
+            // when every other way for the word to be right has failed.
+            const OUString w{std::u16string_view(word)};
             // A possessive is right when its word is ("apt's").
-            const bool possessive = word.size() > 3 && word.ends_with(u"'s") &&
-                                    !impl_->checker->spell(OUString(std::u16string_view(word).substr(0, word.size() - 2)),
-                                                           impl_->locale, {})
-                                         .is();
-            if (alternatives.is() && !possessive && !impl_->knownOtherwise(word) &&
-                !impl_->closedCompound(word, alternatives->getAlternatives())) {
-                answer.emplace();
-                for (const OUString& s : alternatives->getAlternatives()) answer->push_back(s);
+            const bool possessive =
+                word.size() > 3 && word.ends_with(u"'s") &&
+                impl_->checker->isValid(OUString(std::u16string_view(word).substr(0, word.size() - 2)), impl_->locale, {});
+            if (!impl_->checker->isValid(w, impl_->locale, {}) && !possessive && !impl_->knownOtherwise(word)) {
+                const Reference<linguistic2::XSpellAlternatives> alternatives =
+                    impl_->checker->spell(w, impl_->locale, {});
+                if (alternatives.is() && !impl_->closedCompound(word, alternatives->getAlternatives())) {
+                    answer.emplace();
+                    for (const OUString& s : alternatives->getAlternatives()) answer->push_back(s);
+                }
             }
             known = impl_->answers.emplace(word, std::move(answer)).first;
         }
