@@ -5,8 +5,6 @@
 // Counters: "content" is the size of the file's uncompressed content.xml,
 // "memory" the growth of the resident set while one opened document is
 // alive (both in bytes), so that the ratio of the two can be read off.
-// (The file has the extension .cc so that the test binary's glob of *.cxx
-// leaves it to this benchmark.)
 
 #include <com/qam/vexo/document/documentfiles.hxx>
 #include <com/qam/vexo/sheet/sheet.hxx>

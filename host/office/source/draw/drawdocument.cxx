@@ -3,12 +3,10 @@
 // shapes and backgrounds, slide duplication, its location) and the view that
 // shows it, with a current page and a selection.  The view has no window.
 
-#include "common/documentmodel.hxx"
+#include "common/documentfile.hxx"
 #include "draw/drawdocument.hxx"
 #include "draw/drawobjects.hxx"
-#include "io/documentfiles.hxx"
 
-#include <com/qam/vexo/document/documentfiles.hxx>
 
 #include <com/qam/vexo/document/document.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>
@@ -97,12 +95,11 @@ private:
 };
 
 // A drawing or presentation document.  Controllers, listeners and dispose are
-// common::DocumentModel's.
+// common::DocumentModel's, its file common::FileDocumentModel's.
 class DrawDocumentImpl
-    : public common::DocumentModel<vx::frame::XModel, vx::lang::XServiceInfo, vx::lang::XMultiServiceFactory,
-                                  vx::drawing::XDrawPagesSupplier, vx::drawing::XMasterPagesSupplier,
-                                  vx::document::XDocumentPropertiesSupplier, vx::drawing::XDrawPageDuplicator,
-                                  vx::document::XDocumentFile> {
+    : public common::FileDocumentModel<vx::frame::XModel, vx::lang::XServiceInfo, vx::lang::XMultiServiceFactory,
+                                       vx::drawing::XDrawPagesSupplier, vx::drawing::XMasterPagesSupplier,
+                                       vx::document::XDocumentPropertiesSupplier, vx::drawing::XDrawPageDuplicator> {
 public:
     DrawDocumentImpl(bool presentation, std::int32_t slides, const OUString& url)
         : core_(std::make_shared<Core>(presentation)) {
@@ -113,16 +110,6 @@ public:
 
     OUString getURL() override { return core_->url; }
 
-    // Document files: io/documentfiles.hxx does the work.
-    bool hasLocation() override { return !core_->url.isEmpty(); }
-    OUString getLocation() override { return core_->url; }
-    void saveDocument() override { io::saveDocument(this, core_->url); }
-    void saveDocumentAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
-        io::saveDocumentAs(this, core_->url, target, options);
-    }
-    void saveCopyAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
-        io::saveCopyAs(this, target, options);
-    }
     Sequence<vx::beans::PropertyValue> getArgs() override { return {}; }
 
     OUString getImplementationName() override { return u"officehost.draw.DrawDocument"; }
@@ -180,6 +167,7 @@ public:
 
 private:
     void disposeContent() override { core_->dispose(); }
+    OUString& location() override { return core_->url; }
 
     CorePtr core_;
 };

@@ -14,6 +14,7 @@
 
 #include <com/qam/vexo/io/io.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>
+#include <com/qam/vexo/sheet/sheet.hxx>
 #include <osl/file.hxx>
 
 #include <array>
@@ -100,6 +101,7 @@ OpenedDocument readFile(const Location& where) {
     std::unique_ptr<SourceFile> file = SourceFile::open(where.path);
     XmlNode content;
     XmlNode styles;
+    XmlNode settings;
     const KindInfo* kind = nullptr;
     if (file->isPackage()) {
         if (!file->hasEntry("mimetype")) throw FileProblem("the package has no mimetype entry");
@@ -116,6 +118,10 @@ OpenedDocument readFile(const Location& where) {
             styles = parseXml(file->entry("styles.xml"), "styles.xml");
             if (!styles.is("office:document-styles")) throw FileProblem("styles.xml is not document styles");
         }
+        if (file->hasEntry("settings.xml")) {
+            settings = parseXml(file->entry("settings.xml"), "settings.xml");
+            if (!settings.is("office:document-settings")) throw FileProblem("settings.xml is not document settings");
+        }
     } else {
         content = parseXml(file->bytes(), "the flat file");
         if (!content.is("office:document")) throw FileProblem("not an OpenDocument package or flat XML file");
@@ -130,8 +136,11 @@ OpenedDocument readFile(const Location& where) {
     const XmlNode* body = officeBody ? officeBody->child(kind->bodyElement) : nullptr;
     if (!body) throw FileProblem(std::string("the content has no ") + kind->bodyElement + " body");
 
+    auto view = std::make_shared<ViewState>();
     ReadContext context;
     context.body = body;
+    context.view = view.get();
+    context.settings = (file->isPackage() ? settings : content).child("office:settings");
     collectStyles(content.child("office:automatic-styles"), context.automaticStyles);
     const XmlNode& styleSource = file->isPackage() ? styles : content;
     collectStyles(styleSource.child("office:automatic-styles"), context.automaticStyles);
@@ -164,7 +173,25 @@ OpenedDocument readFile(const Location& where) {
         return g;
     };
 
-    OpenedDocument opened{{}, kind->kind};
+    // Embedded documents, parsed when a reader asks and kept while it reads.
+    std::map<std::string, XmlNode> embedded;
+    context.embedded = [source, &embedded](const XmlNode& object) -> const XmlNode& {
+        if (const XmlNode* inline_ = object.child("office:document")) return *inline_;
+        const std::string* href = object.attribute("xlink:href");
+        if (!href || href->empty()) throw FileProblem("an embedded object names no document");
+        std::string name = *href;
+        if (name.rfind("./", 0) == 0) name = name.substr(2);
+        while (!name.empty() && name.back() == '/') name.pop_back();
+        if (auto it = embedded.find(name); it != embedded.end()) return it->second;
+        const std::string part = name + "/content.xml";
+        if (!source->isPackage() || !source->hasEntry(part))
+            throw FileProblem("the embedded object " + name + " is not in the package");
+        XmlNode root = parseXml(source->entry(part), part);
+        if (!root.is("office:document-content")) throw FileProblem(part + " is not document content");
+        return embedded.emplace(name, std::move(root)).first->second;
+    };
+
+    OpenedDocument opened{{}, kind->kind, view};
     switch (kind->kind) {
     case Kind::Text:
         opened.model = text::createTextDocument(location);
@@ -244,6 +271,11 @@ std::string assembleFlat(const KindInfo& info, const WrittenDocument& doc) {
     startRoot(out, "office:document");
     out.attribute("office:mimetype", info.mimetype);
     writeMeta(out);
+    if (!doc.settings.empty()) {
+        out.start("office:settings");
+        out.raw(doc.settings);
+        out.end();
+    }
     out.start("office:styles");
     out.raw(doc.styles);
     out.end();
@@ -305,6 +337,28 @@ void store(const Reference<vx::frame::XModel>& model, const Location& where, boo
     entries.push_back({"content.xml", "text/xml", content.take()});
     entries.push_back({"styles.xml", "text/xml", styles.take()});
     entries.push_back({"meta.xml", "text/xml", meta.take()});
+    if (!doc.settings.empty()) {
+        XmlWriter settings;
+        startRoot(settings, "office:document-settings");
+        settings.start("office:settings");
+        settings.raw(doc.settings);
+        settings.end();
+        settings.end();
+        entries.push_back({"settings.xml", "text/xml", settings.take()});
+    }
+    for (const auto& o : doc.objects) {
+        XmlWriter object;
+        startRoot(object, "office:document-content");
+        object.start("office:automatic-styles");
+        object.raw(o.automaticStyles);
+        object.end();
+        object.start("office:body");
+        object.raw(o.body);
+        object.end();
+        object.end();
+        entries.push_back({o.name + "/", o.mimetype, {}});
+        entries.push_back({o.name + "/content.xml", "text/xml", object.take()});
+    }
     for (const auto& p : doc.pictures) entries.push_back({p.name, p.mediaType, *p.bytes});
     replaceFile(where.path, [&](const std::string& temp) { writePackage(temp, info.mimetype, entries); });
 }
@@ -344,7 +398,13 @@ OpenedDocument readDocument(const OUString& location, const Sequence<vx::beans::
 Reference<vx::frame::XController> controllerFor(const OpenedDocument& document) {
     switch (document.kind) {
     case Kind::Text: return text::createTextController(document.model);
-    case Kind::Spreadsheet: return sheet::createSpreadsheetController(document.model);
+    case Kind::Spreadsheet: {
+        Reference<vx::frame::XController> controller = sheet::createSpreadsheetController(document.model);
+        if (document.view && (document.view->frozenColumns || document.view->frozenRows))
+            Reference<vx::sheet::XViewFreezable>(controller, ::zel::uno::REF_QUERY_THROW)
+                ->freezeAtPosition(document.view->frozenColumns, document.view->frozenRows);
+        return controller;
+    }
     case Kind::Presentation:
     case Kind::Drawing: return draw::createDrawController(document.model);
     }

@@ -5,14 +5,18 @@
 #include <com/qam/vexo/beans/properties.hxx>
 #include <com/qam/vexo/frame/frame.hxx>
 
+#include <memory>
+
 namespace officehost::io {
 
 enum class Kind;
+struct ViewState;
 
-// A model read from a file, not yet shown.
+// A model read from a file, not yet shown, and what the file says of its view.
 struct OpenedDocument {
     ::zel::uno::Reference<::com::qam::vexo::frame::XModel> model;
     Kind kind;
+    std::shared_ptr<ViewState> view;
 };
 
 // Reads the file at location (a system path or file URL) into a new model of
@@ -21,7 +25,7 @@ struct OpenedDocument {
 OpenedDocument readDocument(const OUString& location,
                             const ::zel::uno::Sequence<::com::qam::vexo::beans::PropertyValue>& options);
 
-// The view for a model read by readDocument.
+// The view for a model read by readDocument, as the file left it.
 ::zel::uno::Reference<::com::qam::vexo::frame::XController> controllerFor(const OpenedDocument& document);
 
 // XDocumentFile for the models: location is the model's own (a file URL or

@@ -229,4 +229,27 @@ void WrittenDocument::image(XmlWriter& out, const ::zel::uno::Reference<::com::q
     out.end();
 }
 
+void WrittenDocument::embed(XmlWriter& out, const std::string& mimetype, const std::string& automaticStyles,
+                            const std::string& body) {
+    if (flat) {
+        out.start("office:document");
+        out.attribute("office:mimetype", mimetype);
+        out.attribute("office:version", "1.2");
+        out.start("office:automatic-styles");
+        out.raw(automaticStyles);
+        out.end();
+        out.start("office:body");
+        out.raw(body);
+        out.end();
+        out.end();
+        return;
+    }
+    const std::string name = "Object " + std::to_string(objects.size() + 1);
+    objects.push_back({name, mimetype, automaticStyles, body});
+    out.attribute("xlink:href", "./" + name);
+    out.attribute("xlink:type", "simple");
+    out.attribute("xlink:show", "embed");
+    out.attribute("xlink:actuate", "onLoad");
+}
+
 } // namespace officehost::io

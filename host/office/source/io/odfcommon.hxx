@@ -20,6 +20,13 @@ namespace officehost::io {
 
 enum class Kind { Text, Spreadsheet, Presentation, Drawing };
 
+// What a file says of the view of its document, applied to the view that
+// shows the model once it is read: a spreadsheet's frozen columns and rows.
+struct ViewState {
+    std::int32_t frozenColumns = 0;
+    std::int32_t frozenRows = 0;
+};
+
 // The parts of a file that a reader of one kind uses.
 struct ReadContext {
     const XmlNode* body = nullptr;  // office:text, office:spreadsheet, office:presentation, office:drawing
@@ -28,9 +35,15 @@ struct ReadContext {
     std::map<std::string, const XmlNode*> masterPages;      // by style:name
     std::vector<const XmlNode*> masterPageOrder;
     const XmlNode* documentStyles = nullptr;  // office:styles
+    const XmlNode* settings = nullptr;        // office:settings, when the file has them
+    ViewState* view = nullptr;                // where a reader puts what it reads for the view
     // The graphic of a draw:image (its xlink:href into the package, or its
     // office:binary-data); FileProblem when it is missing or does not decode.
     std::function<::zel::uno::Reference<::com::qam::vexo::graphic::XGraphic>(const XmlNode& image)> picture;
+    // The root of the document that a draw:object embeds (its office:document
+    // inline, or the content.xml of the package's folder it names);
+    // FileProblem when it is missing or not well formed.
+    std::function<const XmlNode&(const XmlNode& object)> embedded;
 
     const XmlNode* style(const std::string& name) const;  // automatic first, then common
 };
@@ -42,6 +55,15 @@ struct StoredPicture {
     std::shared_ptr<const std::string> bytes;
 };
 
+// A document embedded in the one written (a chart): its automatic styles and
+// its office:body content.
+struct StoredObject {
+    std::string name;  // "Object 1"
+    std::string mimetype;
+    std::string automaticStyles;
+    std::string body;
+};
+
 // The XML a writer of one kind produces; the file writer puts it together.
 struct WrittenDocument {
     std::string automaticStyles;  // children of office:automatic-styles in content.xml
@@ -49,12 +71,18 @@ struct WrittenDocument {
     std::string masterAutomaticStyles;  // children of office:automatic-styles in styles.xml
     std::string masterStyles;     // children of office:master-styles
     std::string body;             // the office:text (...) element
+    std::string settings;         // children of office:settings
     bool flat = false;
     std::vector<StoredPicture> pictures;
+    std::vector<StoredObject> objects;
 
     // Writes a draw:image for the graphic: a reference to a package entry, or
     // the picture inline in a flat file.  Nothing for a graphic whose bytes are unknown.
     void image(XmlWriter& out, const ::zel::uno::Reference<::com::qam::vexo::graphic::XGraphic>& graphic);
+    // Fills the draw:object just started (its own attributes written) with an
+    // embedded document: a reference to the document's folder in the package,
+    // or the document inline in a flat file.
+    void embed(XmlWriter& out, const std::string& mimetype, const std::string& automaticStyles, const std::string& body);
 };
 
 void readText(const ::zel::uno::Reference<::com::qam::vexo::frame::XModel>& model, const ReadContext& context);

@@ -168,7 +168,8 @@ void writePackage(const std::string& path, const std::string& mimetype, const st
         zip_file_set_dostime(z, static_cast<zip_uint64_t>(index), 0, (46 << 9) | (1 << 5) | 1, 0);
     };
     add("mimetype", mimetype, true);
-    for (const auto& e : entries) add(e.name, e.data, false);
+    for (const auto& e : entries)
+        if (!e.name.empty() && e.name.back() != '/') add(e.name, e.data, false);
     add("META-INF/manifest.xml", manifestXml, false);
     if (zip_close(z) != 0) throw fail("closing");
 }

@@ -56,7 +56,7 @@ private:
 
 // One entry of a package to write.
 struct PackageEntry {
-    std::string name;
+    std::string name;  // ending in '/': the folder of an embedded document, listed in the manifest only
     std::string mediaType;  // for the manifest
     std::string data;
 };

@@ -1,19 +1,23 @@
 // Spreadsheet documents in files: office:spreadsheet read into a spreadsheet
 // document and written from one, through the published sheet interfaces
 // (sheets, cells and their text, property sets, rows and columns, number
-// formats, named ranges).
+// formats, named ranges, charts, data pilot tables, the view's frozen panes).
 //
 // Kept: sheets in order; numbers, text, booleans (as the formulas =TRUE and
 // =FALSE), dates and times (numbers with a date or time format), formulas
 // (OpenFormula translated, odfformula.hxx); number formats; background and
 // character colour, weight, posture and borders of cells; column widths and
-// row heights; named ranges.
-// Skipped on reading: charts, pivot tables, frozen panes and other view
-// settings, merged cells, notes, validation, conditional formats, cell
-// styles beyond the attributes above, and formatting of empty cells.
+// row heights; named ranges; charts, data pilot tables and frozen panes
+// (odfsheetobjects.hxx).
+// Skipped on reading: other embedded objects and shapes, chart formatting,
+// axes and series settings, data pilot tables over anything but a block of
+// cells, view settings of other programs, merged cells, notes, validation,
+// conditional formats, cell styles beyond the attributes above, and formatting
+// of empty cells.
 
 #include "io/odfcommon.hxx"
 #include "io/odfformula.hxx"
+#include "io/odfsheetobjects.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/container/collections.hxx>
@@ -38,8 +42,8 @@ using ::zel::uno::REF_QUERY_THROW;
 using ::zel::uno::Sequence;
 
 constexpr std::int64_t kMaxCells = 2'000'000;  // cells with content that a file may hold
-constexpr std::int32_t kRows = 1048576;
-constexpr std::int32_t kColumns = 16384;
+constexpr std::int32_t kRows = kSheetRows;
+constexpr std::int32_t kColumns = kSheetColumns;
 
 using Props = std::vector<std::pair<OUString, Any>>;
 
@@ -261,6 +265,7 @@ public:
             ++index;
         }
         readNames();
+        readSheetObjects(doc_, ctx_, tables);
     }
 
 private:
@@ -441,20 +446,6 @@ private:
         }
     }
 
-    static std::string paragraphText(const XmlNode& p) {
-        std::string s;
-        for (const auto& c : p.children) {
-            if (c.isText()) s += c.text;
-            else if (c.is("text:s")) {
-                auto n = numberOf(c.attributeOr("text:c", "1"));
-                s += std::string(n && *n >= 1 && *n < 10000 ? static_cast<std::size_t>(*n) : 1, ' ');
-            } else if (c.is("text:tab")) s += '\t';
-            else if (c.is("text:line-break")) s += '\n';
-            else s += paragraphText(c);
-        }
-        return s;
-    }
-
     void readNames() {
         const XmlNode* names = ctx_.body->child("table:named-expressions");
         if (!names) return;
@@ -491,7 +482,8 @@ std::string numberText(double v) {
 
 class SheetWriter {
 public:
-    SheetWriter(const Reference<vx::frame::XModel>& model, WrittenDocument& out) : out_(out), body_(false), autos_(false) {
+    SheetWriter(const Reference<vx::frame::XModel>& model, WrittenDocument& out)
+        : out_(out), model_(model), body_(false), autos_(false) {
         doc_.set(model, REF_QUERY_THROW);
         Reference<vx::util::XNumberFormatsSupplier> formats(model, REF_QUERY_THROW);
         formats_ = formats->getNumberFormats();
@@ -506,9 +498,11 @@ public:
             writeSheet(sheet);
         }
         writeNames();
+        writeDataPilotTables(doc_, body_);
         body_.end();
         out_.body = body_.take();
         out_.automaticStyles = autos_.take();
+        writeViewSettings(model_, out_);
     }
 
 private:
@@ -596,6 +590,7 @@ private:
 
         body_.start("table:table");
         body_.attribute("table:name", utf8(named->getName()));
+        writeSheetCharts(doc_, sheet, body_, out_);
         // Columns of one width go together.
         std::int32_t c = 0;
         while (c <= lastColumn) {
@@ -723,6 +718,7 @@ private:
     }
 
     WrittenDocument& out_;
+    Reference<vx::frame::XModel> model_;
     Reference<vx::sheet::XSpreadsheetDocument> doc_;
     Reference<vx::util::XNumberFormats> formats_;
     Reference<vx::beans::XPropertySet> docProps_;

@@ -2,14 +2,17 @@
 // from one, through the published text interfaces (texts, paragraph and
 // portion appending, text contents, property sets, paragraph styles).
 //
-// Kept: paragraphs with their paragraph style, alignment and margins;
+// Kept: paragraphs with their paragraph style, alignment, margins and page
+// or column breaks;
 // headings (text:h) as paragraphs of "Heading N" (or their own style); spans
 // with weight, posture, underline, strike-through, font name and size,
 // colour and links; lists with their list style and levels; tables with the
 // paragraphs of their cells; footnotes; pictures anchored as characters (or
 // to the paragraph) with their size, title and description.  A line break
-// within a paragraph is the character U+2028 in the model.
-// Skipped on reading: page breaks and everything of page layout, sections,
+// within a paragraph is the character U+2028 in the model.  A list that
+// other paragraphs interrupt and that goes on afterwards keeps its numbering
+// (one "ListId" in the model; text:continue-list and xml:id in the file).
+// Skipped on reading: page layout (page styles, soft page breaks), sections,
 // fields (their current text is kept), bookmarks, change tracking, frames
 // other than pictures, cell spans.
 
@@ -120,7 +123,7 @@ private:
     };
 
     struct ListState {
-        Reference<vx::container::XIndexReplace> rules;
+        Reference<vx::container::XIndexReplace> rules;  // copies of one rules object share a ListId
         int level = -1;
         bool header = false;
     };
@@ -172,7 +175,7 @@ private:
             state.level = outer->level + 1;
         } else {
             state.level = 0;
-            state.rules = rulesFor(node.attributeOr("text:style-name", ""));
+            state.rules = topListRules(node);
         }
         if (state.level > 9) state.level = 9;
         for (const auto& item : node.children) {
@@ -180,6 +183,26 @@ private:
             state.header = item.is("text:list-header");
             readBlocks(fill, item, &state);
         }
+    }
+
+    // The rules of a list at the top: those of the list it continues (named by
+    // text:continue-list, or the one before it of the same style with
+    // text:continue-numbering), else new ones of its list style.
+    Reference<vx::container::XIndexReplace> topListRules(const XmlNode& node) {
+        const std::string style = node.attributeOr("text:style-name", "");
+        Reference<vx::container::XIndexReplace> rules;
+        if (const std::string* continued = node.attribute("text:continue-list")) {
+            auto it = listsById_.find(*continued);
+            if (it != listsById_.end()) rules = it->second;
+        } else if (node.attributeOr("text:continue-numbering", "false") == "true" && lastList_.is() &&
+                   lastListStyle_ == style) {
+            rules = lastList_;
+        }
+        if (!rules.is()) rules = rulesFor(style);
+        if (const std::string* id = node.attribute("xml:id")) listsById_[*id] = rules;
+        lastList_ = rules;
+        lastListStyle_ = style;
+        return rules;
     }
 
     Reference<vx::container::XIndexReplace> rulesFor(const std::string& styleName) {
@@ -252,6 +275,8 @@ private:
                     const std::int32_t v = lengthIn100thMM(negative ? m->substr(1) : *m, "indent");
                     paraProps[u"ParaFirstLineIndent"] = Any(negative ? -v : v);
                 }
+                if (auto breakType = breakOf(pp->attributeOr("fo:break-before", "auto"), pp->attributeOr("fo:break-after", "auto")))
+                    paraProps[u"BreakType"] = Any(*breakType);
             }
             readTextProperties(style->child("style:text-properties"), charProps);
             styleName = style->attributeOr("style:parent-style-name", "");
@@ -446,9 +471,25 @@ private:
             }
     }
 
+    // A paragraph's break: a page break wins over a column break on the other side.
+    static std::optional<vx::style::BreakType> breakOf(const std::string& before, const std::string& after) {
+        const bool pageBefore = before == "page", pageAfter = after == "page";
+        if (pageBefore && pageAfter) return vx::style::BreakType_PAGE_BOTH;
+        if (pageBefore) return vx::style::BreakType_PAGE_BEFORE;
+        if (pageAfter) return vx::style::BreakType_PAGE_AFTER;
+        const bool columnBefore = before == "column", columnAfter = after == "column";
+        if (columnBefore && columnAfter) return vx::style::BreakType_COLUMN_BOTH;
+        if (columnBefore) return vx::style::BreakType_COLUMN_BEFORE;
+        if (columnAfter) return vx::style::BreakType_COLUMN_AFTER;
+        return std::nullopt;
+    }
+
     const ReadContext& ctx_;
     Reference<vx::lang::XMultiServiceFactory> factory_;
     Reference<vx::container::XNameContainer> paraStyles_;
+    std::map<std::string, Reference<vx::container::XIndexReplace>> listsById_;  // by the lists' xml:id
+    Reference<vx::container::XIndexReplace> lastList_;  // the rules of the last list at the top
+    std::string lastListStyle_;
     int depth_ = 0;
 };
 
@@ -559,9 +600,21 @@ private:
             while (openLevel < level) {
                 body_.start("text:list");
                 if (openLevel < 0) {
-                    Reference<vx::container::XIndexAccess> rules;
-                    props->getPropertyValue(u"NumberingRules") >>= rules;
-                    body_.attribute("text:style-name", listStyle(rules));
+                    // The first list of a ListId gets an id; a later one, after
+                    // other paragraphs, continues it.
+                    auto known = listIds_.find(listId);
+                    if (known == listIds_.end()) {
+                        Reference<vx::container::XIndexAccess> rules;
+                        props->getPropertyValue(u"NumberingRules") >>= rules;
+                        const WrittenList list{"list" + std::to_string(listIds_.size() + 1), listStyle(rules)};
+                        listIds_.emplace(listId, list);
+                        body_.attribute("xml:id", list.id);
+                        body_.attribute("text:style-name", list.style);
+                    } else {
+                        body_.attribute("text:style-name", known->second.style);
+                        body_.attribute("text:continue-numbering", "true");
+                        body_.attribute("text:continue-list", known->second.id);
+                    }
                 }
                 ++openLevel;
                 body_.start(isNumber || openLevel < level ? "text:list-item" : "text:list-header");
@@ -726,6 +779,21 @@ private:
             props->getPropertyValue(name16(name)) >>= v;
             para += attr(xml, v < 0 ? "-" + lengthText(-v) : lengthText(v));
         }
+        if (direct(u"BreakType")) {
+            vx::style::BreakType breakType = vx::style::BreakType_NONE;
+            props->getPropertyValue(u"BreakType") >>= breakType;
+            const std::string page = attr("fo:break-before", "page"), pageAfter = attr("fo:break-after", "page");
+            const std::string column = attr("fo:break-before", "column"), columnAfter = attr("fo:break-after", "column");
+            switch (breakType) {
+            case vx::style::BreakType_NONE: break;
+            case vx::style::BreakType_COLUMN_BEFORE: para += column; break;
+            case vx::style::BreakType_COLUMN_AFTER: para += columnAfter; break;
+            case vx::style::BreakType_COLUMN_BOTH: para += column + columnAfter; break;
+            case vx::style::BreakType_PAGE_BEFORE: para += page; break;
+            case vx::style::BreakType_PAGE_AFTER: para += pageAfter; break;
+            case vx::style::BreakType_PAGE_BOTH: para += page + pageAfter; break;
+            }
+        }
         const std::string styleXml = xmlName(style);
         const std::string used = para.empty() ? styleXml : automaticStyle("paragraph", styleXml, para, "");
         int heading = 0;
@@ -881,6 +949,11 @@ private:
     XmlWriter body_;
     XmlWriter autos_;
     std::map<std::string, std::string> autoNames_;
+    struct WrittenList {
+        std::string id;     // xml:id of its first text:list
+        std::string style;  // its list style
+    };
+    std::map<OUString, WrittenList> listIds_;  // by ListId
     int listCount_ = 0;
     int noteCount_ = 0;
     int frameCount_ = 0;

@@ -31,10 +31,10 @@ constexpr std::array<Namespace, 17> kNamespaces{{
     {"presentation", "urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"},
     {"svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
     {"chart", "urn:oasis:names:tc:opendocument:xmlns:chart:1.0"},
+    {"config", "urn:oasis:names:tc:opendocument:xmlns:config:1.0"},
     {"of", "urn:oasis:names:tc:opendocument:xmlns:of:1.2"},
     {"manifest", "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"},
     {"xml", "http://www.w3.org/XML/1998/namespace"},
-    {"loext", "urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0"},
 }};
 
 std::string qualified(const xmlChar* uri, const xmlChar* local) {
@@ -323,7 +323,7 @@ void XmlWriter::spacedText(std::string_view text) {
 
 void XmlWriter::namespaces() {
     for (const auto& ns : kNamespaces) {
-        if (std::strcmp(ns.prefix, "xml") == 0 || std::strcmp(ns.prefix, "loext") == 0) continue;
+        if (std::strcmp(ns.prefix, "xml") == 0) continue;
         attribute(std::string("xmlns:") + ns.prefix, ns.uri);
     }
 }

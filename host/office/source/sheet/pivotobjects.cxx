@@ -4,11 +4,14 @@
 // object raises lang::DisposedException.
 
 #include "sheet/sheetcollection.hxx"
+#include "sheet/sheetdocument.hxx"
 #include "sheet/sheetobjects.hxx"
 
 #include <com/qam/vexo/lang/exceptions.hxx>
 #include <com/qam/vexo/sheet/datapilot.hxx>
 #include <cppu/implbase.hxx>
+
+#include <algorithm>
 
 namespace officehost::sheet {
 
@@ -259,6 +262,16 @@ public:
 
 Reference<vx::sheet::XDataPilotTables> dataPilotTablesObject(const CorePtr& core, Sheet* sheet) {
     return new DataPilotTablesImpl(core, sheet);
+}
+
+std::vector<std::int32_t> dataPilotFieldOrder(const Reference<vx::sheet::XDataPilotTable>& table) {
+    auto* impl = dynamic_cast<DataPilotTableImpl*>(table.get());
+    if (!impl) return {};
+    const std::vector<PivotField>& fields = impl->definition(u"dataPilotFieldOrder").current();
+    std::vector<std::int32_t> order(fields.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return fields[a].order < fields[b].order; });
+    return order;
 }
 
 } // namespace officehost::sheet

@@ -6,12 +6,10 @@
 // of the document raises lang::DisposedException afterwards.  It has no
 // storage, undo or printing; a location is only what a loader handed over.
 
-#include "common/documentmodel.hxx"
+#include "common/documentfile.hxx"
 #include "sheet/sheetdocument.hxx"
 #include "sheet/sheetobjects.hxx"
-#include "io/documentfiles.hxx"
 
-#include <com/qam/vexo/document/documentfiles.hxx>
 
 #include <officehost/sheetcounters.hxx>
 
@@ -335,11 +333,11 @@ private:
 std::atomic<std::int32_t> untitledCounter{0};
 
 // A spreadsheet document.  Controllers, listeners and dispose are
-// common::DocumentModel's.
+// common::DocumentModel's, its file common::FileDocumentModel's.
 class SpreadsheetDocumentImpl
-    : public common::DocumentModel<vx::sheet::XSpreadsheetDocument, vx::frame::XModel, vx::sheet::XCalculatable,
-                                  vx::frame::XTitle, vx::util::XNumberFormatsSupplier, vx::beans::XPropertySet,
-                                  vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo, vx::document::XDocumentFile> {
+    : public common::FileDocumentModel<vx::sheet::XSpreadsheetDocument, vx::frame::XModel, vx::sheet::XCalculatable,
+                                       vx::frame::XTitle, vx::util::XNumberFormatsSupplier, vx::beans::XPropertySet,
+                                       vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo> {
 public:
     explicit SpreadsheetDocumentImpl(const OUString& location) : core_(std::make_shared<Core>()) {
         core_->insertSheet(u"Sheet1", 0);
@@ -355,16 +353,6 @@ public:
 
     OUString getURL() override { return core_->location; }
 
-    // Document files: io/documentfiles.hxx does the work.
-    bool hasLocation() override { return !core_->location.isEmpty(); }
-    OUString getLocation() override { return core_->location; }
-    void saveDocument() override { io::saveDocument(this, core_->location); }
-    void saveDocumentAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
-        io::saveDocumentAs(this, core_->location, target, options);
-    }
-    void saveCopyAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
-        io::saveCopyAs(this, target, options);
-    }
     Sequence<vx::beans::PropertyValue> getArgs() override {
         if (core_->location.isEmpty()) return {};
         return {vx::beans::PropertyValue{u"URL", 0, Any(core_->location), vx::beans::PropertyState_DIRECT_VALUE}};
@@ -436,6 +424,7 @@ public:
 
 private:
     void disposeContent() override { core_->dispose(); }
+    OUString& location() override { return core_->location; }
 
     CorePtr core_;
     OUString untitled_;

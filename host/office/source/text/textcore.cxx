@@ -3,6 +3,7 @@
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/container/collections.hxx>
 #include <com/qam/vexo/lang/exceptions.hxx>
+#include <com/qam/vexo/style/style.hxx>
 #include <com/qam/vexo/text/text.hxx>
 #include <rtl/ustrbuf.hxx>
 
@@ -521,6 +522,8 @@ const std::vector<PropDesc>& propertyTable() {
         {OUString(u"ParaRightMargin"), TypeOf<std::int32_t>::get(), PropScope::Paragraph, Any(std::int32_t(0))},
         {OUString(u"ParaFirstLineIndent"), TypeOf<std::int32_t>::get(), PropScope::Paragraph, Any(std::int32_t(0))},
         {OUString(u"WritingMode"), TypeOf<std::int16_t>::get(), PropScope::Paragraph, Any(std::int16_t(4))},
+        {OUString(u"BreakType"), TypeOf<::com::qam::vexo::style::BreakType>::get(), PropScope::Paragraph,
+         Any(::com::qam::vexo::style::BreakType_NONE)},
         {OUString(u"NumberingRules"), TypeOf<::com::qam::vexo::container::XIndexReplace>::get(), PropScope::Paragraph,
          Any(), true},
         {OUString(u"NumberingLevel"), TypeOf<std::int16_t>::get(), PropScope::Paragraph, Any(std::int16_t(0))},

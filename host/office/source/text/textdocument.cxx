@@ -3,13 +3,11 @@
 // are in the object files (textobjectsbase.hxx); this file reaches them through
 // textobjects.hxx.
 
-#include "common/documentmodel.hxx"
+#include "common/documentfile.hxx"
 #include "text/textcore.hxx"
 #include "text/textdocument.hxx"
 #include "text/textobjects.hxx"
-#include "io/documentfiles.hxx"
 
-#include <com/qam/vexo/document/documentfiles.hxx>
 
 #include <com/qam/vexo/awt/font.hxx>
 #include <com/qam/vexo/beans/properties.hxx>
@@ -306,13 +304,13 @@ void addStandardStyles(Core& core) {
 class TextControllerImpl;
 
 // A text document: the body, styles, footnotes and the service factory for its
-// contents.  Controllers, listeners and dispose are common::DocumentModel's; it
-// has no URL, storage or undo.  Modify listeners hear of every edit of the
+// contents.  Controllers, listeners and dispose are common::DocumentModel's, its
+// file common::FileDocumentModel's; it has no undo.  Modify listeners hear of every edit of the
 // content (texts, tables, anchored objects), not of property changes.
 class TextDocumentImpl
-    : public common::DocumentModel<vx::text::XTextDocument, vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo,
-                                   vx::text::XFootnotesSupplier, vx::style::XStyleFamiliesSupplier,
-                                   vx::util::XModifyBroadcaster, vx::document::XDocumentFile> {
+    : public common::FileDocumentModel<vx::text::XTextDocument, vx::lang::XMultiServiceFactory, vx::lang::XServiceInfo,
+                                       vx::text::XFootnotesSupplier, vx::style::XStyleFamiliesSupplier,
+                                       vx::util::XModifyBroadcaster> {
 public:
     explicit TextDocumentImpl(const OUString& location) : core_(std::make_shared<Core>()), location_(location) {
         addStandardStyles(*core_);
@@ -336,17 +334,6 @@ public:
 
     OUString getURL() override { return location_; }
     Sequence<PropertyValue> getArgs() override { return {}; }
-
-    // Document files: io/documentfiles.hxx does the work.
-    bool hasLocation() override { return !location_.isEmpty(); }
-    OUString getLocation() override { return location_; }
-    void saveDocument() override { io::saveDocument(this, location_); }
-    void saveDocumentAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
-        io::saveDocumentAs(this, location_, target, options);
-    }
-    void saveCopyAs(const OUString& target, const Sequence<vx::beans::PropertyValue>& options) override {
-        io::saveCopyAs(this, target, options);
-    }
 
 
     Reference<XInterface> createInstance(const OUString& service) override {
@@ -386,6 +373,7 @@ public:
 
 private:
     void disposeContent() override { core_->dispose(); }
+    OUString& location() override { return location_; }
 
     CorePtr core_;
     OUString location_;

@@ -142,6 +142,27 @@ TEST_F(DocumentFilesTest, BadFilesAreRefusedWithTheFileAndTheProblem) {
         std::function<void(const std::string&)> make;
         std::string problem;
     };
+    // A spreadsheet with one sheet "Data" whose shapes are given, and its settings.
+    const std::string sheetMime = "application/vnd.oasis.opendocument.spreadsheet";
+    const std::string namespaces =
+        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+        " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+        " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+        " xmlns:chart=\"urn:oasis:names:tc:opendocument:xmlns:chart:1.0\""
+        " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"";
+    auto sheetContent = [&](const std::string& shapes) {
+        return "<office:document-content" + namespaces + "><office:body><office:spreadsheet><table:table table:name=\"Data\">" +
+               shapes + "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
+               "</table:table></office:spreadsheet></office:body></office:document-content>";
+    };
+    auto chartContent = [&](const std::string& ranges) {
+        return "<office:document-content" + namespaces + "><office:body><office:chart><chart:chart chart:class=\"chart:bar\">"
+               "<chart:plot-area table:cell-range-address=\"" + ranges + "\"/></chart:chart></office:chart></office:body>"
+               "</office:document-content>";
+    };
+    const std::string chartFrame =
+        "<table:shapes><draw:frame draw:name=\"c\"><draw:object xlink:href=\"./Object 1\"/></draw:frame></table:shapes>";
     const std::vector<Case> cases = {
         {"plain text", [](const std::string& p) { testsupport::writeFile(p, "Dear Ann,\nthe report.\n"); },
          "not an OpenDocument package or flat XML file"},
@@ -243,6 +264,33 @@ TEST_F(DocumentFilesTest, BadFilesAreRefusedWithTheFileAndTheProblem) {
                    "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"}});
          },
          "the spreadsheet has more than 2000000 cells with content"},
+        {"chart over a sheet that does not exist",
+         [&](const std::string& p) {
+             writeTestPackage(p, sheetMime,
+                              {{"content.xml", "text/xml", sheetContent(chartFrame)},
+                               {"Object 1/content.xml", "text/xml", chartContent("Data.A1:Data.A2 'No''where'.A1:.B2")}});
+         },
+         "the block 'No''where'.A1:.B2 lies on a sheet that does not exist"},
+        {"chart over text that is no block",
+         [&](const std::string& p) {
+             writeTestPackage(p, sheetMime,
+                              {{"content.xml", "text/xml", sheetContent(chartFrame)},
+                               {"Object 1/content.xml", "text/xml", chartContent("Data.A1:Data.ZZZZZ2")}});
+         },
+         "\"Data.A1:Data.ZZZZZ2\" is not the address of a block of cells"},
+        {"chart whose document is missing",
+         [&](const std::string& p) { writeTestPackage(p, sheetMime, {{"content.xml", "text/xml", sheetContent(chartFrame)}}); },
+         "the embedded object Object 1 is not in the package"},
+        {"frozen rows past a sheet",
+         [&](const std::string& p) {
+             writeTestPackage(p, sheetMime,
+                              {{"content.xml", "text/xml", sheetContent("")},
+                               {"settings.xml", "text/xml",
+                                "<office:document-settings" + namespaces + "><office:settings><config:config-item-set "
+                                "config:name=\"view\"><config:config-item config:name=\"FrozenRows\" config:type=\"int\">"
+                                "1048576</config:config-item></config:config-item-set></office:settings></office:document-settings>"}});
+         },
+         "the view's frozen rows \"1048576\" do not lie within a sheet"},
         {"no body", [](const std::string& p) {
              testsupport::writeFile(p, "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                                        "office:mimetype=\"application/vnd.oasis.opendocument.text\"/>");

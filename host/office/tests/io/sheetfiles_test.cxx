@@ -6,8 +6,13 @@
 #include "io/odfformula.hxx"
 
 #include <com/qam/vexo/awt/font.hxx>
+#include <com/qam/vexo/chart/chart.hxx>
 #include <com/qam/vexo/container/collections.hxx>
+#include <com/qam/vexo/document/embedded.hxx>
+#include <com/qam/vexo/lang/exceptions.hxx>
+#include <com/qam/vexo/sheet/datapilot.hxx>
 #include <com/qam/vexo/sheet/sheet.hxx>
+#include <com/qam/vexo/table/charts.hxx>
 #include <com/qam/vexo/table/sheetcells.hxx>
 #include <com/qam/vexo/table/table.hxx>
 #include <com/qam/vexo/text/text.hxx>
@@ -181,6 +186,160 @@ TEST_F(SheetFilesTest, ARichSpreadsheetSurvivesSaveAndOpenInBothFormats) {
     }
 }
 
+// What a spreadsheet holds besides cells: each sheet's charts (place, blocks,
+// headers, diagram, title, legend) and data pilot tables (source, output,
+// fields), and the current view's frozen panes.
+std::string objectsOf(const Reference<vx::frame::XModel>& model) {
+    std::ostringstream out;
+    Reference<vx::sheet::XSpreadsheetDocument> doc(model, REF_QUERY_THROW);
+    Reference<vx::container::XIndexAccess> sheets(doc->getSheets(), REF_QUERY_THROW);
+    auto block = [](const vx::table::CellRangeAddress& a) {
+        std::ostringstream b;
+        b << a.Sheet << ":" << a.StartColumn << "," << a.StartRow << "-" << a.EndColumn << "," << a.EndRow;
+        return b.str();
+    };
+    for (std::int32_t i = 0; i < sheets->getCount(); ++i) {
+        Reference<vx::table::XTableChartsSupplier> chartsOf(sheets->getByIndex(i), REF_QUERY_THROW);
+        Reference<vx::container::XIndexAccess> charts(chartsOf->getCharts(), REF_QUERY_THROW);
+        for (std::int32_t c = 0; c < charts->getCount(); ++c) {
+            Reference<vx::table::XTableChart> chart(charts->getByIndex(c), REF_QUERY_THROW);
+            vx::awt::Rectangle area;
+            Reference<vx::beans::XPropertySet>(chart, REF_QUERY_THROW)->getPropertyValue(u"Area") >>= area;
+            out << "sheet " << i << " chart " << u8(Reference<vx::container::XNamed>(chart, REF_QUERY_THROW)->getName()) << " at "
+                << area.X << "," << area.Y << " " << area.Width << "x" << area.Height << " blocks";
+            for (const auto& r : chart->getRanges()) out << " " << block(r);
+            out << " headers " << chart->getHasColumnHeaders() << chart->getHasRowHeaders();
+            Reference<vx::chart::XChartDocument> document(
+                Reference<vx::document::XEmbeddedObjectSupplier>(chart, REF_QUERY_THROW)->getEmbeddedObject(), REF_QUERY_THROW);
+            out << " " << u8(document->getDiagram()->getDiagramType());
+            Reference<vx::beans::XPropertySet> diagram(document->getDiagram(), REF_QUERY_THROW);
+            if (diagram->getPropertySetInfo()->hasPropertyByName(u"Vertical"))
+                out << " vertical=" << diagram->getPropertyValue(u"Vertical").get<bool>();
+            Reference<vx::beans::XPropertySet> props(document, REF_QUERY_THROW);
+            if (props->getPropertyValue(u"HasMainTitle").get<bool>())
+                out << " title=" << u8(document->getTitle()->getPropertyValue(u"String").get<OUString>());
+            if (props->getPropertyValue(u"HasLegend").get<bool>())
+                out << " legend=" << static_cast<int>(document->getLegend()->getPropertyValue(u"Alignment").get<vx::chart::ChartLegendPosition>());
+            out << "\n";
+        }
+        Reference<vx::sheet::XDataPilotTablesSupplier> pivotsOf(sheets->getByIndex(i), REF_QUERY_THROW);
+        Reference<vx::container::XIndexAccess> pivots(pivotsOf->getDataPilotTables(), REF_QUERY_THROW);
+        for (std::int32_t t = 0; t < pivots->getCount(); ++t) {
+            Reference<vx::sheet::XDataPilotTable> table(pivots->getByIndex(t), REF_QUERY_THROW);
+            Reference<vx::sheet::XDataPilotDescriptor> descriptor(table, REF_QUERY_THROW);
+            out << "sheet " << i << " pivot " << u8(descriptor->getName()) << " source " << block(descriptor->getSourceRange())
+                << " output " << block(table->getOutputRange()) << " fields";
+            Reference<vx::container::XIndexAccess> fields = descriptor->getDataPilotFields();
+            for (std::int32_t f = 0; f < fields->getCount(); ++f) {
+                Reference<vx::beans::XPropertySet> field(fields->getByIndex(f), REF_QUERY_THROW);
+                out << " " << static_cast<int>(field->getPropertyValue(u"Orientation").get<vx::sheet::DataPilotFieldOrientation>()) << "/"
+                    << static_cast<int>(field->getPropertyValue(u"Function").get<vx::sheet::GeneralFunction>());
+                if (field->getPropertyValue(u"UseSelectedPage").get<bool>())
+                    out << "=" << u8(field->getPropertyValue(u"SelectedPage").get<OUString>());
+            }
+            out << "\n";
+        }
+    }
+    Reference<vx::sheet::XViewFreezable> view(model->getCurrentController(), REF_QUERY_THROW);
+    Reference<vx::sheet::XViewSplitable> split(view, REF_QUERY_THROW);
+    out << "frozen " << view->hasFrozenPanes() << " " << split->getSplitColumn() << "," << split->getSplitRow() << "\n";
+    return out.str();
+}
+
+TEST_F(SheetFilesTest, ChartsDataPilotTablesAndFrozenPanesSurviveSaveAndOpenInBothFormats) {
+    ScratchDir dir("qx-odf");
+    Reference<vx::frame::XModel> model = officehost::openSpreadsheetDocument();
+    Reference<vx::sheet::XSpreadsheetDocument> doc(model, REF_QUERY_THROW);
+    Reference<vx::container::XNamed>(doc->getSheets()->getByName(u"Sheet1"), REF_QUERY_THROW)->setName(u"Q3 'sales' data");
+    doc->getSheets()->insertNewByName(u"Report", 1);
+    auto data = sheetOf(model, u"Q3 'sales' data");
+    auto report = sheetOf(model, u"Report");
+    const char* rows[][3] = {{"Region", "Product", "Units"}, {"North", "Tea", "10"}, {"South", "Tea", "4"},
+                             {"North", "Cake", "7"},        {"South", "Cake", "1"}, {"North", "Tea", "2"}};
+    for (std::int32_t r = 0; r < 6; ++r)
+        for (std::int32_t c = 0; c < 3; ++c) cellOf(data, c, r)->setFormula(OUString::fromUtf8(rows[r][c]));
+
+    // Two charts: a pie over a block of the other sheet, and bars running
+    // sideways over two blocks, with a legend at the top.
+    Reference<vx::table::XTableCharts> reportCharts =
+        Reference<vx::table::XTableChartsSupplier>(report, REF_QUERY_THROW)->getCharts();
+    reportCharts->addNewByName(u"Share", {500, 250, 8000, 6000}, {{0, 1, 0, 2, 5}}, false, true);
+    Reference<vx::table::XTableCharts> dataCharts =
+        Reference<vx::table::XTableChartsSupplier>(data, REF_QUERY_THROW)->getCharts();
+    dataCharts->addNewByName(u"Units by row", {10000, 0, 9000, 5000}, {{0, 0, 0, 0, 5}, {0, 2, 0, 2, 5}}, true, true);
+    auto chartDocument = [](const Reference<vx::table::XTableCharts>& charts, const OUString& name) {
+        Reference<vx::document::XEmbeddedObjectSupplier> supplier(charts->getByName(name), REF_QUERY_THROW);
+        return Reference<vx::chart::XChartDocument>(supplier->getEmbeddedObject(), REF_QUERY_THROW);
+    };
+    auto pie = chartDocument(reportCharts, u"Share");
+    pie->setDiagram(Reference<vx::chart::XDiagram>(
+        Reference<vx::lang::XMultiServiceFactory>(pie, REF_QUERY_THROW)->createInstance(u"com.qam.vexo.chart.PieDiagram"),
+        REF_QUERY_THROW));
+    Reference<vx::beans::XPropertySet>(pie, REF_QUERY_THROW)->setPropertyValue(u"HasMainTitle", Any(true));
+    pie->getTitle()->setPropertyValue(u"String", Any(OUString(u"Units & share")));
+    pie->getLegend()->setPropertyValue(u"Alignment", Any(vx::chart::ChartLegendPosition_LEFT));
+    auto bars = chartDocument(dataCharts, u"Units by row");
+    Reference<vx::beans::XPropertySet>(bars->getDiagram(), REF_QUERY_THROW)->setPropertyValue(u"Vertical", Any(true));
+    bars->getLegend()->setPropertyValue(u"Alignment", Any(vx::chart::ChartLegendPosition_TOP));
+
+    // A data pilot table on the report: data field first, then the row
+    // fields Product before Region (not their order in the source), a page
+    // field that keeps North only.
+    Reference<vx::sheet::XDataPilotTables> pivots =
+        Reference<vx::sheet::XDataPilotTablesSupplier>(report, REF_QUERY_THROW)->getDataPilotTables();
+    Reference<vx::sheet::XDataPilotDescriptor> descriptor = pivots->createDataPilotDescriptor();
+    descriptor->setSourceRange({0, 0, 0, 2, 5});
+    Reference<vx::container::XIndexAccess> fields = descriptor->getDataPilotFields();
+    auto field = [&](std::int32_t i) { return Reference<vx::beans::XPropertySet>(fields->getByIndex(i), REF_QUERY_THROW); };
+    field(2)->setPropertyValue(u"Orientation", Any(vx::sheet::DataPilotFieldOrientation_DATA));
+    field(2)->setPropertyValue(u"Function", Any(vx::sheet::GeneralFunction_AVERAGE));
+    field(1)->setPropertyValue(u"Orientation", Any(vx::sheet::DataPilotFieldOrientation_ROW));
+    field(0)->setPropertyValue(u"Orientation", Any(vx::sheet::DataPilotFieldOrientation_ROW));
+    pivots->insertNewByName(u"Averages", {1, 1, 10}, descriptor);
+    Reference<vx::sheet::XDataPilotDescriptor> second = pivots->createDataPilotDescriptor();
+    second->setSourceRange({0, 0, 0, 2, 5});
+    Reference<vx::container::XIndexAccess> secondFields = second->getDataPilotFields();
+    Reference<vx::beans::XPropertySet>(secondFields->getByIndex(0), REF_QUERY_THROW)
+        ->setPropertyValue(u"Orientation", Any(vx::sheet::DataPilotFieldOrientation_PAGE));
+    Reference<vx::beans::XPropertySet>(secondFields->getByIndex(0), REF_QUERY_THROW)->setPropertyValue(u"SelectedPage", Any(OUString(u"North")));
+    Reference<vx::beans::XPropertySet>(secondFields->getByIndex(0), REF_QUERY_THROW)->setPropertyValue(u"UseSelectedPage", Any(true));
+    Reference<vx::beans::XPropertySet>(secondFields->getByIndex(1), REF_QUERY_THROW)
+        ->setPropertyValue(u"Orientation", Any(vx::sheet::DataPilotFieldOrientation_COLUMN));
+    Reference<vx::beans::XPropertySet>(secondFields->getByIndex(2), REF_QUERY_THROW)
+        ->setPropertyValue(u"Orientation", Any(vx::sheet::DataPilotFieldOrientation_DATA));
+    pivots->insertNewByName(u"North only", {1, 1, 20}, second);
+
+    Reference<vx::sheet::XViewFreezable>(model->getCurrentController(), REF_QUERY_THROW)->freezeAtPosition(1, 2);
+
+    const std::string expectedObjects = objectsOf(model);
+    const std::string expectedCells = dumpOf(model);
+    EXPECT_EQ(expectedObjects,
+              "sheet 0 chart Units by row at 10000,0 9000x5000 blocks 0:0,0-0,5 0:2,0-2,5 headers 11 "
+              "com.qam.vexo.chart.BarDiagram vertical=1 legend=2\n"
+              "sheet 1 chart Share at 500,250 8000x6000 blocks 0:1,0-2,5 headers 01 com.qam.vexo.chart.PieDiagram "
+              "title=Units & share legend=1\n"
+              "sheet 1 pivot Averages source 0:0,0-2,5 output 1:1,10-3,15 fields 2/0 2/0 4/4\n"
+              "sheet 1 pivot North only source 0:0,0-2,5 output 1:1,20-4,21 fields 3/0=North 1/0 4/0\n"
+              "frozen 1 1,2\n");
+    // The row fields in the order they were given: Product, then Region.
+    EXPECT_NE(expectedCells.find(" 1,10 type=2 formula=Product"), std::string::npos) << expectedCells;
+    EXPECT_NE(expectedCells.find(" 2,10 type=2 formula=Region"), std::string::npos) << expectedCells;
+    for (const char* name : {"objects.ods", "objects.fods"}) {
+        SCOPED_TRACE(name);
+        saveAs(model, dir.path(name));
+        Reference<vx::frame::XModel> back = openFile(dir.path(name));
+        EXPECT_EQ(objectsOf(back), expectedObjects);
+        EXPECT_EQ(dumpOf(back), expectedCells);
+        saveAs(back, dir.path(std::string("again-") + name));
+        EXPECT_EQ(testsupport::readFile(dir.path(std::string("again-") + name)), testsupport::readFile(dir.path(name)));
+    }
+    // Without frozen panes the view settings are not written at all.
+    Reference<vx::sheet::XViewFreezable>(model->getCurrentController(), REF_QUERY_THROW)->freezeAtPosition(0, 0);
+    saveAs(model, dir.path("unfrozen.fods"));
+    EXPECT_EQ(testsupport::readFile(dir.path("unfrozen.fods")).find("office:settings"), std::string::npos);
+    EXPECT_NE(objectsOf(openFile(dir.path("unfrozen.fods"))).find("frozen 0 0,0"), std::string::npos);
+}
+
 // A workbook in Gnumeric's own XML, written here, which ssconvert turns into
 // an OpenDocument spreadsheet.
 constexpr const char* kGnumericSource = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -229,9 +388,16 @@ TEST_F(SheetFilesTest, ASpreadsheetOfSsconvertOpensAndOneSavedHereRecalculatesTh
     EXPECT_EQ(cellOf(summary, 0, 0)->getValue(), 2474.0);
     EXPECT_EQ(cellOf(summary, 0, 1)->getValue(), 1237.0);
 
-    // A script's edit; ssconvert recalculates the saved file.
+    // A script's edit; ssconvert recalculates the saved file.  A chart (on a
+    // sheet of its own, as ssconvert writes the place of a chart as cells)
+    // and frozen panes go into the file too, and do not stand in its way.
     cellOf(data, 1, 1)->setValue(10.25);
     cellOf(summary, 1, 1)->setFormula(u"=AVERAGE(Data!B2:B3)");
+    Reference<vx::sheet::XSpreadsheetDocument>(model, REF_QUERY_THROW)->getSheets()->insertNewByName(u"Charts", 2);
+    Reference<vx::table::XTableChartsSupplier>(sheetOf(model, u"Charts"), REF_QUERY_THROW)
+        ->getCharts()
+        ->addNewByName(u"Prices", {0, 3000, 8000, 5000}, {{0, 0, 0, 1, 2}}, true, true);
+    Reference<vx::sheet::XViewFreezable>(model->getCurrentController(), REF_QUERY_THROW)->freezeAtPosition(0, 1);
     saveAs(model, dir.path("edited.ods"));
     ASSERT_EQ(run("cd " + dir.root().string() + " && ssconvert -S edited.ods 'edited-%n.csv' >/dev/null 2>&1"), 0);
     std::ostringstream expected;
@@ -240,6 +406,7 @@ TEST_F(SheetFilesTest, ASpreadsheetOfSsconvertOpensAndOneSavedHereRecalculatesTh
     EXPECT_EQ(expected.str(), "2489.5,\n1244.75,622.375\n");
     EXPECT_EQ(testsupport::readFile(dir.path("edited-1.csv")), expected.str());
     EXPECT_EQ(testsupport::readFile(dir.path("edited-0.csv")), "Item,Price\nTea,10.25\nCake,1234.5\n,1244.75\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path("edited-2.csv")));  // the sheet with the chart
 }
 
 } // namespace

@@ -68,6 +68,11 @@ public:
                 props->getPropertyValue(u"ParaAdjust") >>= adjust;
                 out << " adjust=" << adjust;
             }
+            if (state->getPropertyState(u"BreakType") == vx::beans::PropertyState_DIRECT_VALUE) {
+                vx::style::BreakType breakType = vx::style::BreakType_NONE;
+                props->getPropertyValue(u"BreakType") >>= breakType;
+                out << " break=" << static_cast<int>(breakType);
+            }
             if (!listId.isEmpty()) {
                 if (!lists_.count(u8(listId))) lists_[u8(listId)] = static_cast<int>(lists_.size()) + 1;
                 std::int16_t level = 0;
@@ -189,6 +194,9 @@ void buildRichDocument(testsupport::text::TextDocumentBuilder& doc, const Scratc
         .listItem(u"first")
         .listItem(u"nested", 1)
         .listItem(u"second")
+        .paragraph(u"Between the items, on a new page")
+        .paraProperty(u"BreakType", Any(vx::style::BreakType_PAGE_BEFORE))
+        .listItem(u"third, numbered on")
         .table({{u"Name", u"Value"}, {u"a", u"1"}})
         .paragraph(u"Picture: ");
     Reference<vx::lang::XMultiServiceFactory> factory(doc.model(), REF_QUERY_THROW);
@@ -200,7 +208,13 @@ void buildRichDocument(testsupport::text::TextDocumentBuilder& doc, const Scratc
     picture->setPropertyValue(u"Height", Any(std::int32_t(1000)));
     picture->setPropertyValue(u"Title", Any(OUString(u"Chart")));
     doc.body()->insertTextContent(doc.body()->getEnd(), Reference<vx::text::XTextContent>(picture, REF_QUERY_THROW), false);
-    doc.run(u" end.").paragraph(u"Last \u00e9\u4e2d");
+    doc.run(u" end.").paragraph(u"Then a page").paraProperty(u"BreakType", Any(vx::style::BreakType_PAGE_AFTER));
+    doc.paragraph(u"Columns").paraProperty(u"BreakType", Any(vx::style::BreakType_COLUMN_BOTH));
+    // A list of its own after the builder's list.
+    Reference<vx::container::XIndexReplace> own(factory->createInstance(u"com.qam.vexo.text.NumberingRules"), REF_QUERY_THROW);
+    doc.paragraph(u"Own list").paraProperty(u"NumberingRules", Any(own));
+    doc.listItem(u"fourth of the first list");
+    doc.paragraph(u"Last \u00e9\u4e2d");
 }
 
 TEST_F(TextFilesTest, ARichDocumentSurvivesSaveAndOpenInBothFormats) {
@@ -213,6 +227,12 @@ TEST_F(TextFilesTest, ARichDocumentSurvivesSaveAndOpenInBothFormats) {
     EXPECT_NE(expected.find("footnote()"), std::string::npos) << expected;
     EXPECT_NE(expected.find("picture(2000x1000 \"Chart\" image/png 8)"), std::string::npos) << expected;
     EXPECT_NE(expected.find("table 2x2"), std::string::npos) << expected;
+    // Page breaks, and a list that goes on after other paragraphs: the same list, not a new one.
+    EXPECT_NE(expected.find("p[Standard break=4] \"Between the items, on a new page\"\np[Standard list1 level=0] \"third, numbered on\""),
+              std::string::npos) << expected;
+    EXPECT_NE(expected.find("p[Standard break=5] \"Then a page\"\np[Standard break=3] \"Columns\"\n"
+                            "p[Standard list2 level=0] \"Own list\"\np[Standard list1 level=0] \"fourth of the first list\""),
+              std::string::npos) << expected;
     for (const char* name : {"rich.odt", "rich.fodt"}) {
         SCOPED_TRACE(name);
         saveAs(doc.model(), dir.path(name));
@@ -222,6 +242,45 @@ TEST_F(TextFilesTest, ARichDocumentSurvivesSaveAndOpenInBothFormats) {
         saveAs(back, dir.path(std::string("again-") + name));
         EXPECT_EQ(testsupport::readFile(dir.path(std::string("again-") + name)), testsupport::readFile(dir.path(name)));
     }
+}
+
+// Lists that go on and breaks as other writers put them: continue-numbering
+// on a list of the same style, continue-list by id, breaks in automatic styles.
+TEST_F(TextFilesTest, ListsThatGoOnAndBreaksOfOtherWritersAreRead) {
+    ScratchDir dir("qx-odf");
+    const std::string content =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><office:automatic-styles>"
+        "<style:style style:name=\"Break\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+        "<style:style style:name=\"Both\" style:family=\"paragraph\"><style:paragraph-properties fo:break-before=\"page\" "
+        "fo:break-after=\"column\"/></style:style>"
+        "<style:style style:name=\"ColumnAfter\" style:family=\"paragraph\"><style:paragraph-properties fo:break-after=\"column\" "
+        "fo:break-before=\"auto\"/></style:style>"
+        "<text:list-style style:name=\"Numbers\"><text:list-level-style-number text:level=\"1\" style:num-format=\"1\"/></text:list-style>"
+        "<text:list-style style:name=\"Other\"><text:list-level-style-number text:level=\"1\" style:num-format=\"a\"/></text:list-style>"
+        "</office:automatic-styles><office:body><office:text>"
+        "<text:list xml:id=\"first\" text:style-name=\"Numbers\"><text:list-item><text:p>one</text:p></text:list-item></text:list>"
+        "<text:p text:style-name=\"Break\">page</text:p>"
+        "<text:list text:style-name=\"Numbers\" text:continue-numbering=\"true\"><text:list-item><text:p>two</text:p></text:list-item></text:list>"
+        "<text:p text:style-name=\"Both\">both</text:p>"
+        "<text:list text:style-name=\"Other\" text:continue-numbering=\"true\"><text:list-item><text:p>a</text:p></text:list-item></text:list>"
+        "<text:p text:style-name=\"ColumnAfter\">column</text:p>"
+        "<text:list text:style-name=\"Numbers\" text:continue-list=\"first\"><text:list-item><text:p>three</text:p></text:list-item></text:list>"
+        "<text:list text:style-name=\"Numbers\"><text:list-item><text:p>new</text:p></text:list-item></text:list>"
+        "</office:text></office:body></office:document-content>";
+    writeTestPackage(dir.path("lists.odt"), kTextMime, {{"content.xml", "text/xml", content}});
+    EXPECT_EQ(dumpOf(openFile(dir.path("lists.odt"))),
+              "p[Standard list1 level=0] \"one\"\n"
+              "p[Standard break=4] \"page\"\n"
+              "p[Standard list1 level=0] \"two\"\n"
+              "p[Standard break=4] \"both\"\n"
+              "p[Standard list2 level=0] \"a\"\n"
+              "p[Standard break=2] \"column\"\n"
+              "p[Standard list1 level=0] \"three\"\n"
+              "p[Standard list3 level=0] \"new\"\n");
 }
 
 TEST_F(TextFilesTest, AMarkdownFileConvertedByPandocOpensWithItsElements) {

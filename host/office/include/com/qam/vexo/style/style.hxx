@@ -45,6 +45,17 @@ constexpr std::int16_t CHARS_UPPER_LETTER_N = 9;
 constexpr std::int16_t CHARS_LOWER_LETTER_N = 10;
 } // namespace NumberingType
 
+// "BreakType" of a paragraph: a page or column break before or after it.
+enum BreakType {
+    BreakType_NONE,
+    BreakType_COLUMN_BEFORE,
+    BreakType_COLUMN_AFTER,
+    BreakType_COLUMN_BOTH,
+    BreakType_PAGE_BEFORE,
+    BreakType_PAGE_AFTER,
+    BreakType_PAGE_BOTH
+};
+
 class ZEL_UNO_INTERFACE_CLASS XStyle : public ::com::qam::vexo::container::XNamed {
 public:
     ZEL_UNO_INTERFACE(XStyle, "com.qam.vexo.style.XStyle")
@@ -64,3 +75,5 @@ public:
 };
 
 } // namespace com::qam::vexo::style
+
+ZEL_UNO_DECLARE_TYPE(::com::qam::vexo::style::BreakType, ENUM, "com.qam.vexo.style.BreakType")

@@ -4,7 +4,8 @@
 // Property names used by the text model (all through beans::XPropertySet):
 //   paragraphs: "ParaStyleName" (string), "ParaAdjust" (short, style::ParagraphAdjust),
 //     "ParaLeftMargin" (long, 1/100 mm), "ParaRightMargin" (long), "WritingMode" (short,
-//     WritingMode2), "NumberingRules" (container::XIndexReplace or void),
+//     WritingMode2), "BreakType" (style::BreakType: a page or column break before or
+//     after the paragraph), "NumberingRules" (container::XIndexReplace or void),
 //     "NumberingLevel" (short), "NumberingIsNumber" (boolean, void outside lists),
 //     "ListId" (string), and every character property below;
 //   characters (portions, cursors, ranges, paragraphs): "CharWeight" (float, awt::FontWeight),
