@@ -4,9 +4,11 @@
 # installs, each as a whole process, and prints the medians and their ratio.
 #
 # PROGRAM_DIR is the program/ folder of an optimised build (default
-# build/release/program).  harper.js is installed into a temporary folder with
-# npm, which must be present; the folder is removed afterwards.  This is not
-# part of the build or the tests.
+# build/release/program).  harper.js ($HARPER_VERSION, default 2.10) is
+# installed into a temporary folder with npm, which must be present; the folder
+# is removed afterwards.  HARPER_DIR names a folder where it is installed
+# already (npm install harper.js@2.10 there), which is then used as it is.
+# This is not part of the build or the tests.
 set -eu
 
 PROGRAM_DIR=${1:-build/release/program}
@@ -22,14 +24,21 @@ if [ ! -x "$PROOFREAD" ]; then
   exit 2
 fi
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT INT TERM
-
-echo "installing harper.js into $WORK ..." >&2
-(cd "$WORK" && npm init -y >/dev/null 2>&1 && npm install --no-audit --no-fund --silent harper.js >/dev/null 2>&1) || {
-  echo "compare_harper: npm could not install harper.js" >&2
-  exit 2
-}
+HARPER_VERSION=${HARPER_VERSION:-2.10}
+if [ -n "${HARPER_DIR:-}" ]; then
+  [ -d "$HARPER_DIR/node_modules/harper.js" ] || { echo "compare_harper: no harper.js in $HARPER_DIR" >&2; exit 2; }
+  WORK=$(cd "$HARPER_DIR" && pwd)
+  trap 'rm -f "$WORK/lint.mjs" "$WORK/short.txt"' EXIT INT TERM
+else
+  WORK=$(mktemp -d)
+  trap 'rm -rf "$WORK"' EXIT INT TERM
+  echo "installing harper.js@$HARPER_VERSION into $WORK ..." >&2
+  (cd "$WORK" && npm init -y >/dev/null 2>&1 &&
+     npm install --no-audit --no-fund --silent "harper.js@$HARPER_VERSION" >/dev/null 2>&1) || {
+    echo "compare_harper: npm could not install harper.js@$HARPER_VERSION" >&2
+    exit 2
+  }
+fi
 
 # Lints every file named on the command line, one text per file, and prints
 # the number of lints; the whole process is what is timed.

@@ -760,12 +760,16 @@ fs::path shortInput() {
 
 // Start to exit of `proofread --lang en-US` on one short paragraph with the
 // English package: host start, component load, package discovery and load,
-// one check.  An upper bound of the time until it is ready to check.
+// one check.  An upper bound of the time until it is ready to check.  With
+// spelling (argument 1, the default of proofread) or --no-spelling (0).
 void BM_ProofreadReadyToCheck(benchmark::State& state) {
     ProcessRun last;
     double cpu = 0;
+    std::vector<std::string> args{"--lang", "en-US"};
+    if (state.range(0) == 0) args.push_back("--no-spelling");
+    state.SetLabel(state.range(0) ? "spelling" : "--no-spelling");
     for (auto _ : state) {
-        last = runProofread({"--lang", "en-US"}, shortInput(), {});
+        last = runProofread(args, shortInput(), {});
         if (last.status != 1) state.SkipWithError("proofread did not report the error in the short input");
         state.SetIterationTime(last.seconds);
         cpu += last.cpuSeconds;
@@ -776,10 +780,13 @@ void BM_ProofreadReadyToCheck(benchmark::State& state) {
 }
 
 // proofread on every licence text at once, with the English package of the
-// build tree or with the 500-rule package, in -j N processes (second argument).
+// build tree or with the 500-rule package, in -j N processes (second argument),
+// with spelling (third argument 1) or without.
 void BM_ProofreadAllLicences(benchmark::State& state) {
     const bool generated = state.range(0) != 0;
+    const bool spelling = state.range(2) != 0;
     std::vector<std::string> args{"--lang", "en-US", "-j", std::to_string(state.range(1))};
+    if (!spelling) args.push_back("--no-spelling");
     for (const auto& entry : fs::directory_iterator("/usr/share/common-licenses"))
         if (entry.is_regular_file() && !entry.is_symlink()) args.push_back(entry.path().string());
     ProcessRun last;
@@ -791,7 +798,8 @@ void BM_ProofreadAllLicences(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus().bytes));
     state.counters["max_rss_MiB"] = last.maxResidentMiB;
     state.counters["child_cpu_ms"] = last.cpuSeconds * 1000.0;
-    state.SetLabel((generated ? "500 generated rules, -j " : "English package, -j ") + std::to_string(state.range(1)));
+    state.SetLabel((generated ? "500 generated rules, -j " : "English package, -j ") + std::to_string(state.range(1)) +
+                   (spelling ? ", spelling" : ", --no-spelling"));
 }
 
 BENCHMARK(BM_CheckLicences_WithPrecheck)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -800,6 +808,8 @@ BENCHMARK(BM_CheckLicences_English_WithPrecheck)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_CheckLicences_English_WithoutPrecheck)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RegexTimeByShape)->DenseRange(0, shapeCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProofreadReadyToCheck)
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5)
@@ -815,9 +825,11 @@ BENCHMARK(BM_CheckLicences_EnglishScaled)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LiteralScan)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProofreadAllLicences)
-    ->Args({0, 1})
-    ->Args({0, 2})
-    ->Args({1, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 2, 1})
+    ->Args({0, 1, 0})
+    ->Args({0, 2, 0})
+    ->Args({1, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -26,6 +26,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -327,6 +330,24 @@ public:
         auto t = s_.tagged.find(form);
         return t != s_.tagged.end() && !significant(t->second, tag);
     }
+    // The form is a hyphenated word of the sources with its hyphens dropped
+    // ("socalled", "generalpurpose"): the tagged lexicon has such copies from
+    // its tokeniser, and they are no spelling of their own.
+    bool hyphenlessCopy(const std::string& form) const {
+        if (hyphenless_.empty()) {
+            auto add = [&](const std::string& w) {
+                if (w.find('-') == std::string::npos) return;
+                std::string joined = w;
+                joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
+                hyphenless_.insert(joined);
+            };
+            for (const auto& [w, tags] : s_.tagged) add(w);
+            for (const auto& [pos, lemmas] : s_.wordnet)
+                for (const std::string& w : lemmas) add(w);
+            hyphenless_.insert("");
+        }
+        return hyphenless_.count(form) != 0;
+    }
     // WordNet has the form as a lemma of its own ("number" is no comparative of "numb").
     bool lemmaElsewhere(const std::string& form) const {
         for (const auto& [pos, lemmas] : s_.wordnet)
@@ -360,6 +381,7 @@ private:
 
     const Sources& s_;
     Lexicon lexicon_;
+    mutable std::set<std::string> hyphenless_;
 };
 
 // --- Debian's dictionaries -----------------------------------------------------------------------
@@ -519,7 +541,8 @@ public:
     bool regional(const std::string& form) const { return !own_.spell(form) && other_.spell(form); }
     bool attested(const std::string& form) const { return own_.spell(form) || other_.spell(form) || b_.tagged(form); }
 
-    void write(const std::string& affPath, const std::string& dicPath) {
+    // Writes the pair and returns every form that the morphological entries give.
+    std::set<std::string> write(const std::string& affPath, const std::string& dicPath) {
         Output out;
         for (const auto& [key, lexeme] : b_.lexicon()) addLexeme(key.first, key.second, lexeme, out);
         std::size_t own = out.lines.size();
@@ -541,6 +564,7 @@ public:
         std::cout << dicPath << ": " << out.lines.size() << " entries (" << own << " with morphology, " << kept
                   << " from the Debian list as they are, " << trimmed << " changed), " << out.forms.size()
                   << " forms with morphology\n";
+        return std::move(out.forms);
     }
 
 private:
@@ -563,7 +587,7 @@ private:
             if (std::islower(static_cast<unsigned char>(lemma[0])) && own_.spell(capitalized(lemma)) &&
                 !b_.tagged(lemma))
                 lemma = capitalized(lemma);
-            else if (other_.spell(lemma))
+            else if (other_.spell(lemma) || b_.hyphenlessCopy(lemma))
                 return;
         }
         bool capital = std::isupper(static_cast<unsigned char>(lemma[0])) != 0;
@@ -910,6 +934,175 @@ void reportCoverage(const DebianDictionary& d, const Speller& debian, Hunspell&&
     std::cout << "\n";
 }
 
+// --- the form index -------------------------------------------------------------------------------
+//
+// Loading a Hunspell dictionary of this size takes about 100 ms, longer than
+// checking a page.  The spell checker answers the words of this index without
+// Hunspell, which it loads only for a word that the index lacks (a misspelling,
+// an odd capitalisation) or a question that needs it (suggestions, generation).
+// Every answer in the index is Hunspell's own for that exact word, so the two
+// ways agree.  Layout (integers little-endian, offsets from the file's start):
+//
+//   header   "QXFORMS" 0x01, u64 size of the .aff, u64 size of the .dic,
+//            u32 FNV-1a hash of the .aff, u32 slot count (a power of two),
+//            u32 word count, then the dictionary's encoding in 20 bytes
+//            (NUL-padded): 56 bytes
+//   slots    u32 per slot: the offset of a word's entry, 0 for none; a word
+//            sits in the first free slot from FNV-1a(word) & (slots - 1) on
+//   entries  the word, NUL, u32 offset of its analyses, u32 offset of its stems
+//   lists    u16 count, then per item u16 length and the bytes (shared by all
+//            words with the same list)
+//
+// The host's spell checker reads it (host/office/source/linguistic/spellchecker.cxx);
+// it uses an index only when the sizes and hash match the pair beside it.
+
+std::uint32_t fnv1a(std::string_view bytes) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+void putU16(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void putU32(std::string& out, std::uint32_t v) {
+    putU16(out, v & 0xFFFF);
+    putU16(out, v >> 16);
+}
+void putU64(std::string& out, std::uint64_t v) {
+    putU32(out, static_cast<std::uint32_t>(v));
+    putU32(out, static_cast<std::uint32_t>(v >> 32));
+}
+void setU32(std::string& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The words to index: the forms that the morphological entries give, every
+// word of the .dic and what the Debian affixes make of it, each also with a
+// capital (the first word of a sentence).  Hunspell decides which it accepts.
+std::set<std::string> indexCandidates(const std::set<std::string>& forms, const DebianDictionary& d,
+                                      const std::string& dicPath) {
+    std::set<std::string> words(forms.begin(), forms.end());
+    auto addWithAffixes = [&](const std::string& word, const std::string& flags) {
+        words.insert(word);
+        std::vector<std::string> prefixed;
+        for (char c : flags) {
+            auto rules = d.affixes.find(std::string(1, c));
+            if (rules == d.affixes.end()) continue;
+            for (const Affix& a : rules->second) {
+                std::string f = applyAffix(a, word);
+                if (f.empty()) continue;
+                words.insert(f);
+                if (a.prefix) prefixed.push_back(f);
+            }
+        }
+        for (const std::string& p : prefixed)
+            for (char c : flags) {
+                auto rules = d.affixes.find(std::string(1, c));
+                if (rules == d.affixes.end() || rules->second.front().prefix) continue;
+                for (const Affix& a : rules->second)
+                    if (std::string f = applyAffix(a, p); !f.empty()) words.insert(f);
+            }
+    };
+    for (const std::string& line : d.lines) {
+        std::string head = line.substr(0, line.find_first_of(" \t"));
+        std::size_t slash = head.find('/');
+        addWithAffixes(head.substr(0, slash), slash == std::string::npos ? "" : head.substr(slash + 1));
+    }
+    std::ifstream dic(dicPath);
+    std::string line;
+    std::getline(dic, line);
+    while (std::getline(dic, line)) {
+        std::string head = line.substr(0, line.find_first_of(" \t"));
+        std::size_t slash = head.find('/');
+        words.insert(head.substr(0, slash));
+    }
+    std::vector<std::string> capitals;
+    for (const std::string& w : words)
+        if (!w.empty() && std::islower(static_cast<unsigned char>(w[0]))) capitals.push_back(capitalized(w));
+    words.insert(capitals.begin(), capitals.end());
+    words.erase("");
+    return words;
+}
+
+bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const std::string& affPath,
+                    const std::string& dicPath, const std::string& indexPath) {
+    std::ifstream affIn(affPath, std::ios::binary), dicIn(dicPath, std::ios::binary | std::ios::ate);
+    if (!affIn || !dicIn) return false;
+    std::string affBytes((std::istreambuf_iterator<char>(affIn)), std::istreambuf_iterator<char>());
+    const std::uint64_t dicSize = static_cast<std::uint64_t>(dicIn.tellg());
+
+    struct Word {
+        std::string text;
+        std::uint32_t analyses = 0, stems = 0;
+    };
+    std::vector<Word> words;
+    std::string lists(1, '\0'); // offset 0 is never a list
+    std::map<std::string, std::uint32_t> listOffsets;
+    auto listOf = [&](const std::vector<std::string>& items) {
+        std::string encoded;
+        putU16(encoded, static_cast<std::uint32_t>(std::min<std::size_t>(items.size(), 0xFFFF)));
+        for (const std::string& item : items) {
+            if (item.size() > 0xFFFF) return std::uint32_t(0);
+            putU16(encoded, static_cast<std::uint32_t>(item.size()));
+            encoded += item;
+        }
+        auto [it, added] = listOffsets.emplace(encoded, static_cast<std::uint32_t>(lists.size()));
+        if (added) lists += encoded;
+        return it->second;
+    };
+    for (const std::string& w : candidates) {
+        if (w.find('\0') != std::string::npos || !h.spell(w)) continue;
+        Word entry{w, listOf(h.analyze(w)), listOf(h.stem(w))};
+        if (entry.analyses == 0 || entry.stems == 0) continue;
+        words.push_back(std::move(entry));
+    }
+    std::uint32_t slots = 1;
+    while (slots < words.size() * 2) slots <<= 1;
+    const std::size_t headerSize = 56, slotsAt = headerSize;
+    std::string out;
+    out.append("QXFORMS\x01", 8);
+    putU64(out, affBytes.size());
+    putU64(out, dicSize);
+    putU32(out, fnv1a(affBytes));
+    putU32(out, slots);
+    putU32(out, static_cast<std::uint32_t>(words.size()));
+    std::string encoding = h.get_dict_encoding();
+    encoding.resize(20, '\0');
+    out += encoding;
+    out.resize(slotsAt + std::size_t(slots) * 4, '\0');
+    std::string entries;
+    const std::size_t entriesAt = out.size();
+    std::vector<std::uint32_t> entryOffsets;
+    for (const Word& w : words) {
+        entryOffsets.push_back(static_cast<std::uint32_t>(entriesAt + entries.size()));
+        entries += w.text;
+        entries.push_back('\0');
+        putU32(entries, 0);
+        putU32(entries, 0);
+    }
+    const std::size_t listsAt = entriesAt + entries.size();
+    if (listsAt + lists.size() > 0xFFFFFFFFu) return false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::size_t at = entryOffsets[i] - entriesAt + words[i].text.size() + 1;
+        setU32(entries, at, static_cast<std::uint32_t>(listsAt + words[i].analyses));
+        setU32(entries, at + 4, static_cast<std::uint32_t>(listsAt + words[i].stems));
+        std::uint32_t slot = fnv1a(words[i].text) & (slots - 1);
+        while (out[slotsAt + slot * 4] != 0 || out[slotsAt + slot * 4 + 1] != 0 || out[slotsAt + slot * 4 + 2] != 0 ||
+               out[slotsAt + slot * 4 + 3] != 0)
+            slot = (slot + 1) & (slots - 1);
+        setU32(out, slotsAt + slot * 4, entryOffsets[i]);
+    }
+    out += entries;
+    out += lists;
+    std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
+    index << out;
+    if (!index.flush()) return false;
+    std::cout << indexPath << ": " << words.size() << " words, " << out.size() / 1024 << " KiB\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -951,8 +1144,14 @@ int main(int argc, char** argv) {
         }
         writer.collectNonAffixFlags();
         std::string aff = out + "/" + regions[i] + ".aff", dic = out + "/" + regions[i] + ".dic";
-        writer.write(aff, dic);
-        if (checkCoverage) reportCoverage(debian[i], spellers[i], Hunspell(aff.c_str(), dic.c_str()), dic);
+        std::set<std::string> forms = writer.write(aff, dic);
+        Hunspell made(aff.c_str(), dic.c_str());
+        if (!writeFormIndex(made, indexCandidates(forms, debian[i], dic), aff, dic,
+                            out + "/" + regions[i] + ".forms")) {
+            std::cerr << "make_en_dictionary: cannot write " << out << "/" << regions[i] << ".forms\n";
+            return 1;
+        }
+        if (checkCoverage) reportCoverage(debian[i], spellers[i], std::move(made), dic);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unordered_map>
+#include <utility>
 
 namespace proofread {
 
@@ -308,6 +309,54 @@ struct SpellingChecker::Impl {
                 return true;
         return false;
     }
+    // Whether a word that the dictionary lacks is two words written as one in
+    // the way of technical terms ("runlevel", "tarfile", "keymaps"): a lower-case
+    // word that splits into two known words of three letters or more, neither
+    // of them a function word ("eachother", "infact" stay mistakes), and that
+    // no suggestion is one slip away from ("hopefull" is "hopeful" mistyped,
+    // "writting" is "writing").
+    static bool mayBeClosedCompound(const std::u16string& word) {
+        if (word.size() < 6) return false;
+        for (const char16_t c : word)
+            if (c < u'a' || c > u'z') return false;
+        return true;
+    }
+    bool closedCompound(const std::u16string& word, const std::vector<OUString>& suggestions) {
+        if (!mayBeClosedCompound(word)) return false;
+        for (const OUString& s : suggestions) {
+            const std::u16string_view v = s.view();
+            if (v.find(u' ') == v.npos && v.find(u'-') == v.npos && withinOneEdit(word, v)) return false;
+        }
+        for (std::size_t i = 3; i + 3 <= word.size(); ++i) {
+            const std::u16string head = word.substr(0, i), tail = word.substr(i);
+            if (validAnywhere(head) && validAnywhere(tail) && contentWord(head) && contentWord(tail)) return true;
+        }
+        return false;
+    }
+    // Not an article, pronoun, preposition, conjunction or modal in any reading.
+    bool contentWord(const std::u16string& word) {
+        const OUString query = u"<?xml?><query type='analyze'><word>" + OUString(std::u16string_view(word)) +
+                               u"</word></query>";
+        const Reference<linguistic2::XSpellAlternatives> answer = checker->spell(query, locale, {});
+        if (!answer.is()) return true;
+        for (const OUString& a : answer->getAlternatives())
+            for (const std::u16string_view pos : {u"po:det", u"po:pron", u"po:prep", u"po:conj", u"po:modal"})
+                if (a.view().find(pos) != std::u16string_view::npos) return false;
+        return true;
+    }
+    // One deletion, insertion, substitution or swap of neighbours apart.
+    static bool withinOneEdit(std::u16string_view a, std::u16string_view b) {
+        if (a.size() > b.size()) std::swap(a, b);
+        if (b.size() - a.size() > 1) return false;
+        std::size_t i = 0;
+        while (i < a.size() && a[i] == b[i]) ++i;
+        if (a.size() == b.size()) {
+            if (i == a.size()) return true;
+            if (a.substr(i + 1) == b.substr(i + 1)) return true;
+            return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
+        }
+        return a.substr(i) == b.substr(i + 1);
+    }
     // Whether a lower-case word is a name that the dictionary knows with a
     // capital ("debian", "perl"): written so inside a package or list name.
     bool knownAsName(const std::u16string& word) {
@@ -380,7 +429,16 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
         const std::u16string word = withPlainApostrophes(text.substr(span.start, span.length));
         if (impl_->words.contains(word)) continue;
         auto known = impl_->answers.find(word);
-        if (known == impl_->answers.end()) known = impl_->answers.emplace(word, Impl::Answer{impl_->isWrong(word), {}}).first;
+        if (known == impl_->answers.end()) {
+            Impl::Answer answer{impl_->isWrong(word), {}};
+            // A closed compound of two known words is judged by the suggestions
+            // too ("hopefull" is one slip from "hopeful"): only for a word
+            // that every cheaper way has found wrong.
+            if (answer.wrong && Impl::mayBeClosedCompound(word) &&
+                impl_->closedCompound(word, impl_->suggestionsFor(word, answer)))
+                answer.wrong = false;
+            known = impl_->answers.emplace(word, std::move(answer)).first;
+        }
         if (!known->second.wrong) continue;
         if (inLowerCaseCompound(text, span) && impl_->knownAsName(word)) continue;
         linguistic2::SingleProofreadingError e;

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 const std::string aBeforeVowel = R"(\b(a|(?<![\w,;:] )A) ([aeiouAEIOU][a-z]*)\b)";
 const std::string doubledWord = R"(\b(\p{L}+) (?i:\1)\b)";
 const std::string couldOf = R"(\b([Cc]ould|[Ww]ould|[Ss]hould|[Mm]ight|[Mm]ust) of\b)";
-const std::string numberInWords = R"((?<![\d.,])\b([1-9]) ([a-z]+s)\b)";
+const std::string numberInWords = R"((?<![\d.,-])\b([1-9]) ([a-z]+s)\b)";
 const std::string metric =
     R"((?<![\d,.])(\d{1,3}(?:,\d{3})+(?:\.\d+)?|\d+(?:\.\d+)?) (miles?|mi|feet|foot|ft|pounds?|lbs?)\b)";
 const std::string hyphenated = R"(\b([A-Za-z]+)-([A-Za-z]+)\b)";
@@ -290,11 +290,12 @@ TEST_F(ProofreadTest, CleanTextGivesNoOutputAndStatusZero) {
 }
 
 TEST_F(ProofreadTest, SampleRulesCoverMeasurementsAndSpelling) {
-    file("more.txt", "It is 5 miles away; I will e-mail you.\n");
+    // "e-mail" is a spelling of its own; "home-work" is not.
+    file("more.txt", "It is 5 miles away; I will e-mail you my home-work.\n");
     const Outcome r = run({"more.txt"});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "more.txt:1:7: Consider adding the metric equivalent. [metric-equivalent] -> 8 km | 8.0 km | 8.05 km | 8.04672 km\n"
-                         "more.txt:1:28: Usually written as one word: \"email\". [hyphenated-word] -> email\n");
+                         "more.txt:1:42: Usually written as one word: \"homework\". [hyphenated-word] -> homework\n");
     EXPECT_EQ(r.status, 1);
 }
 

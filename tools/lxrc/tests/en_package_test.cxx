@@ -287,11 +287,11 @@ TEST(EnglishPackage, SecondCorpusOfSentencePairs) {
         for (const auto& e : spelling->check(u16(s))) flags.push_back(u8(e.aShortComment));
         return flags;
     });
-    // The figures when the rules for it were written (rules alone: 104 of
-    // 173 caught, 3 corrected forms flagged; with spelling: 127, 3); a change
-    // that loses catches or adds false alarms shows up here.
-    EXPECT_GE(rules.caught * 100, rules.pairs * 60);
-    EXPECT_GE(all.caught * 100, all.pairs * 73);
+    // The figures when last grown (rules alone: 111 of 173 caught, 3
+    // corrected forms flagged; with spelling: 132, 3); a change that loses
+    // catches or adds false alarms shows up here.
+    EXPECT_GE(rules.caught * 100, rules.pairs * 63);
+    EXPECT_GE(all.caught * 100, all.pairs * 75);
     EXPECT_LE(all.falseAlarms, 3u);
 }
 

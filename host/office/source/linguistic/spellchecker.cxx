@@ -22,8 +22,11 @@
 // beside the library) and in /usr/share/hunspell, found when the service is
 // created; the file name gives the locale ("en_US" is en-US, "de_DE_frami"
 // de-DE; the first file in directory order wins a locale).  A dictionary is
-// loaded on first use and kept for the process.  A locale without a
-// dictionary has nothing to mark: every word counts as correct and spell()
+// loaded on first use and kept for the process; one with a form index beside
+// it (NAME.forms, made at build time) answers the words of the index at once
+// and reads the pair only for a word or a question that the index cannot
+// answer (suggestions, generation).  A locale without a dictionary has nothing
+// to mark: every word counts as correct and spell()
 // answers null, as in the office.  Deliberately missing: user dictionaries,
 // ignore lists, spelling options (properties are not read), hyphenation and
 // the office's handling of abbreviations and apostrophes.
@@ -43,12 +46,21 @@
 #include <sal/logging.hxx>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <hunspell.hxx>
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,9 +128,113 @@ private:
     std::unique_ptr<UConverter, Close> converter_;
 };
 
+std::uint32_t fnv1a(std::string_view bytes) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+// A form index: Hunspell's answers (accepted, analyses, stems) for the words a
+// dictionary accepts, made at build time beside the .aff/.dic pair as NAME.forms
+// (layout: tools/endict/make_en_dictionary.cxx).  It is mapped, not read, so a
+// dictionary with one is ready at once; a word that it lacks goes to Hunspell.
+// Every read is checked against the mapping's size: a damaged index answers
+// "not here", never out of bounds.
+class FormIndex {
+public:
+    // Null when there is no index, it is damaged, or it was made from other files.
+    static std::unique_ptr<FormIndex> open(const std::string& aff, const std::string& dic) {
+        std::string path = dic.substr(0, dic.size() - 4) + ".forms";
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        void* map = MAP_FAILED;
+        if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kHeader))
+            map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (map == MAP_FAILED) return nullptr;
+        std::unique_ptr<FormIndex> index(new FormIndex(static_cast<const unsigned char*>(map),
+                                                       static_cast<std::size_t>(st.st_size)));
+        return index->matches(aff, dic) ? std::move(index) : nullptr;
+    }
+    ~FormIndex() { ::munmap(const_cast<unsigned char*>(data_), size_); }
+    FormIndex(const FormIndex&) = delete;
+    FormIndex& operator=(const FormIndex&) = delete;
+
+    const std::string& encoding() const { return encoding_; }
+
+    struct Entry {
+        std::uint32_t analyses = 0, stems = 0;
+    };
+    // The entry of a word that Hunspell accepts, or nothing.
+    std::optional<Entry> find(std::string_view word) const {
+        if (word.empty()) return std::nullopt;
+        const std::uint32_t mask = slots_ - 1;
+        for (std::uint32_t slot = fnv1a(word) & mask, probes = 0; probes < slots_; slot = (slot + 1) & mask, ++probes) {
+            const std::uint32_t at = u32(kHeader + std::size_t(slot) * 4);
+            if (at == 0) return std::nullopt;
+            if (at >= size_ || size_ - at < word.size() + 9) continue;
+            if (std::memcmp(data_ + at, word.data(), word.size()) != 0 || data_[at + word.size()] != 0) continue;
+            return Entry{u32(at + word.size() + 1), u32(at + word.size() + 5)};
+        }
+        return std::nullopt;
+    }
+    // The list at an entry's offset; false when it does not fit the file.
+    bool list(std::uint32_t at, std::vector<std::string>& out) const {
+        out.clear();
+        if (at == 0 || std::size_t(at) + 2 > size_) return false;
+        std::size_t pos = at + 2;
+        for (std::uint32_t n = u16(at); n > 0; --n) {
+            if (pos + 2 > size_) return false;
+            const std::size_t length = u16(pos);
+            pos += 2;
+            if (length > size_ - pos) return false;
+            out.emplace_back(reinterpret_cast<const char*>(data_ + pos), length);
+            pos += length;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kHeader = 56;
+    FormIndex(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::uint32_t u16(std::size_t at) const { return std::uint32_t(data_[at]) | std::uint32_t(data_[at + 1]) << 8; }
+    std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
+    std::uint64_t u64(std::size_t at) const { return u32(at) | std::uint64_t(u32(at + 4)) << 32; }
+
+    bool matches(const std::string& aff, const std::string& dic) {
+        if (std::memcmp(data_, "QXFORMS\x01", 8) != 0) return false;
+        slots_ = u32(28);
+        if (slots_ == 0 || (slots_ & (slots_ - 1)) != 0 || (size_ - kHeader) / 4 < slots_) return false;
+        encoding_.assign(reinterpret_cast<const char*>(data_ + 36), 20);
+        encoding_.resize(encoding_.find('\0') == std::string::npos ? 20 : encoding_.find('\0'));
+        std::error_code ec;
+        const auto dicSize = std::filesystem::file_size(dic, ec);
+        if (ec || dicSize != u64(16)) return false;
+        std::ifstream in(aff, std::ios::binary);
+        if (!in) return false;
+        std::string affBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return affBytes.size() == u64(8) && fnv1a(affBytes) == u32(24);
+    }
+
+    const unsigned char* data_;
+    std::size_t size_;
+    std::uint32_t slots_ = 0;
+    std::string encoding_;
+};
+
+// A dictionary with a form index loads Hunspell only when a question needs it.
 struct LoadedDictionary {
-    std::unique_ptr<Hunspell> hunspell;
+    std::string aff, dic;
+    std::unique_ptr<FormIndex> index;
+    std::unique_ptr<Hunspell> loaded;
     std::unique_ptr<Codec> codec;
+
+    Hunspell& hunspell() {
+        if (!loaded) loaded = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+        return *loaded;
+    }
 };
 
 // Dictionaries stay loaded for the process, shared by every service object:
@@ -223,8 +339,10 @@ LoadedDictionary* load(const DictionaryFiles& files) {
     auto& slot = loadedDictionaries()[files.aff];
     if (slot) return slot->codec ? slot.get() : nullptr;
     slot = std::make_unique<LoadedDictionary>();
-    slot->hunspell = std::make_unique<Hunspell>(files.aff.c_str(), files.dic.c_str());
-    std::string encoding = slot->hunspell->get_dict_encoding();
+    slot->aff = files.aff;
+    slot->dic = files.dic;
+    slot->index = FormIndex::open(files.aff, files.dic);
+    std::string encoding = slot->index ? slot->index->encoding() : slot->hunspell().get_dict_encoding();
     auto codec = std::make_unique<Codec>(encoding.empty() ? std::string("ISO-8859-1") : encoding);
     if (!codec->usable()) {
         QX_LOG_WARN(kLogArea, "dictionary " << files.aff.c_str() << " has the unknown encoding " << encoding.c_str());
@@ -372,7 +490,16 @@ private:
 
     static bool check(LoadedDictionary& d, const OUString& word) {
         std::string bytes;
-        return d.codec->encode(word, bytes) && d.hunspell->spell(bytes);
+        if (!d.codec->encode(word, bytes)) return false;
+        return (d.index && d.index->find(bytes)) || d.hunspell().spell(bytes);
+    }
+    // Hunspell's analyses or stems of a word, from the index when it has the word.
+    static std::vector<std::string> fromIndexOr(LoadedDictionary& d, const std::string& word, bool stems) {
+        std::vector<std::string> list;
+        if (d.index)
+            if (auto entry = d.index->find(word); entry && d.index->list(stems ? entry->stems : entry->analyses, list))
+                return list;
+        return stems ? d.hunspell().stem(word) : d.hunspell().analyze(word);
     }
     static std::vector<OUString> decoded(LoadedDictionary& d, const std::vector<std::string>& list) {
         std::vector<OUString> out;
@@ -382,7 +509,7 @@ private:
     static std::vector<OUString> suggestions(LoadedDictionary& d, const OUString& word) {
         std::string bytes;
         if (!d.codec->encode(word, bytes)) return {};
-        return decoded(d, d.hunspell->suggest(bytes));
+        return decoded(d, d.hunspell().suggest(bytes));
     }
     static Reference<XSpellAlternatives> alternatives(const OUString& word, const Locale& locale, std::int16_t failure,
                                                       std::vector<OUString> list) {
@@ -402,10 +529,10 @@ private:
         std::vector<std::string> bytes(wanted);
         for (std::size_t i = 0; i < wanted; ++i)
             if (!d.codec->encode(query.words[i], bytes[i])) return alternatives(text, locale, 0, {});
-        if (query.type == u"stem") return alternatives(text, locale, 0, decoded(d, d.hunspell->stem(bytes[0])));
+        if (query.type == u"stem") return alternatives(text, locale, 0, decoded(d, fromIndexOr(d, bytes[0], true)));
         if (query.type == u"generate")
-            return alternatives(text, locale, 0, decoded(d, d.hunspell->generate(bytes[0], bytes[1])));
-        std::vector<OUString> analyses = decoded(d, d.hunspell->analyze(bytes[0]));
+            return alternatives(text, locale, 0, decoded(d, d.hunspell().generate(bytes[0], bytes[1])));
+        std::vector<OUString> analyses = decoded(d, fromIndexOr(d, bytes[0], false));
         if (analyses.empty()) return alternatives(text, locale, 0, {});
         return alternatives(text, locale, 0, {analysesMarkup(analyses)});
     }

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -341,6 +343,81 @@ TEST_F(SpellCheckerTest, EnglishStemsAndGeneratedFormsFollowIrregularInflection)
         SCOPED_TRACE(OUString(c.word).toUtf8().toStdString() + " like " + OUString(c.example).toUtf8().toStdString());
         EXPECT_EQ(answer(generateQuery(OUString(c.word), OUString(c.example))), c.forms);
     }
+}
+
+// The build puts a form index beside each English dictionary (Hunspell's own
+// answers for the words it accepts), so that the checker answers without
+// loading the dictionary.  A checker that reads the same pair without the
+// index must give the same answers, and an index that is damaged or made
+// from other files is left unused.
+TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
+    const std::filesystem::path built = QX_EN_DICTIONARY_DIR;
+    ASSERT_TRUE(std::filesystem::is_regular_file(built / "en_US.forms"));
+    const std::filesystem::path bare = dictionaries_.parent_path() / "bare";
+    std::filesystem::create_directories(bare);
+    std::filesystem::create_symlink(built / "en_US.aff", bare / "en_US.aff");
+    std::filesystem::create_symlink(built / "en_US.dic", bare / "en_US.dic");
+    // Index files that must be ignored: one of another dictionary, and a damaged one.
+    std::filesystem::copy_file(built / "en_US.forms", dictionaries_ / "xx_QQ.forms");
+    write("yy_QQ_latin.forms", "QXFORMS\x01 and then nothing that fits");
+    Reference<XSpellChecker> withIndex = checker_;
+    Reference<XSpellChecker> withoutIndex;
+    {
+        ScopedEnvironment onlyThePair("DICPATH", (bare.string() + ":" + dictionaries_.string()).c_str());
+        auto context = comphelper::getProcessComponentContext();
+        withoutIndex.set(context->getServiceManager()->createInstanceWithContext(
+                             u"com.qam.vexo.linguistic2.SpellChecker", context),
+                         REF_QUERY);
+    }
+    ASSERT_TRUE(withoutIndex.is());
+    auto answers = [](const Reference<XSpellChecker>& c, const OUString& query, const Locale& locale) {
+        auto a = c->spell(query, locale, {});
+        return a.is() ? toVector(a->getAlternatives()) : std::vector<OUString>{u"(null)"};
+    };
+    const char16_t* words[] = {u"saw", u"left", u"found", u"lead", u"bore", u"fell", u"wound", u"lives", u"does",
+                               u"uses", u"close", u"that", u"like", u"may", u"children", u"better", u"stopped",
+                               u"Saw", u"The", u"May", u"SAW", u"Aaron's", u"unhappily", u"colour", u"teh",
+                               u"xyzzyq", u"walked", u"e-mail", u"don't", u"ll", u""};
+    for (const char16_t* word : words) {
+        const OUString w(word);
+        SCOPED_TRACE(w.toUtf8().toStdString());
+        EXPECT_EQ(withIndex->isValid(w, kEnUS, {}), withoutIndex->isValid(w, kEnUS, {}));
+        if (w.isEmpty()) continue;
+        EXPECT_EQ(answers(withIndex, analyzeQuery(w), kEnUS), answers(withoutIndex, analyzeQuery(w), kEnUS));
+        EXPECT_EQ(answers(withIndex, stemQuery(w), kEnUS), answers(withoutIndex, stemQuery(w), kEnUS));
+        EXPECT_EQ(answers(withIndex, generateQuery(w, u"walked"), kEnUS),
+                  answers(withoutIndex, generateQuery(w, u"walked"), kEnUS));
+    }
+    // The index alone answers its words: beside a .dic of the same size that
+    // holds nothing but zeros, the words are still known, with their analyses.
+    const std::filesystem::path blank = dictionaries_.parent_path() / "blank";
+    std::filesystem::create_directories(blank);
+    std::filesystem::create_symlink(built / "en_US.aff", blank / "en_US.aff");
+    std::filesystem::create_symlink(built / "en_US.forms", blank / "en_US.forms");
+    std::ofstream(blank / "en_US.dic").close();
+    std::filesystem::resize_file(blank / "en_US.dic", std::filesystem::file_size(built / "en_US.dic"));
+    Reference<XSpellChecker> indexOnly;
+    {
+        ScopedEnvironment onlyTheIndex("DICPATH", blank.c_str());
+        auto context = comphelper::getProcessComponentContext();
+        indexOnly.set(context->getServiceManager()->createInstanceWithContext(
+                          u"com.qam.vexo.linguistic2.SpellChecker", context),
+                      REF_QUERY);
+    }
+    ASSERT_TRUE(indexOnly.is());
+    for (const char16_t* word : {u"saw", u"walked", u"The", u"children"}) {
+        const OUString w(word);
+        SCOPED_TRACE(w.toUtf8().toStdString());
+        EXPECT_TRUE(indexOnly->isValid(w, kEnUS, {}));
+        EXPECT_EQ(answers(indexOnly, analyzeQuery(w), kEnUS), answers(withoutIndex, analyzeQuery(w), kEnUS));
+        EXPECT_EQ(answers(indexOnly, stemQuery(w), kEnUS), answers(withoutIndex, stemQuery(w), kEnUS));
+    }
+    // The small dictionaries answer from their pairs, as before.
+    EXPECT_TRUE(withIndex->isValid(u"walks", kTest, {}));
+    EXPECT_FALSE(withIndex->isValid(u"goes", kTest, {}));
+    EXPECT_EQ(answers(withIndex, analyzeQuery(u"walked"), kTest), answers(withoutIndex, analyzeQuery(u"walked"), kTest));
+    EXPECT_TRUE(withIndex->isValid(u"caf\u00e9", {u"yy", u"QQ", u""}, {}));
+    EXPECT_FALSE(withIndex->isValid(u"cafe", {u"yy", u"QQ", u""}, {}));
 }
 
 TEST_F(SpellCheckerTest, MalformedQueriesAreRefused) {
