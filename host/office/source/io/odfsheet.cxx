@@ -672,15 +672,7 @@ private:
                 }
             }
         }
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t nl = shown.find('\n', start);
-            body_.start("text:p");
-            body_.spacedText(shown.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-            body_.end();
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
+        body_.paragraphs(shown);
         body_.end();
     }
 

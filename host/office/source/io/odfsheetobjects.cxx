@@ -439,16 +439,7 @@ public:
                 OUString title;
                 document->getTitle()->getPropertyValue(u"String") >>= title;
                 chartXml.start("chart:title");
-                const std::string t = utf8(title);
-                std::size_t start = 0;
-                for (;;) {
-                    const std::size_t nl = t.find('\n', start);
-                    chartXml.start("text:p");
-                    chartXml.spacedText(t.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-                    chartXml.end();
-                    if (nl == std::string::npos) break;
-                    start = nl + 1;
-                }
+                chartXml.paragraphs(utf8(title));
                 chartXml.end();
             }
             if (hasLegend) {

@@ -284,6 +284,18 @@ void XmlWriter::text(std::string_view text) {
     }
 }
 
+void XmlWriter::paragraphs(std::string_view text) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t nl = text.find('\n', start);
+        this->start("text:p");
+        spacedText(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        end();
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+}
+
 void XmlWriter::spacedText(std::string_view text) {
     std::size_t i = 0;
     std::size_t runStart = 0;

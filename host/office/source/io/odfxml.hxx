@@ -68,6 +68,8 @@ public:
     // Writes a whole run of text with ODF's space rules: runs of spaces as
     // text:s, tabs as text:tab and line feeds as text:line-break.
     void spacedText(std::string_view text);
+    // Writes text as one text:p per line (a cell's or a title's lines).
+    void paragraphs(std::string_view text);
     // The namespace declarations of every prefix this project writes.
     void namespaces();
     std::string take();
