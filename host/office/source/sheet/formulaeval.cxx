@@ -176,7 +176,13 @@ public:
         for (const auto& arg : call.args) {
             // References count as blocks even for one cell: SUM(A1) skips text in A1.
             if (const Node* block = blockOf(*arg)) {
-                if (block->deleted || !block->sheet) return Value::error(errors::REF);
+                // A reference that points nowhere is the #REF! error in its
+                // place, as its text form writes it: SUM stops at it, COUNT
+                // passes over it to the arguments behind.
+                if (block->deleted || !block->sheet) {
+                    if (auto e = fn(Value::error(errors::REF), false)) return e;
+                    continue;
+                }
                 std::optional<Value> failure;
                 ctx.forEachCell(block->sheet, block->rect, [&](const Value& v) {
                     if (!failure) failure = fn(v, true);

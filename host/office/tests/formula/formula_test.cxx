@@ -192,4 +192,20 @@ TEST_F(FormulaTest, TextFormReadsBackToTheSameValue) {
     }
 }
 
+// A reference that points nowhere is written as #REF! and counts as that error
+// wherever it stands: COUNT and COUNTA go on past it, SUM stops at it.
+TEST_F(FormulaTest, AReferenceToNowhereCountsAsItsError) {
+    Cells cells;
+    const struct {
+        const char16_t* text;
+        const char16_t* result;
+    } cases[] = {{u"COUNT(Gone!A3,\"4\")", u"1"}, {u"COUNTA(Gone!A1:A3,1)", u"2"}, {u"SUM(Gone!A1,1)", u"#REF!"}};
+    for (const auto& c : cases) {
+        const Formula f = parse(c.text);
+        EXPECT_EQ(valueText(evaluate(f, &own_, cells)), OUString(c.result)) << utf8(OUString(c.text));
+        EXPECT_EQ(valueText(evaluate(parse(renderFormula(f)), &own_, cells)), OUString(c.result))
+            << utf8(renderFormula(f));
+    }
+}
+
 } // namespace
