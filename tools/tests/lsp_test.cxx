@@ -228,6 +228,10 @@ TEST_F(LspTest, MalformedInputGetsErrorsOrLogLinesAndNeverEndsTheServer) {
     const json outside = c.response(14);
     EXPECT_EQ(errorCode(outside), -32803);
     EXPECT_EQ(outside["error"]["message"], "a range outside the document " + uri_);
+    // A request that also carries a "result" member is the request its method names.
+    const std::string stray = R"({"jsonrpc":"2.0","id":15,"method":"textDocument/hover","result":{}})";
+    c.sendRaw("Content-Length: " + std::to_string(stray.size()) + "\r\n\r\n" + stray);
+    EXPECT_EQ(errorCode(c.response(15)), -32601);
     const std::string log = c.log();
     for (const char* expected : {"a message without Content-Length", "bad Content-Length 'x'", "ignored notification custom/thing",
                                  "no open document file:///never.md", "a change outside the document"})

@@ -193,9 +193,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const json request = json::parse(body, nullptr, false);
         // A message with an id is a request, answered even when it is not
-        // one that the server knows or can read; the client sends no answers.
-        if (!request.is_discarded() && request.is_object() && request.contains("id") && !request.contains("result") &&
-            !request.contains("error") &&
+        // one that the server knows or can read; a message with an id and a
+        // result or error but no method is an answer, which needs none.
+        const bool hasMethod = !request.is_discarded() && request.is_object() && request.contains("method") &&
+                               request["method"].is_string();
+        if (!request.is_discarded() && request.is_object() && request.contains("id") &&
+            (hasMethod || (!request.contains("result") && !request.contains("error"))) &&
             (request["id"].is_number_integer() || request["id"].is_string()) &&
             // The server ends at exit without a word, whatever the message carries.
             request.value("method", json()) != "exit")
