@@ -816,6 +816,10 @@ private:
         }
         Reference<vx::container::XEnumerationAccess> access(paragraph, REF_QUERY_THROW);
         Reference<vx::container::XEnumeration> portions = access->createEnumeration();
+        // Neighbouring portions that differ only in what the file does not
+        // keep are written as one run, so that a file read and written again
+        // comes out the same.
+        Run run;
         while (portions->hasMoreElements()) {
             Reference<vx::beans::XPropertySet> portion;
             portions->nextElement() >>= portion;
@@ -823,12 +827,14 @@ private:
             OUString type;
             portion->getPropertyValue(u"TextPortionType") >>= type;
             if (type == u"Footnote") {
+                writeRun(run);
                 Reference<vx::text::XFootnote> note;
                 portion->getPropertyValue(u"Footnote") >>= note;
                 if (note.is()) writeNote(note);
                 continue;
             }
             if (type == u"Frame") {
+                writeRun(run);
                 Reference<vx::container::XContentEnumerationAccess> contents(portion, REF_QUERY);
                 if (!contents.is()) continue;
                 auto e = contents->createContentEnumeration(u"com.qam.vexo.text.TextContent");
@@ -847,20 +853,39 @@ private:
             OUString link;
             if (!pstate.is() || pstate->getPropertyState(u"HyperLinkURL") == vx::beans::PropertyState_DIRECT_VALUE)
                 portion->getPropertyValue(u"HyperLinkURL") >>= link;
-            if (!link.isEmpty()) {
-                body_.start("text:a");
-                body_.attribute("xlink:type", "simple");
-                body_.attribute("xlink:href", utf8(link));
+            if (run.text.empty() || run.properties != tp || run.link != link) {
+                writeRun(run);
+                run.properties = tp;
+                run.link = link;
             }
-            if (!tp.empty()) {
-                body_.start("text:span");
-                body_.attribute("text:style-name", automaticStyle("text", "", "", tp));
-            }
-            writeCharacters(text);
-            if (!tp.empty()) body_.end();
-            if (!link.isEmpty()) body_.end();
+            run.text += text;
         }
+        writeRun(run);
         body_.end();
+    }
+
+    // Characters with the same written attributes and link.
+    struct Run {
+        std::string properties;
+        OUString link;
+        std::string text;
+    };
+
+    void writeRun(Run& run) {
+        if (run.text.empty()) return;
+        if (!run.link.isEmpty()) {
+            body_.start("text:a");
+            body_.attribute("xlink:type", "simple");
+            body_.attribute("xlink:href", utf8(run.link));
+        }
+        if (!run.properties.empty()) {
+            body_.start("text:span");
+            body_.attribute("text:style-name", automaticStyle("text", "", "", run.properties));
+        }
+        writeCharacters(run.text);
+        if (!run.properties.empty()) body_.end();
+        if (!run.link.isEmpty()) body_.end();
+        run.text.clear();
     }
 
     void writeCharacters(const std::string& text) {

@@ -283,6 +283,27 @@ TEST_F(TextFilesTest, ListsThatGoOnAndBreaksOfOtherWritersAreRead) {
               "p[Standard list3 level=0] \"new\"\n");
 }
 
+// A link without a target beside text of the same look (found by odf_fuzz):
+// the characters are written as one run, so saving what was read back gives
+// the same file.
+TEST_F(TextFilesTest, RunsThatLookTheSameAreWrittenOnce) {
+    ScratchDir dir("qx-odf");
+    const std::string content = contentXml(
+        "<text:p>a <text:span text:style-name=\"I\">b <text:a>c</text:a></text:span></text:p>");
+    const std::string styled = content.substr(0, content.find("<office:body>")) +
+        "<office:automatic-styles><style:style style:name=\"I\" style:family=\"text\">"
+        "<style:text-properties fo:font-style=\"italic\"/></style:style></office:automatic-styles>" +
+        content.substr(content.find("<office:body>"));
+    std::string withNamespaces = styled;
+    withNamespaces.insert(withNamespaces.find(" office:version"),
+                          " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                          " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"");
+    writeTestPackage(dir.path("in.odt"), kTextMime, {{"content.xml", "text/xml", withNamespaces}});
+    saveAs(openFile(dir.path("in.odt")), dir.path("first.fodt"));
+    saveAs(openFile(dir.path("first.fodt")), dir.path("second.fodt"));
+    EXPECT_EQ(testsupport::readFile(dir.path("second.fodt")), testsupport::readFile(dir.path("first.fodt")));
+}
+
 TEST_F(TextFilesTest, AMarkdownFileConvertedByPandocOpensWithItsElements) {
     if (!haveProgram("pandoc")) GTEST_SKIP() << "pandoc is not installed (scripts/setup installs it)";
     ScratchDir dir("qx-odf");
