@@ -104,12 +104,18 @@ std::string formulaFromFile(const std::string& formula) {
         } else if (c == '[') {
             std::size_t j = i + 1;
             bool quoted = false;
-            while (j < f.size() && (quoted || f[j] != ']')) {
+            while (j < f.size() && (quoted || (f[j] != ']' && f[j] != '['))) {
                 if (f[j] == '\'') quoted = !quoted;
                 ++j;
             }
+            // A bracket that no "]" closes before the next "[" is no
+            // reference: it is left out (the stand-in's language has no
+            // brackets), so that the formula reads back as it is written.
+            if (j == f.size() || f[j] == '[') continue;
             out += referenceFromFile(f.substr(i + 1, j - i - 1));
             i = j;
+        } else if (c == ']') {
+            // Closes nothing: left out likewise.
         } else if (c == ';') {
             out += ',';
         } else {

@@ -58,6 +58,14 @@ TEST(SheetFormulaTranslation, ReferencesAndSeparatorsChangeAndTheRestStays) {
         EXPECT_EQ(officehost::io::formulaToFile(c.model), file);
     }
     EXPECT_EQ(officehost::io::formulaFromFile("oooc:=[.A1]+1"), "=A1+1");
+    // Brackets that close nothing are left out, so that what is written
+    // reads back the same (found by odf_fuzz).
+    for (const char* broken : {"of:=SUM([.A0:.A2[])+Two", "of:=[.A1+1", "of:=1]+[[.B2]"}) {
+        SCOPED_TRACE(broken);
+        const std::string model = officehost::io::formulaFromFile(broken);
+        EXPECT_EQ(model.find_first_of("[]"), std::string::npos) << model;
+        EXPECT_EQ(officehost::io::formulaFromFile(officehost::io::formulaToFile(model)), model);
+    }
 }
 
 Reference<vx::sheet::XSpreadsheet> sheetOf(const Reference<vx::frame::XModel>& model, const OUString& name) {
