@@ -159,11 +159,13 @@ void writeDataStyle(XmlWriter& out, const std::string& name, const std::string& 
                 const char* element = c == 'Y' ? "number:year" : c == 'D' ? "number:day" : c == 'H' ? "number:hours"
                                       : c == 'S' ? "number:seconds" : (afterHour ? "number:minutes" : "number:month");
                 out.start(element);
-                if (run.size() >= 2 && !(c == 'M' && !afterHour && run.size() == 3)) out.attribute("number:style", "long");
-                if (c == 'M' && !afterHour && run.size() >= 3) {
-                    out.attribute("number:textual", "true");
-                    if (run.size() == 4) out.attribute("number:style", "long");
-                }
+                // "YY" is the short year and "YYYY" the long one; a month of three
+                // letters is its short name and of four its long name; for the
+                // other fields two letters are the long form.
+                const bool monthName = c == 'M' && !afterHour && run.size() >= 3;
+                const bool longRun = c == 'Y' ? run.size() > 2 : monthName ? run.size() > 3 : run.size() >= 2;
+                if (longRun) out.attribute("number:style", "long");
+                if (monthName) out.attribute("number:textual", "true");
                 out.end();
                 if (c == 'H') afterHour = true;
             } else if (c == '"') {

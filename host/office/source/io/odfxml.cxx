@@ -93,11 +93,32 @@ void collectError(void* arg, const xmlError* error) {
     sink->message = error->message ? error->message : "malformed XML";
     while (!sink->message.empty() && (sink->message.back() == '\n' || sink->message.back() == ' '))
         sink->message.pop_back();
+    // One line: libxml2 puts the offending bytes on a line of their own.
+    for (char& c : sink->message)
+        if (c == '\n') c = ' ';
     sink->line = error->line;
 }
 
 struct ReaderDeleter {
     void operator()(xmlTextReaderPtr r) const { xmlFreeTextReader(r); }
+};
+
+void ignoreMessage(void*, const char*, ...) {}
+
+// Points this thread's generic error channel of libxml2 at nothing for its
+// lifetime, and back at what it was after.
+class GenericErrorsSilenced {
+public:
+    GenericErrorsSilenced() : function_(xmlGenericError), context_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, &ignoreMessage);
+    }
+    ~GenericErrorsSilenced() { xmlSetGenericErrorFunc(context_, function_); }
+    GenericErrorsSilenced(const GenericErrorsSilenced&) = delete;
+    GenericErrorsSilenced& operator=(const GenericErrorsSilenced&) = delete;
+
+private:
+    xmlGenericErrorFunc function_;
+    void* context_;
 };
 
 } // namespace
@@ -137,6 +158,10 @@ XmlNode parseXml(std::string_view data, std::string_view part) {
     }();
     (void)initialised;
 
+    // Encoding errors go to libxml2's generic channel, which prints them; the
+    // reader's own handler reports what matters, so that channel is silent
+    // while this thread parses.
+    const GenericErrorsSilenced silenced;
     std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
         xmlReaderForMemory(data.data(), static_cast<int>(data.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOCDATA));
     if (!reader) throw FileProblem(where + ": cannot be parsed");

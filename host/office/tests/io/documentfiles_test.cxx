@@ -291,12 +291,25 @@ TEST_F(DocumentFilesTest, BadFilesAreRefusedWithTheFileAndTheProblem) {
                                 "1048576</config:config-item></config:config-item-set></office:settings></office:document-settings>"}});
          },
          "the view's frozen rows \"1048576\" do not lie within a sheet"},
+        {"bytes that are not UTF-8",
+         [](const std::string& p) {
+             writeTestPackage(p, kTextMime, {{"content.xml", "text/xml", contentXml("<text:p>caf\xe9 \xff\xfe</text:p>")}});
+         },
+         "content.xml:1: malformed XML (Input is not proper UTF-8, indicate encoding ! Bytes: 0xE9 0x20 0xFF 0xFE)"},
+        {"a declared encoding that the bytes do not follow",
+         [](const std::string& p) {
+             testsupport::writeFile(p, "<?xml version=\"1.0\" encoding=\"UTF-32\"?><office:document "
+                                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>");
+         },
+         "the flat file: malformed XML"},
         {"no body", [](const std::string& p) {
              testsupport::writeFile(p, "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                                        "office:mimetype=\"application/vnd.oasis.opendocument.text\"/>");
          },
          "the content has no office:text body"},
     };
+    // The problems are in the exceptions; nothing is printed.
+    testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.path(std::string(c.name) + ".odt");
@@ -316,6 +329,7 @@ TEST_F(DocumentFilesTest, BadFilesAreRefusedWithTheFileAndTheProblem) {
         EXPECT_EQ(frameCount(), before);
         EXPECT_FALSE(officehost::getDesktop()->getCurrentComponent().is());
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // Sizes are checked where a picture has its image too.

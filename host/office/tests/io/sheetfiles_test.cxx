@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -191,6 +193,35 @@ TEST_F(SheetFilesTest, ARichSpreadsheetSurvivesSaveAndOpenInBothFormats) {
         EXPECT_EQ(dumpOf(back), expected);
         saveAs(back, dir.path(std::string("again-") + name));
         EXPECT_EQ(testsupport::readFile(dir.path(std::string("again-") + name)), testsupport::readFile(dir.path(name)));
+    }
+}
+
+// Each length of each date and time field keeps its form through a file: a
+// short year was once written as a long one (found by odf_fuzz).
+TEST_F(SheetFilesTest, DateAndTimeFormatsKeepTheirFieldLengthsThroughAFile) {
+    ScratchDir dir("qx-odf");
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"YY-M-D", "24-1-31"},          {"YYYY-MM-DD", "2024-01-31"}, {"D MMM YYYY", "31 Jan 2024"},
+        {"DD MMMM YY", "31 January 24"}, {"HH:MM:SS", "12:00:00"},     {"H:MM", "12:00"}};
+    Reference<vx::frame::XModel> model = officehost::openSpreadsheetDocument();
+    auto sheet = sheetOf(model, u"Sheet1");
+    Reference<vx::util::XNumberFormats> formats =
+        Reference<vx::util::XNumberFormatsSupplier>(model, REF_QUERY_THROW)->getNumberFormats();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const OUString code = OUString::fromUtf8(cases[i].first);
+        std::int32_t key = formats->queryKey(code, {}, false);
+        if (key < 0) key = formats->addNew(code, {});
+        cellOf(sheet, 0, static_cast<std::int32_t>(i))->setValue(45322.5);  // 2024-01-31 at noon
+        Reference<vx::beans::XPropertySet>(cellOf(sheet, 0, static_cast<std::int32_t>(i)), REF_QUERY_THROW)
+            ->setPropertyValue(u"NumberFormat", Any(key));
+    }
+    for (const char* name : {"dates.ods", "dates.fods"}) {
+        SCOPED_TRACE(name);
+        saveAs(model, dir.path(name));
+        Reference<vx::frame::XModel> back = openFile(dir.path(name));
+        const std::string dump = dumpOf(back);
+        for (const auto& [code, shown] : cases)
+            EXPECT_NE(dump.find(std::string("shows=") + shown + " format=" + code), std::string::npos) << code << "\n" << dump;
     }
 }
 
