@@ -71,9 +71,11 @@ endfunction()
 # A libFuzzer target (QX_FUZZ builds only) in fuzz/ of the build tree, and its
 # CTest run under the label "fuzz": 20 seconds from the seed corpus (read only;
 # what the run finds goes to fuzz-ci/NAME of the build tree), leaks and undefined
-# behaviour fatal.  scripts/fuzz runs the same target for longer with one second
-# at most per input; here an input may take five, so that a busy machine does not
-# pass for a hang.
+# behaviour fatal.  The run starts from a fixed seed, so that it tries much the
+# same inputs on every submission: it guards what the long runs have shaken out,
+# and a failure is one that can be replayed.  scripts/fuzz runs the same target
+# for longer, from a new seed each time, with one second at most per input; here
+# an input may take five, so that a busy machine does not pass for a hang.
 function(qx_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS;DICT" "SOURCES;LIBS;ARGS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
@@ -81,7 +83,7 @@ function(qx_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
     BUILD_RPATH "${QX_PROGRAM_DIR}")
-  set(options -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS})
+  set(options -seed=1 -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 ${F_ARGS})
   if(F_DICT)
     list(APPEND options -dict=${F_DICT})
   endif()
