@@ -1,8 +1,10 @@
-// make_en_wordlists WORDNET_DIR OUTPUT_DIR: derives the English word classes
-// that the rules consult from the WordNet database that Debian installs
-// (package wordnet-base): its index files give each word's parts of speech and
-// how often each sense was met in the tagged corpus, its exception files the
-// irregular forms.  Runs at build time; the rule files name the outputs.
+// make_en_wordlists WORDNET_DIR TAGGER_LEXICON OUTPUT_DIR: derives the English
+// word classes that the rules consult from the WordNet database that Debian
+// installs (package wordnet-base): its index files give each word's parts of
+// speech and how often each sense was met in the tagged corpus, its exception
+// files the irregular forms.  The tagged lexicon of Lingua::EN::Tagger (words
+// with their counts in edited newspaper text) gives the closed compounds.
+// Runs at build time; the rule files name the outputs.
 //
 // Outputs (one entry a line, lower-case single words):
 //   verbs.txt          verbs met in the corpus
@@ -17,8 +19,14 @@
 //   adjectives.txt     adjectives met in the corpus
 //   adverbs.txt        adverbs
 //   comparatives.txt   comparative forms of adjectives ("bigger", "better")
+//   closed-compounds.txt words of five letters or more, met at least three
+//                      times in the tagged lexicon, that split into two words
+//                      of it, and that it never meets hyphenated at such a
+//                      split ("homework", "everyone"; not "placeholder", met
+//                      less, nor "long-term", met hyphenated)
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -73,6 +81,42 @@ bool readExceptions(const std::string& path, std::multimap<std::string, std::str
     return true;
 }
 
+// The tagged lexicon (words.yml: `word: { tag: count, ... }` a line): each
+// word in lower case and how often it was met, all tags and cases together.
+bool readLexiconCounts(const std::string& path, std::map<std::string, int>& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t brace = line.find(": {");
+        if (brace == std::string::npos) continue;
+        std::string word = line.substr(0, brace);
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        int count = 0;
+        std::istringstream body(line.substr(brace + 3, line.find('}', brace) - brace - 3));
+        for (std::string item; std::getline(body, item, ',');)
+            if (const std::size_t colon = item.find(':'); colon != std::string::npos) count += std::atoi(item.c_str() + colon + 1);
+        out[word] += count;
+    }
+    return !out.empty();
+}
+
+std::vector<std::string> closedCompounds(const std::map<std::string, int>& counts) {
+    std::vector<std::string> out;
+    for (const auto& [w, n] : counts) {
+        if (n < 3 || w.size() < 5 || !plainWord(w)) continue;
+        bool split = false, hyphenated = false;
+        for (std::size_t i = 2; i + 2 <= w.size(); ++i) {
+            const std::string a = w.substr(0, i), b = w.substr(i);
+            if (!counts.count(a) || !counts.count(b)) continue;
+            split = true;
+            if (counts.count(a + "-" + b)) hyphenated = true;
+        }
+        if (split && !hyphenated) out.push_back(w);
+    }
+    return out;
+}
+
 bool vowel(char c) { return std::string("aeiou").find(c) != std::string::npos; }
 
 std::string thirdPerson(const std::string& v) {
@@ -116,11 +160,17 @@ template <class C> std::vector<std::string> lines(const C& words) { return std::
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_en_wordlists WORDNET_DIR OUTPUT_DIR\n";
+    if (argc != 4) {
+        std::cerr << "usage: make_en_wordlists WORDNET_DIR TAGGER_LEXICON OUTPUT_DIR\n";
         return 2;
     }
-    const std::string in = argv[1], out = argv[2];
+    const std::string in = argv[1], lexicon = argv[2], out = argv[3];
+    std::map<std::string, int> lexiconCounts;
+    if (!readLexiconCounts(lexicon, lexiconCounts)) {
+        std::cerr << "make_en_wordlists: cannot read the tagged lexicon " << lexicon
+                  << " (Debian package liblingua-en-tagger-perl)\n";
+        return 1;
+    }
     Index verbs, nouns, adjectives, adverbs;
     std::multimap<std::string, std::string> verbExc, adjExc, nounExc;
     if (!readIndex(in + "/index.verb", verbs) || !readIndex(in + "/index.noun", nouns) ||
@@ -176,7 +226,8 @@ int main(int argc, char** argv) {
                     write(out + "/nouns-only.txt", lines(nounOnly)) && write(out + "/nouns.txt", lines(commonNouns)) &&
                     write(out + "/adjectives.txt", lines(commonAdjectives)) &&
                     write(out + "/adverbs.txt", lines(allAdverbs)) &&
-                    write(out + "/comparatives.txt", lines(comparatives));
+                    write(out + "/comparatives.txt", lines(comparatives)) &&
+                    write(out + "/closed-compounds.txt", closedCompounds(lexiconCounts));
     if (!ok) {
         std::cerr << "make_en_wordlists: cannot write to " << out << "\n";
         return 1;

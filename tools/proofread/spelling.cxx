@@ -4,6 +4,8 @@
 
 #include <com/qam/vexo/linguistic2/spelling.hxx>
 #include <comphelper/processfactory.hxx>
+#include <osl/file.h>
+#include <rtl/bootstrap.hxx>
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
@@ -54,6 +56,8 @@ bool isMachineText(std::u16string_view piece) {
     if (piece.size() > 1 && piece[0] == u'-' && (isLetter(piece[1]) || piece[1] == u'-')) return true;
     for (const char16_t c : piece)
         if (c == u'@' || c == u'/' || c == u'\\' || c == u'_') return true;
+    // A pattern of names: "linux.*", "*.txt".
+    if (piece.find(u".*") != std::u16string_view::npos || piece.find(u"*.") != std::u16string_view::npos) return true;
     // A manual page reference: "uscan(1)", "printf(3)".
     const std::size_t open = piece.find(u'(');
     if (open != std::u16string_view::npos && open > 0 && isLetter(piece[open - 1]) && open + 1 < piece.size() &&
@@ -108,6 +112,9 @@ bool startsSentence(std::u16string_view text, std::size_t at) {
             --at;
             continue;
         }
+        // The full stop of an initial ("Susan G. Kleinmann") ends no sentence.
+        if (c == u'.' && at >= 2 && isUpper(text[at - 2]) && (at == 2 || isSpace(text[at - 3]) || text[at - 3] == u'.'))
+            return false;
         return c == u'.' || c == u'!' || c == u'?' || c == u':' || c == 0x2026;
     }
     return true;
@@ -161,6 +168,21 @@ bool inLowerCaseCompound(std::u16string_view text, const WordSpan& span) {
     return hyphen;
 }
 
+// The hyphenated word that the word is a part of ("add-ons" for "ons"), or
+// nothing when it stands alone.
+std::u16string_view enclosingCompound(std::u16string_view text, const WordSpan& span) {
+    std::size_t from = span.start, to = span.start + span.length;
+    auto inCompound = [](char16_t c) { return isLetter(c) || isHyphen(c) || isApostrophe(c); };
+    while (from > 0 && inCompound(text[from - 1])) --from;
+    while (to < text.size() && inCompound(text[to])) ++to;
+    while (from < to && !isLetter(text[from])) ++from;
+    while (to > from && !isLetter(text[to - 1])) --to;
+    const std::u16string_view whole = text.substr(from, to - from);
+    for (const char16_t c : whole)
+        if (isHyphen(c)) return whole;
+    return {};
+}
+
 std::u16string withPlainApostrophes(std::u16string_view word) {
     std::u16string w(word);
     for (char16_t& c : w)
@@ -202,6 +224,14 @@ std::vector<WordSpan> wordsToCheck(std::u16string_view text) {
             // A word with a digit anywhere ("x86-64", "10-year") is a code or a number.
             bool digit = false;
             for (std::size_t k = j; k < wordEnd; ++k) digit = digit || isDigit(text[k]);
+            // A compound with a dot inside ("linux-image-1.prerm", "gdb-lines.c")
+            // is a file name.
+            bool hyphenated = false, dotted = false;
+            for (std::size_t k = j; k < wordEnd; ++k) {
+                hyphenated = hyphenated || isHyphen(text[k]);
+                dotted = dotted || (text[k] == u'.' && k + 1 < wordEnd && isLetter(text[k + 1]));
+            }
+            const bool fileName = hyphenated && dotted;
             // A compound with a code part ("dpkg-buildpackage") is a name.
             bool code = false;
             for (std::size_t from = j; !digit && from < wordEnd;) {
@@ -210,7 +240,7 @@ std::vector<WordSpan> wordsToCheck(std::u16string_view text) {
                 if (to < wordEnd || from > j) code = code || isCodePart(text.substr(from, to - from));
                 from = to + 1;
             }
-            if (!digit && !code) {
+            if (!digit && !fileName && !code) {
                 for (std::size_t from = j; from < wordEnd;) {
                     std::size_t to = from;
                     while (to < wordEnd && !isHyphen(text[to])) ++to;
@@ -365,6 +395,18 @@ struct SpellingChecker::Impl {
         name[0] = static_cast<char16_t>(u_toupper(name[0]));
         return validAnywhere(name);
     }
+    // Whether a part of a lower-case hyphenated word is a name that the
+    // dictionary knows with a capital ("debian" of "debian-devel"): the
+    // whole is then the name of a package or a list, each of its parts too.
+    bool nameInCompound(std::u16string_view compound) {
+        for (std::size_t from = 0; from < compound.size();) {
+            std::size_t to = from;
+            while (to < compound.size() && !isHyphen(compound[to])) ++to;
+            if (knownAsName(withPlainApostrophes(compound.substr(from, to - from)))) return true;
+            from = to + 1;
+        }
+        return false;
+    }
     // What is known of a word.  The suggestions are the costly part of an
     // answer (a dictionary search for near words), and most words that the
     // locale's dictionary lacks are not reported in the end (a regional
@@ -375,6 +417,9 @@ struct SpellingChecker::Impl {
         std::optional<std::vector<OUString>> suggestions; // once asked for
     };
     std::unordered_map<std::u16string, Answer> answers;
+    // The answers are forgotten when there are this many: an editor session
+    // that lives for days meets words without end (every half-typed word).
+    static constexpr std::size_t maxAnswers = 20000;
 
     // Whether the locale's dictionary and the exceptions above reject the word.
     bool isWrong(const std::u16string& word) {
@@ -420,11 +465,21 @@ std::unique_ptr<SpellingChecker> SpellingChecker::create(const com::qam::vexo::l
         impl->regional.clear();
     }
     impl->words = std::move(words);
+    // The language's computing terms, shipped with the program (a list that
+    // cannot be read is left out: it only spares the writer some flags).
+    OUString terms(u"$BRAND_BASE_DIR/share/proofread/terms/" + locale.Language + u".txt");
+    rtl::Bootstrap::expandMacros(terms);
+    OUString termsPath;
+    if (osl_getSystemPathFromFileURL(terms.pData, &termsPath.pData) == osl_File_E_None) {
+        std::string why;
+        (void)impl->words.load(termsPath.toUtf8().toStdString(), why);
+    }
     return std::unique_ptr<SpellingChecker>(new SpellingChecker(std::move(impl)));
 }
 
 std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u16string_view text) {
     std::vector<linguistic2::SingleProofreadingError> errors;
+    if (impl_->answers.size() > Impl::maxAnswers) impl_->answers.clear();
     for (const WordSpan& span : wordsToCheck(text)) {
         const std::u16string word = withPlainApostrophes(text.substr(span.start, span.length));
         if (impl_->words.contains(word)) continue;
@@ -440,7 +495,16 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
             known = impl_->answers.emplace(word, std::move(answer)).first;
         }
         if (!known->second.wrong) continue;
-        if (inLowerCaseCompound(text, span) && impl_->knownAsName(word)) continue;
+        if (inLowerCaseCompound(text, span) && impl_->nameInCompound(enclosingCompound(text, span))) continue;
+        // A part that only the whole hyphenated word explains ("ons" of
+        // "add-ons", "nilly" of "willy-nilly").
+        if (const std::u16string_view compound = enclosingCompound(text, span); !compound.empty()) {
+            const std::u16string whole = withPlainApostrophes(compound);
+            auto answer = impl_->answers.find(whole);
+            if (answer == impl_->answers.end())
+                answer = impl_->answers.emplace(whole, Impl::Answer{impl_->isWrong(whole), {}}).first;
+            if (!answer->second.wrong) continue;
+        }
         linguistic2::SingleProofreadingError e;
         e.nErrorStart = static_cast<std::int32_t>(span.start);
         e.nErrorLength = static_cast<std::int32_t>(span.length);

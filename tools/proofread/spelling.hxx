@@ -18,16 +18,21 @@
 //   - words of two or more letters that are all capitals ("NATO", "GPL");
 //   - single letters, and words with letters outside the Latin script;
 //   - words of the personal word list (as written, or with the first letter
-//     in lower case when the list has the lower-case form);
+//     in lower case when the list has the lower-case form), and of the
+//     language's list of computing terms that the program ships
+//     (share/proofread/terms/LANGUAGE.txt: "stdout", "chroot", "postrm");
+//   - a hyphenated word with a dot inside ("gdb-lines.c"), a file name;
+//   - a part that the whole hyphenated word explains ("ons" of "add-ons");
 //   - capitalised words that do not start a sentence (names: "Stallman",
 //     "Debian"), which an English dictionary cannot be expected to know.
 //     Measured on the clean-prose sources (tools/prose): nearly all unknown
 //     capitalised words in running text were names, while the learner corpus
 //     misspells ordinary words, which are written in lower case or start a
 //     sentence.
-// A word of a hyphenated word written all in lower case ("debian-policy",
-// "perl-base") is not reported when the dictionary knows it with a capital:
-// a name, written so in names of packages and mailing lists.
+// No word of a hyphenated word written all in lower case ("debian-devel",
+// "perl-base") is reported when the dictionary knows one of its words with a
+// capital: a name, written so in names of packages and mailing lists.  The
+// full stop of an initial ("Susan G. Kleinmann") starts no sentence.
 // Everything else that the dictionary of the locale rejects is reported with
 // the checker's suggestions, as an error of the host's spelling markup type,
 // unless a dictionary of the same language for another region knows it (a

@@ -23,13 +23,15 @@ proofread="$build/program/proofread"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# An info manual as plain text: no node headers, menus or index entries.
+# An info manual as plain text: no node headers, menus or index entries
+# ("* bindir:   Directory Variables. (line 5)").
 info_text() {
   zcat "$1" | tr -d '\037\010\177' | awk '
     /^File: .*Node: / { next }
     /^\* Menu:/ { menu = 1; next }
     menu && /^\* / { next }
     menu && /^$/ { menu = 0 }
+    /^\* .*\(line +[0-9]+\)$/ { next }
     /^Tag Table:/ { exit }
     { print }'
 }
@@ -38,13 +40,14 @@ info_text() {
 # drops paragraphs that hold no sentence (code examples, command lines, lists
 # of names, tables) or that hold code (make or shell syntax, braces, lines that
 # end in ";"), heading underlines and table rules, and the "(https://...)"
-# that a text rendering adds after a link's words.
+# that a text rendering adds after a link's words (with the line break or
+# space that it leaves before the punctuation after it).
 prose_only() {
   perl -CSD -e '
     local $/ = "";
     while (my $p = <STDIN>) {
       $p =~ s/^[ \t]*([-=*~_+|]){3,}[ \t]*\n//mg;
-      $p =~ s/[ \t]*\(\s*(?:https?:|ftp:|www\.)[^()]*\)(?:[ \t]+(?=[.,;:!?]))?//g;
+      $p =~ s/\s*\(\s*(?:https?:|ftp:|www\.)[^()]*\)(?:\s+(?=[.,;:!?)]))?//g;
       next if $p =~ /\$\(|[{}]|;[ \t]*$|^[ \t]*[\$#%] |[ \t][-+:?]?=[ \t]|==|&&|\|\||^[ \t]*\|/m;
       next unless $p =~ /[\p{L})"\x{201D}\x{2019}\x27][.?!](?:\s|$)/;
       print $p, "\n";
