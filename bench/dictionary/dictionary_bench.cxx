@@ -7,6 +7,10 @@
 // dictionary, and with the .aff/.dic pair alone (Hunspell loads it).  Then
 // analyses through the service once the dictionary is loaded, and Hunspell's
 // own load, analysis and generation for comparison (Debian's en_US too).
+// Last, what a rule pays for a word that the grammar checker has met before:
+// its analyses from the checker's cache, and a morph() condition on them.
+
+#include "lexivorimp.hxx"
 
 #include <com/qam/vexo/linguistic2/spelling.hxx>
 #include <comphelper/processfactory.hxx>
@@ -143,6 +147,41 @@ void BM_IsValidThroughService(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IsValidThroughService);
+
+// The grammar checker's host functions over the real spell checker service,
+// every word asked once before the timing, as a paragraph's earlier words are.
+lexivor::Lexivor& grammarChecker() {
+    static const bool started = (officehost::initProcessContext(), true);
+    (void)started;
+    static const zel::uno::Reference<lexivor::Lexivor> checker(new lexivor::Lexivor);
+    return *checker;
+}
+const std::vector<OUString> metWords = {u"saw", u"walked", u"children", u"left", u"better", u"houses", u"that", u"The"};
+
+void BM_CachedAnalysis(benchmark::State& state) {
+    lexivor::Lexivor& checker = grammarChecker();
+    for (const OUString& w : metWords) checker.getAnalyses(kEnUS, w);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(checker.getAnalyses(kEnUS, metWords[i]).size());
+        if (++i == metWords.size()) i = 0;
+    }
+    state.SetLabel("analyses of a word met before, from the grammar checker's cache");
+}
+BENCHMARK(BM_CachedAnalysis);
+
+void BM_CachedMorphCondition(benchmark::State& state) {
+    lexivor::Lexivor& checker = grammarChecker();
+    const OUString pattern(u"po:verb.* is:past");
+    for (const OUString& w : metWords) checker.morph(kEnUS, w, pattern, false, false);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(checker.morph(kEnUS, metWords[i], pattern, false, false));
+        if (++i == metWords.size()) i = 0;
+    }
+    state.SetLabel("morph(word, \"po:verb.* is:past\") on a word met before");
+}
+BENCHMARK(BM_CachedMorphCondition);
 
 void BM_HunspellLoadBuilt(benchmark::State& state) {
     for (auto _ : state) {

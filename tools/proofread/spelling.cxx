@@ -402,7 +402,9 @@ struct SpellingChecker::Impl {
         for (std::size_t from = 0; from < compound.size();) {
             std::size_t to = from;
             while (to < compound.size() && !isHyphen(compound[to])) ++to;
-            if (knownAsName(withPlainApostrophes(compound.substr(from, to - from)))) return true;
+            // Known only with a capital: any known word is also right capitalised.
+            const std::u16string part = withPlainApostrophes(compound.substr(from, to - from));
+            if (knownAsName(part) && !validAnywhere(part)) return true;
             from = to + 1;
         }
         return false;

@@ -627,7 +627,8 @@ TEST_F(PackageTreeTest, AFifoNamedLikeAPackageIsPassedOverWithoutWaiting) {
 // dictionary, reported with the rule and kind "spelling", off with
 // --no-spelling, and quiet about the words of the personal lists.
 TEST_F(ProofreadTest, MisspelledWordsAreReportedAsSpellingUnlessTurnedOffOrListed) {
-    file("letter.txt", "I recieved the frobnitz from Zorblax today.\n");
+    // "stdout" and "chroot" are computing terms that the program ships.
+    file("letter.txt", "I recieved the frobnitz from Zorblax today.\nIts stdout went to a chroot.\n");
     const std::string home = (dir_ / "home").string();
     const std::map<std::string, std::optional<std::string>> noPersonalList{{"XDG_CONFIG_HOME", home}};
     const Outcome plain = run({"letter.txt"}, {}, noPersonalList);

@@ -62,6 +62,12 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         {"edit /etc/fstab or C:\\boot.ini and read_only too", "edit|or|and|too"},
         // A dot inside a word: a file name or an abbreviation.
         {"open README.md, e.g. this one", "open|this|one"},
+        // ... and so does a hyphenated word with one (a file name).
+        {"see read-me.txt and foo-bar.conf now", "see|and|now"},
+        // Patterns of names.
+        {"groups comp.os.linux.* and *.txt files", "groups|and|files"},
+        // The full stop of an initial ends no sentence: the name goes on.
+        {"written by Susan G. Kleinmann and J. Random", "written|by|and"},
         // Letters of another script are not for an English dictionary.
         {"the word \u0441\u043b\u043e\u0432\u043e here", "the|word|here"},
         {"caf\u00e9 na\u00efve", "caf\u00e9|na\u00efve"},
@@ -146,7 +152,7 @@ class SpellingCheckerTest : public ScratchDirectory {
 protected:
     void SetUp() override {
         write("xx_QQ.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\nSFX S Y 1\nSFX S 0 s .\n");
-        write("xx_QQ.dic", "7\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\n");
+        write("xx_QQ.dic", "9\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\ncat-flap\nMog\n");
         // The same language in another region, with a spelling of its own.
         write("xx_RR.aff", "SET UTF-8\n");
         write("xx_RR.dic", "2\nthe\ncolour\n");
@@ -223,6 +229,16 @@ TEST_F(SpellingCheckerTest, AKnownWordBehindAWordFormingPrefixIsNoMistake) {
     EXPECT_EQ(found.substr(0, found.find('\n')), "27+7 Possible spelling mistake: \"nonmats\" ->") << found;
     EXPECT_EQ(found.substr(found.find('\n') + 1, 48), "35+10 Possible spelling mistake: \"nonreceivd\" ->") << found;
     EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 2) << found;
+}
+
+TEST_F(SpellingCheckerTest, HyphenatedWordsKnownWholeOrNamedInLowerCaseAreNoMistake) {
+    auto checker = proofread::SpellingChecker::create(locale(u"xx", u"QQ"), {});
+    ASSERT_TRUE(checker);
+    // "flap" is known only in "cat-flap"; "mog-zorp" names something after
+    // the name Mog, in the lower case of package and list names.
+    EXPECT_EQ(describe(checker->check(u"the cat-flap on the mog-zorp mat")), "");
+    EXPECT_EQ(describe(checker->check(u"the cat-flop on the zorp-mat")),
+              "8+4 Possible spelling mistake: \"flop\" ->\n20+4 Possible spelling mistake: \"zorp\" ->\n");
 }
 
 TEST_F(SpellingCheckerTest, ALocaleWithoutADictionaryHasNoChecker) {

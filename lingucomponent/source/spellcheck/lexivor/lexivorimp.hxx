@@ -142,6 +142,10 @@ public:
     // by default).  Off only to compare results and speed with and without it.
     void setLiteralPrefilter(bool on);
 
+    // The spell checker's analyses of a word ("<a>st:see po:verb is:past"),
+    // asked once per language and word and kept.
+    const std::vector<OUString>& getAnalyses(const com::qam::vexo::lang::Locale& locale, const OUString& word);
+
 private:
     ~Lexivor() override;
 
@@ -155,7 +159,6 @@ private:
                         std::vector<com::qam::vexo::linguistic2::SingleProofreadingError>& errors);
 
     std::vector<OUString> query(const com::qam::vexo::lang::Locale& locale, const OUString& text);
-    const std::vector<OUString>& getAnalyses(const com::qam::vexo::lang::Locale& locale, const OUString& word);
     icu::RegexMatcher* getMorphMatcher(const OUString& pattern);
 
     // The check in progress, listeners and switched-off rules.
