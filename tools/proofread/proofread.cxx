@@ -991,10 +991,16 @@ int run(const Options& options) {
         return exitClean;
     }
 
-    // Workers start with the package that the first paragraph loaded, never without it.
+    // Workers start with the package that the first paragraph loaded, never
+    // without it, and with the spelling dictionaries loaded, which the first
+    // paragraph may not have needed.
     Checker checker(options.json ? proofread::OutputFormat::json : proofread::OutputFormat::plain,
-                    options.jobs != 0 ? options.jobs : proofread::availableProcessors(),
-                    [&] { return trouble.count() == troubleBefore; });
+                    options.jobs != 0 ? options.jobs : proofread::availableProcessors(), [&] {
+                        if (trouble.count() != troubleBefore) return false;
+                        for (auto& [key, state] : sessions)
+                            if (state->spelling) state->spelling->loadDictionaries();
+                        return true;
+                    });
     auto packageFailed = [&] {
         // The package that serves the language could be read when it was
         // found, and not when it was needed.

@@ -525,6 +525,14 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
 
 namespace proofread {
 
+void SpellingChecker::loadDictionaries() {
+    try {
+        (void)impl_->validAnywhere(u"qxzvqxzvq");
+    } catch (const zel::uno::Exception&) {
+        // A dictionary that cannot be loaded is met again by the check itself.
+    }
+}
+
 void SpellingChecker::accept(std::u16string_view word) {
     impl_->words.add(word);
     impl_->answers.erase(withPlainApostrophes(word));

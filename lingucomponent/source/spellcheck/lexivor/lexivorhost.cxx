@@ -78,7 +78,6 @@ OUString joinLines(const std::vector<OUString>& items) {
     return out.makeStringAndClear();
 }
 
-OUString cacheTag(const Locale& locale) { return LanguageTag(locale).getBcp47(true); }
 
 OUString xmlQuery(std::u16string_view type, const OUString& word) {
     return u"<?xml?><query type='" + OUString(type) + u"'><word>" + word + u"</word></query>";
@@ -158,6 +157,16 @@ std::vector<OUString> Lexivor::query(const Locale& locale, const OUString& text)
     } catch (const zel::uno::Exception&) {
         return {};
     }
+}
+
+const OUString& Lexivor::cacheTag(const Locale& locale) {
+    if (!haveCacheLocale_ || locale.Language != cacheLocale_.Language || locale.Country != cacheLocale_.Country ||
+        locale.Variant != cacheLocale_.Variant) {
+        cacheLocaleTag_ = LanguageTag(locale).getBcp47(true);
+        cacheLocale_ = locale;
+        haveCacheLocale_ = true;
+    }
+    return cacheLocaleTag_;
 }
 
 OUString Lexivor::suggest(const Locale& locale, const OUString& word) {

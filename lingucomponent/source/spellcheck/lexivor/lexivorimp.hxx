@@ -36,7 +36,9 @@
 
 #include <unicode/regex.h>
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -150,6 +152,15 @@ private:
     ~Lexivor() override;
 
     using CacheKey = std::pair<OUString, OUString>; // language tag, word
+    struct CacheKeyHash {
+        std::size_t operator()(const CacheKey& k) const noexcept {
+            return std::size_t(std::uint32_t(k.first.hashCode())) * 31u + std::size_t(std::uint32_t(k.second.hashCode()));
+        }
+    };
+    template <class Value> using Cache = std::unordered_map<CacheKey, Value, CacheKeyHash>;
+    // The language tag that keys the caches for a locale (the last one asked
+    // for is kept: a paragraph asks with the same locale again and again).
+    const OUString& cacheTag(const com::qam::vexo::lang::Locale& locale);
 
     void discoverPackages();
     Package* getPackage(const com::qam::vexo::lang::Locale& locale);
@@ -179,9 +190,12 @@ private:
     // Host services and their caches.
     bool spellCheckerLookedUp_ = false;
     zel::uno::Reference<com::qam::vexo::linguistic2::XSpellChecker> spellChecker_;
-    std::map<CacheKey, std::vector<OUString>> analysisCache_;
-    std::map<CacheKey, std::vector<OUString>> stemCache_;
-    std::map<CacheKey, OUString> suggestionCache_;
+    Cache<std::vector<OUString>> analysisCache_;
+    Cache<std::vector<OUString>> stemCache_;
+    Cache<OUString> suggestionCache_;
+    com::qam::vexo::lang::Locale cacheLocale_;
+    OUString cacheLocaleTag_;
+    bool haveCacheLocale_ = false;
     std::map<OUString, std::unique_ptr<icu::RegexMatcher>> morphMatchers_;
     bool numberTextLookedUp_ = false;
     zel::uno::Reference<com::qam::vexo::linguistic2::XNumberText> numberTextService_;
