@@ -187,7 +187,9 @@ std::string formulaToFile(const std::string& formula) {
                     ++j;
             }
             std::size_t end = j;
-            bool isSheet = end < f.size() && f[end] == '!';
+            // A sheet has a name: "$!" is no reference, and goes through as text.
+            const bool named = end > i + (c == '$' ? 1 : 0);
+            bool isSheet = named && end < f.size() && f[end] == '!';
             if (isSheet) {
                 // The cell part after "!", with an optional ":" and second cell.
                 std::size_t k = end + 1;

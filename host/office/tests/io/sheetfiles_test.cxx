@@ -68,6 +68,12 @@ TEST(SheetFormulaTranslation, ReferencesAndSeparatorsChangeAndTheRestStays) {
         EXPECT_EQ(model.find_first_of("[]"), std::string::npos) << model;
         EXPECT_EQ(officehost::io::formulaFromFile(officehost::io::formulaToFile(model)), model);
     }
+    // A "!" after no sheet name is no reference, and is written as text
+    // (found by odf_fuzz: "$!" was written as "[$.]" and read back as nothing).
+    for (const char* model : {"=$!!!of:=2", "=$!A1", "=1+$!", "=Data!A1+'My sheet'!B2:C3"}) {
+        SCOPED_TRACE(model);
+        EXPECT_EQ(officehost::io::formulaFromFile(officehost::io::formulaToFile(model)), model);
+    }
 }
 
 Reference<vx::sheet::XSpreadsheet> sheetOf(const Reference<vx::frame::XModel>& model, const OUString& name) {
