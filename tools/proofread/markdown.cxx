@@ -190,7 +190,12 @@ private:
         if (literal.empty()) return;
         std::size_t lineNumber = static_cast<std::size_t>(std::max(cmark_node_get_start_line(node), 1));
         std::size_t j = static_cast<std::size_t>(std::max(cmark_node_get_start_column(node), 1)) - 1;
-        if (unplacedLine_ != 0) {
+        if (cmark_node_get_start_line(node) <= 0 && unplacedLine_ == 0 && lastLine_ != 0) {
+            // A text that the parser gives no place (what an extension split
+            // off behind an autolink): it goes on where the text before it ended.
+            lineNumber = lastLine_;
+            j = lastByte_;
+        } else if (unplacedLine_ != 0) {
             // Only the line is known (see misplacedLine): the text is looked
             // up on it behind what was placed before.
             lineNumber = unplacedHeader_ || cmark_node_get_start_line(node) < 0 ? unplacedLine_
@@ -247,9 +252,18 @@ private:
             }
             break; // the source says something else: the rest goes where the run stands
         }
-        if (i < literal.size() && !isUtf8Continuation(literal[i])) {
-            // Not found where expected (the parser rewrote it); keep the text and
-            // map it to where the mismatch is, which is its best known place.
+        if (i < literal.size() && isUtf8Continuation(literal[i])) {
+            // The source differs inside a character (U+FFFD for a NUL against
+            // U+FFFC): the character is where it starts.
+            while (i > runLiteral && isUtf8Continuation(literal[i]) && j > runSource) {
+                --i;
+                --j;
+            }
+        }
+        if (i < literal.size() && (!isUtf8Continuation(literal[i]) || j >= line.size())) {
+            // Not found where expected (the parser rewrote it, or the line
+            // ends first); keep the text and map it to where the mismatch is,
+            // which is its best known place.
             closeRun(i);
             runLiteral = i;
             runSource = std::min(j, line.size());

@@ -148,6 +148,11 @@ TEST(MarkdownMapping, EveryPlaceIsAWholeCharacterOfTheFile) {
         "one\rtwo three\n",                                  // a lone carriage return
         "x ```\ny``` z\n",                                   // code over two lines
         "| a | b |\n|:-|-:|\n| `\xF0\x9F\x98\x80" "c` | d |\n",   // code in a table cell
+        // Found by markdown_fuzz: a NUL (U+FFFD to the parser) against a
+        // U+FFFC of the file, and the text behind an e-mail autolink, which
+        // the parser gives no place.
+        std::string("\\\n\0\n\xEF\xBF\xBC\0", 8),
+        std::string("\xEF\xBF\xBC\nl@.o\0!", 10),
     };
     for (const std::string& markdown : cases) {
         SCOPED_TRACE(markdown);
