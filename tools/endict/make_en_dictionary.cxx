@@ -894,6 +894,38 @@ private:
     std::map<std::string, std::string> nonAffixFlags_;
 };
 
+// A .dic line's word and its affix flags ("walk/DGS po:verb" -> walk, DGS).
+std::pair<std::string, std::string> entryHead(const std::string& line) {
+    const std::string head = line.substr(0, line.find_first_of(" \t"));
+    const std::size_t slash = head.find('/');
+    return {head.substr(0, slash), slash == std::string::npos ? "" : head.substr(slash + 1)};
+}
+
+// Visits the forms of a Debian entry that Hunspell makes from it: the word,
+// its forms with one affix, and with a prefix and a suffix that combine.
+template <class Visit> void forEachForm(const DebianDictionary& d, const std::string& line, Visit&& visit) {
+    const auto [word, flags] = entryHead(line);
+    if (!word.empty()) visit(word);
+    std::vector<std::string> prefixed;
+    for (char c : flags) {
+        auto rules = d.affixes.find(std::string(1, c));
+        if (rules == d.affixes.end()) continue;
+        for (const Affix& a : rules->second) {
+            std::string f = applyAffix(a, word);
+            if (f.empty()) continue;
+            visit(f);
+            if (a.prefix) prefixed.push_back(f);
+        }
+    }
+    for (const std::string& p : prefixed)
+        for (char c : flags) {
+            auto rules = d.affixes.find(std::string(1, c));
+            if (rules == d.affixes.end() || rules->second.front().prefix) continue;
+            for (const Affix& a : rules->second)
+                if (std::string f = applyAffix(a, p); !f.empty()) visit(f);
+        }
+}
+
 // Whether the new dictionary accepts what the Debian one does: each entry's word,
 // its forms with one affix, and with a prefix and a suffix that combine.
 void reportCoverage(const DebianDictionary& d, const Speller& debian, Hunspell&& made, const std::string& name) {
@@ -906,28 +938,7 @@ void reportCoverage(const DebianDictionary& d, const Speller& debian, Hunspell&&
         ++missing;
         if (examples.size() < 12) examples.push_back(w);
     };
-    for (const std::string& line : d.lines) {
-        std::string head = line.substr(0, line.find_first_of(" \t"));
-        std::size_t slash = head.find('/');
-        std::string word = head.substr(0, slash), flags = slash == std::string::npos ? "" : head.substr(slash + 1);
-        check(word);
-        std::vector<std::string> prefixed;
-        for (char c : flags) {
-            auto rules = d.affixes.find(std::string(1, c));
-            if (rules == d.affixes.end()) continue;
-            for (const Affix& a : rules->second) {
-                std::string f = applyAffix(a, word);
-                check(f);
-                if (a.prefix && !f.empty()) prefixed.push_back(f);
-            }
-        }
-        for (const std::string& p : prefixed)
-            for (char c : flags) {
-                auto rules = d.affixes.find(std::string(1, c));
-                if (rules == d.affixes.end() || rules->second.front().prefix) continue;
-                for (const Affix& a : rules->second) check(applyAffix(a, p));
-            }
-    }
+    for (const std::string& line : d.lines) forEachForm(d, line, check);
     std::cout << name << ": accepts " << (checked - missing) << " of " << checked
               << " words that the Debian dictionary accepts";
     for (const std::string& e : examples) std::cout << (e == examples.front() ? "; not: " : " ") << e;
@@ -984,40 +995,11 @@ void setU32(std::string& out, std::size_t at, std::uint32_t v) {
 std::set<std::string> indexCandidates(const std::set<std::string>& forms, const DebianDictionary& d,
                                       const std::string& dicPath) {
     std::set<std::string> words(forms.begin(), forms.end());
-    auto addWithAffixes = [&](const std::string& word, const std::string& flags) {
-        words.insert(word);
-        std::vector<std::string> prefixed;
-        for (char c : flags) {
-            auto rules = d.affixes.find(std::string(1, c));
-            if (rules == d.affixes.end()) continue;
-            for (const Affix& a : rules->second) {
-                std::string f = applyAffix(a, word);
-                if (f.empty()) continue;
-                words.insert(f);
-                if (a.prefix) prefixed.push_back(f);
-            }
-        }
-        for (const std::string& p : prefixed)
-            for (char c : flags) {
-                auto rules = d.affixes.find(std::string(1, c));
-                if (rules == d.affixes.end() || rules->second.front().prefix) continue;
-                for (const Affix& a : rules->second)
-                    if (std::string f = applyAffix(a, p); !f.empty()) words.insert(f);
-            }
-    };
-    for (const std::string& line : d.lines) {
-        std::string head = line.substr(0, line.find_first_of(" \t"));
-        std::size_t slash = head.find('/');
-        addWithAffixes(head.substr(0, slash), slash == std::string::npos ? "" : head.substr(slash + 1));
-    }
+    for (const std::string& line : d.lines) forEachForm(d, line, [&](const std::string& f) { words.insert(f); });
     std::ifstream dic(dicPath);
     std::string line;
     std::getline(dic, line);
-    while (std::getline(dic, line)) {
-        std::string head = line.substr(0, line.find_first_of(" \t"));
-        std::size_t slash = head.find('/');
-        words.insert(head.substr(0, slash));
-    }
+    while (std::getline(dic, line)) words.insert(entryHead(line).first);
     std::vector<std::string> capitals;
     for (const std::string& w : words)
         if (!w.empty() && std::islower(static_cast<unsigned char>(w[0]))) capitals.push_back(capitalized(w));

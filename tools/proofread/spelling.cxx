@@ -153,19 +153,12 @@ void addPart(std::u16string_view text, std::size_t start, std::size_t end, bool 
     out.push_back({start, end - start});
 }
 
-// Whether the word is a part of a hyphenated word written all in lower case
-// ("debian-policy", "perl-base"): the way names of packages and mailing lists
-// are written.
-bool inLowerCaseCompound(std::u16string_view text, const WordSpan& span) {
-    std::size_t from = span.start, to = span.start + span.length;
-    while (from > 0 && (isLetter(text[from - 1]) || isHyphen(text[from - 1]))) --from;
-    while (to < text.size() && (isLetter(text[to]) || isHyphen(text[to]))) ++to;
-    bool hyphen = false;
-    for (std::size_t i = from; i < to; ++i) {
-        if (isUpper(text[i])) return false;
-        hyphen = hyphen || isHyphen(text[i]);
-    }
-    return hyphen;
+// Whether a hyphenated word is written all in lower case ("debian-policy",
+// "perl-base"): the way names of packages and mailing lists are written.
+bool allLowerCase(std::u16string_view compound) {
+    for (const char16_t c : compound)
+        if (isUpper(c)) return false;
+    return true;
 }
 
 // The hyphenated word that the word is a part of ("add-ons" for "ons"), or
@@ -497,10 +490,10 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
             known = impl_->answers.emplace(word, std::move(answer)).first;
         }
         if (!known->second.wrong) continue;
-        if (inLowerCaseCompound(text, span) && impl_->nameInCompound(enclosingCompound(text, span))) continue;
-        // A part that only the whole hyphenated word explains ("ons" of
-        // "add-ons", "nilly" of "willy-nilly").
         if (const std::u16string_view compound = enclosingCompound(text, span); !compound.empty()) {
+            if (allLowerCase(compound) && impl_->nameInCompound(compound)) continue;
+            // A part that only the whole hyphenated word explains ("ons" of
+            // "add-ons", "nilly" of "willy-nilly").
             const std::u16string whole = withPlainApostrophes(compound);
             auto answer = impl_->answers.find(whole);
             if (answer == impl_->answers.end())
