@@ -1,6 +1,7 @@
 #include "session.hxx"
 
 #include <algorithm>
+#include <utility>
 
 namespace proofread {
 
@@ -62,6 +63,17 @@ void CheckSession::place(const Paragraph& paragraph, const std::vector<InlineSwi
         f.endUnit = positions.unitColumn(f.start + f.length);
         if (switches.empty()) return false;
         return switchedOff(switches, f.line, f.name.empty() ? std::string_view(f.kind) : std::string_view(f.name));
+    });
+    // One mistake, one report: what another pass finds inside a grammar
+    // finding ("In november": the month's capital, and its spelling) goes.
+    std::vector<std::pair<std::size_t, std::size_t>> grammarSpans;
+    for (const Finding& f : findings)
+        if (f.kind == "grammar") grammarSpans.emplace_back(f.start, f.start + f.length);
+    if (grammarSpans.empty() || grammarSpans.size() == findings.size()) return;
+    std::erase_if(findings, [&](const Finding& f) {
+        return f.kind != "grammar" && std::any_of(grammarSpans.begin(), grammarSpans.end(), [&](const auto& g) {
+                   return g.first <= f.start && f.start + f.length <= g.second;
+               });
     });
 }
 

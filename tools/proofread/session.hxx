@@ -7,7 +7,9 @@
 // The grammar checker is the first pass.  Other passes (spelling) join with
 // addPass: each adds findings of its own kind, with offsets in the paragraph,
 // and the session places every finding in the file, names its rule and
-// applies the switches, whatever pass found it.
+// applies the switches, whatever pass found it.  What another pass finds
+// inside a grammar finding that is not switched off ("In november": the
+// month's capital and its spelling) is dropped: one mistake, one report.
 
 #include "findings.hxx"
 #include "markdown.hxx"

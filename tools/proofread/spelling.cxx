@@ -162,15 +162,34 @@ bool allLowerCase(std::u16string_view compound) {
 }
 
 // The hyphenated word that the word is a part of ("add-ons" for "ons"), or
-// nothing when it stands alone.
-std::u16string_view enclosingCompound(std::u16string_view text, const WordSpan& span) {
+// nothing when it stands alone.  A hyphen before a space goes on to the word
+// behind it: a line broken after the hyphen ("debian-" at a line's end,
+// "policy" on the next) was joined with a space.  A hyphen with no word
+// behind it still makes a hyphenated word ("the debian- lists").
+std::u16string enclosingCompound(std::u16string_view text, const WordSpan& span) {
     std::size_t from = span.start, to = span.start + span.length;
     auto inCompound = [](char16_t c) { return isLetter(c) || isHyphen(c) || isApostrophe(c); };
-    while (from > 0 && inCompound(text[from - 1])) --from;
-    while (to < text.size() && inCompound(text[to])) ++to;
-    while (from < to && !isLetter(text[from])) ++from;
-    while (to > from && !isLetter(text[to - 1])) --to;
-    const std::u16string_view whole = text.substr(from, to - from);
+    // A hyphen, a space and a letter at `at`: a line broken after the hyphen.
+    auto brokenAt = [&](std::size_t at) {
+        return at >= 2 && at < text.size() && text[at - 1] == u' ' && isHyphen(text[at - 2]) && isLetter(text[at]);
+    };
+    for (;;) {
+        while (from > 0 && inCompound(text[from - 1])) --from;
+        if (!brokenAt(from) || from < 3 || !isLetter(text[from - 3])) break;
+        from -= 2;
+    }
+    for (;;) {
+        while (to < text.size() && inCompound(text[to])) ++to;
+        if (!brokenAt(to + 1) || to == from) break;
+        to += 1;
+    }
+    std::u16string whole;
+    for (std::size_t k = from; k < to; ++k)
+        if (!(text[k] == u' ' && k > from && isHyphen(text[k - 1]))) whole += text[k];
+    std::size_t first = 0, last = whole.size();
+    while (first < last && !isLetter(whole[first])) ++first;
+    while (last > first && !isLetter(whole[last - 1]) && !isHyphen(whole[last - 1])) --last;
+    whole = whole.substr(first, last - first);
     for (const char16_t c : whole)
         if (isHyphen(c)) return whole;
     return {};
@@ -490,7 +509,7 @@ std::vector<linguistic2::SingleProofreadingError> SpellingChecker::check(std::u1
             known = impl_->answers.emplace(word, std::move(answer)).first;
         }
         if (!known->second.wrong) continue;
-        if (const std::u16string_view compound = enclosingCompound(text, span); !compound.empty()) {
+        if (const std::u16string compound = enclosingCompound(text, span); !compound.empty()) {
             if (allLowerCase(compound) && impl_->nameInCompound(compound)) continue;
             // A part that only the whole hyphenated word explains ("ons" of
             // "add-ons", "nilly" of "willy-nilly").

@@ -31,7 +31,8 @@
 //     sentence.
 // No word of a hyphenated word written all in lower case ("debian-devel",
 // "perl-base") is reported when the dictionary knows one of its words with a
-// capital: a name, written so in names of packages and mailing lists.  The
+// capital: a name, written so in names of packages and mailing lists (also
+// when a line breaks after its hyphen: "debian-" and "devel" on the next).  The
 // full stop of an initial ("Susan G. Kleinmann") starts no sentence.
 // Everything else that the dictionary of the locale rejects is reported with
 // the checker's suggestions, as an error of the host's spelling markup type,

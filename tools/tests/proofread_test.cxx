@@ -881,20 +881,20 @@ TEST_F(ProofreadTest, TheProjectsReadmeIsCheckedWithoutItsCode) {
 namespace {
 
 TEST_F(ProofreadTest, TheProjectConfigurationAppliesAndTheCommandLineWins) {
-    const std::string text = "This is a example of the the plan, whilst we wait.\n";
+    const std::string text = "This is a example of the the plan, whilst we have gotten older.\n";
     const struct {
         const char* name;
         std::string config; // the root's .proofread; empty: none
         std::vector<std::string> args;
         std::vector<std::string> names; // reported for sub/notes.txt
     } cases[] = {
-        {"no configuration", "", {}, {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
+        {"no configuration", "", {}, {"a-before-vowel", "doubled-word"}},
         {"rules disabled", "# ours\ndisable = doubled-word, us-whilst\n", {}, {"a-before-vowel"}},
         {"the command line enables again", "disable = doubled-word\n", {"--enable", "doubled-word"},
-         {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
-        {"a language", "language = en-GB\n", {}, {"a-before-vowel", "doubled-word"}},
-        {"--lang wins over it", "language = en-GB\n", {"--lang", "en-US"}, {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
-        {"an option", "option = us-whilst=off\n", {}, {"a-before-vowel", "doubled-word"}},
+         {"a-before-vowel", "doubled-word"}},
+        {"a language", "language = en-GB\n", {}, {"a-before-vowel", "doubled-word", "gb-gotten/have-gotten"}},
+        {"--lang wins over it", "language = en-GB\n", {"--lang", "en-US"}, {"a-before-vowel", "doubled-word"}},
+        {"an option", "option = us-whilst=on\n", {}, {"a-before-vowel", "doubled-word", "us-whilst/whilst"}},
         {"skipped by name", "skip = notes.txt\n", {}, {}},
         {"skipped by directory", "skip = sub\n", {}, {}},
     };

@@ -237,6 +237,9 @@ TEST_F(SpellingCheckerTest, HyphenatedWordsKnownWholeOrNamedInLowerCaseAreNoMist
     // "flap" is known only in "cat-flap"; "mog-zorp" names something after
     // the name Mog, in the lower case of package and list names.
     EXPECT_EQ(describe(checker->check(u"the cat-flap on the mog-zorp mat")), "");
+    // The same across a line broken after the hyphen (joined with a space),
+    // and with no word behind the hyphen.
+    EXPECT_EQ(describe(checker->check(u"the cat- flap on the mog- zorp mat on the mog- mat")), "");
     EXPECT_EQ(describe(checker->check(u"the cat-flop on the zorp-mat")),
               "8+4 Possible spelling mistake: \"flop\" ->\n20+4 Possible spelling mistake: \"zorp\" ->\n");
 }
