@@ -400,11 +400,15 @@ struct SpellingChecker::Impl {
         return a.substr(i) == b.substr(i + 1);
     }
     // Whether a lower-case word is a name that the dictionary knows with a
-    // capital ("debian", "perl"): written so inside a package or list name.
+    // capital or in capitals ("debian", "perl", "cgi"): written so inside a
+    // package or list name.
     bool knownAsName(const std::u16string& word) {
         if (word.empty() || word[0] >= 0xD800 || !u_islower(word[0])) return false;
         std::u16string name = word;
         name[0] = static_cast<char16_t>(u_toupper(name[0]));
+        if (validAnywhere(name)) return true;
+        for (char16_t& c : name)
+            if (c < 0xD800) c = static_cast<char16_t>(u_toupper(c));
         return validAnywhere(name);
     }
     // Whether a part of a lower-case hyphenated word is a name that the

@@ -30,8 +30,8 @@
 //     misspells ordinary words, which are written in lower case or start a
 //     sentence.
 // No word of a hyphenated word written all in lower case ("debian-devel",
-// "perl-base") is reported when the dictionary knows one of its words with a
-// capital: a name, written so in names of packages and mailing lists (also
+// "perl-base", "cgi-bin") is reported when the dictionary knows one of its
+// words with a capital or in capitals: a name, written so in names of packages and mailing lists (also
 // when a line breaks after its hyphen: "debian-" and "devel" on the next).  The
 // full stop of an initial ("Susan G. Kleinmann") starts no sentence.
 // Everything else that the dictionary of the locale rejects is reported with

@@ -152,7 +152,7 @@ class SpellingCheckerTest : public ScratchDirectory {
 protected:
     void SetUp() override {
         write("xx_QQ.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\nSFX S Y 1\nSFX S 0 s .\n");
-        write("xx_QQ.dic", "9\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\ncat-flap\nMog\n");
+        write("xx_QQ.dic", "10\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\ncat-flap\nMog\nZIB\n");
         // The same language in another region, with a spelling of its own.
         write("xx_RR.aff", "SET UTF-8\n");
         write("xx_RR.dic", "2\nthe\ncolour\n");
@@ -237,6 +237,8 @@ TEST_F(SpellingCheckerTest, HyphenatedWordsKnownWholeOrNamedInLowerCaseAreNoMist
     // "flap" is known only in "cat-flap"; "mog-zorp" names something after
     // the name Mog, in the lower case of package and list names.
     EXPECT_EQ(describe(checker->check(u"the cat-flap on the mog-zorp mat")), "");
+    // ... or after an abbreviation that it knows in capitals ("cgi-bin").
+    EXPECT_EQ(describe(checker->check(u"the zib-zorp mat")), "");
     // The same across a line broken after the hyphen (joined with a space),
     // and with no word behind the hyphen.
     EXPECT_EQ(describe(checker->check(u"the cat- flap on the mog- zorp mat on the mog- mat")), "");
