@@ -954,10 +954,14 @@ void reportCoverage(const DebianDictionary& d, const Speller& debian, Hunspell&&
 // Every answer in the index is Hunspell's own for that exact word, so the two
 // ways agree.  Layout (integers little-endian, offsets from the file's start):
 //
-//   header   "QXFORMS" 0x01, u64 size of the .aff, u64 size of the .dic,
+//   header   "QXFORMS" 0x02, u64 size of the .aff, u64 size of the .dic,
 //            u32 FNV-1a hash of the .aff, u32 slot count (a power of two),
-//            u32 word count, then the dictionary's encoding in 20 bytes
-//            (NUL-padded): 56 bytes
+//            u32 word count, the dictionary's encoding in 16 bytes
+//            (NUL-padded), u32 flags: 56 bytes
+//   flags    bit 0: the index is complete for plain words (ASCII letters,
+//            all in lower case or with only the first in capitals): Hunspell
+//            rejects every such word that the index lacks, so the spell
+//            checker answers those without loading the pair
 //   slots    u32 per slot: the offset of a word's entry, 0 for none; a word
 //            sits in the first free slot from FNV-1a(word) & (slots - 1) on
 //   entries  the word, NUL, u32 offset of its analyses, u32 offset of its stems
@@ -1008,6 +1012,75 @@ std::set<std::string> indexCandidates(const std::set<std::string>& forms, const 
     return words;
 }
 
+// A word of ASCII letters, all in lower case or with only the first in
+// capitals: the words that an index may answer "no" for on its own.
+bool plainWord(std::string_view w) {
+    if (w.empty()) return false;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(w[i]);
+        if (!(c >= 'a' && c <= 'z') && !(i == 0 && c >= 'A' && c <= 'Z')) return false;
+    }
+    return true;
+}
+
+// Whether Hunspell accepts no plain word that the index lacks.  Hunspell makes
+// words from a .dic entry with its affixes, and joins entries into compounds;
+// the candidates hold every form that the affixes make, so what could escape
+// them is a compound of plain entries.  The test: no compound flag is carried
+// by a plain entry, and no word near an indexed one (with a common ending or
+// prefix added, or a last letter taken off) is accepted without being indexed.
+bool completeForPlainWords(Hunspell& h, const std::set<std::string>& indexed, const std::string& affPath,
+                           const std::string& dicPath) {
+    std::ifstream aff(affPath);
+    std::set<char> compoundFlags;
+    for (std::string line; std::getline(aff, line);) {
+        std::istringstream fields(line);
+        std::string key, value;
+        fields >> key >> value;
+        if (key == "COMPOUNDFLAG" || key == "COMPOUNDBEGIN" || key == "COMPOUNDMIDDLE" || key == "COMPOUNDEND" ||
+            key == "COMPOUNDLAST" || key == "FLAG") {
+            std::cout << affPath << ": " << key << " - the index answers only the words it has\n";
+            return false;
+        }
+        if (key == "COMPOUNDRULE" && !value.empty() && !std::isdigit(static_cast<unsigned char>(value[0])))
+            for (char c : value)
+                if (c != '*' && c != '?' && c != '(' && c != ')') compoundFlags.insert(c);
+    }
+    std::ifstream dic(dicPath);
+    std::string line;
+    std::getline(dic, line);
+    while (std::getline(dic, line)) {
+        const auto [word, flags] = entryHead(line);
+        if (!plainWord(word)) continue;
+        for (char c : flags)
+            if (compoundFlags.count(c) != 0) {
+                std::cout << dicPath << ": " << word << " may start a compound - the index answers only the words it has\n";
+                return false;
+            }
+    }
+    static const char* const endings[] = {"s", "es", "d", "ed", "ing", "er", "ers", "est", "ly", "ness", "ment", "able", "y"};
+    static const char* const prefixes[] = {"un", "re", "in", "dis", "non", "pre", "over", "mis"};
+    std::size_t probes = 0;
+    auto probe = [&](const std::string& w) {
+        if (!plainWord(w) || indexed.count(w) != 0) return true;
+        ++probes;
+        if (!h.spell(w)) return true;
+        std::cout << affPath << ": Hunspell accepts \"" << w << "\", which the index lacks - it answers only the words it has\n";
+        return false;
+    };
+    for (const std::string& w : indexed) {
+        if (!plainWord(w)) continue;
+        for (const char* e : endings)
+            if (!probe(w + e)) return false;
+        if (std::islower(static_cast<unsigned char>(w[0])))
+            for (const char* p : prefixes)
+                if (!probe(p + w)) return false;
+        if (w.size() > 2 && !probe(w.substr(0, w.size() - 1))) return false;
+    }
+    std::cout << affPath << ": no plain word outside the index among " << probes << " near ones\n";
+    return true;
+}
+
 bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const std::string& affPath,
                     const std::string& dicPath, const std::string& indexPath) {
     std::ifstream affIn(affPath, std::ios::binary), dicIn(dicPath, std::ios::binary | std::ios::ate);
@@ -1034,25 +1107,33 @@ bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const 
         if (added) lists += encoded;
         return it->second;
     };
+    bool skipped = false; // an accepted plain word left out (its lists too long)
+    std::set<std::string> indexed;
     for (const std::string& w : candidates) {
         if (w.find('\0') != std::string::npos || !h.spell(w)) continue;
         Word entry{w, listOf(h.analyze(w)), listOf(h.stem(w))};
-        if (entry.analyses == 0 || entry.stems == 0) continue;
+        if (entry.analyses == 0 || entry.stems == 0) {
+            skipped = skipped || plainWord(w);
+            continue;
+        }
+        indexed.insert(w);
         words.push_back(std::move(entry));
     }
+    const bool complete = !skipped && completeForPlainWords(h, indexed, affPath, dicPath);
     std::uint32_t slots = 1;
     while (slots < words.size() * 2) slots <<= 1;
     const std::size_t headerSize = 56, slotsAt = headerSize;
     std::string out;
-    out.append("QXFORMS\x01", 8);
+    out.append("QXFORMS\x02", 8);
     putU64(out, affBytes.size());
     putU64(out, dicSize);
     putU32(out, fnv1a(affBytes));
     putU32(out, slots);
     putU32(out, static_cast<std::uint32_t>(words.size()));
     std::string encoding = h.get_dict_encoding();
-    encoding.resize(20, '\0');
+    encoding.resize(16, '\0');
     out += encoding;
+    putU32(out, complete ? 1u : 0u);
     out.resize(slotsAt + std::size_t(slots) * 4, '\0');
     std::string entries;
     const std::size_t entriesAt = out.size();

@@ -543,7 +543,10 @@ namespace proofread {
 
 void SpellingChecker::loadDictionaries() {
     try {
-        (void)impl_->validAnywhere(u"qxzvqxzvq");
+        // A word in capitals: no index answers it, so the locale's dictionary
+        // loads.  The other regions' dictionaries are left to load when a word
+        // needs them; a complete index answers nearly every word for them.
+        (void)impl_->checker->isValid(OUString(u"QXZVQXZVQ"), impl_->locale, {});
     } catch (const zel::uno::Exception&) {
         // A dictionary that cannot be loaded is met again by the check itself.
     }

@@ -116,9 +116,9 @@ public:
     std::vector<com::qam::vexo::linguistic2::SingleProofreadingError> check(std::u16string_view text);
     // Accepts a word from now on (a word added to the personal list while running).
     void accept(std::u16string_view word);
-    // Has the host load what a word that no index knows needs (the dictionaries
-    // of the locale and of its language's other regions): done before worker
-    // processes are forked, so that they share it instead of each loading it.
+    // Has the host load the locale's dictionary, which suggestions and words
+    // that no index answers need: done before worker processes are forked, so
+    // that they share it instead of each loading it.
     void loadDictionaries();
 
 private:

@@ -23,9 +23,10 @@
 // created; the file name gives the locale ("en_US" is en-US, "de_DE_frami"
 // de-DE; the first file in directory order wins a locale).  A dictionary is
 // loaded on first use and kept for the process; one with a form index beside
-// it (NAME.forms, made at build time) answers the words of the index at once
-// and reads the pair only for a word or a question that the index cannot
-// answer (suggestions, generation).  A locale without a dictionary has nothing
+// it (NAME.forms, made at build time) answers the words of the index at once,
+// and a plain word that a complete index lacks as wrong, and reads the pair
+// only for a word or a question that the index cannot answer (suggestions,
+// generation).  A locale without a dictionary has nothing
 // to mark: every word counts as correct and spell()
 // answers null, as in the office.  Deliberately missing: user dictionaries,
 // ignore lists, spelling options (properties are not read), hyphenation and
@@ -162,6 +163,20 @@ public:
     FormIndex& operator=(const FormIndex&) = delete;
 
     const std::string& encoding() const { return encoding_; }
+    // Whether the index has every plain word that Hunspell accepts (ASCII
+    // letters, all in lower case or with only the first in capitals), so that
+    // such a word that it lacks is wrong, with no analysis and no stem.
+    bool knowsEveryPlainWord() const { return complete_; }
+    static bool plainWord(std::string_view w) {
+        if (w.empty()) return false;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(w[i]);
+            if (!(c >= 'a' && c <= 'z') && !(i == 0 && c >= 'A' && c <= 'Z')) return false;
+        }
+        return true;
+    }
+    // Whether the word is one that the index would have if Hunspell accepted it.
+    bool wouldHave(std::string_view word) const { return complete_ && plainWord(word); }
 
     struct Entry {
         std::uint32_t analyses = 0, stems = 0;
@@ -204,11 +219,12 @@ private:
     std::uint64_t u64(std::size_t at) const { return u32(at) | std::uint64_t(u32(at + 4)) << 32; }
 
     bool matches(const std::string& aff, const std::string& dic) {
-        if (std::memcmp(data_, "QXFORMS\x01", 8) != 0) return false;
+        if (std::memcmp(data_, "QXFORMS\x02", 8) != 0) return false;
         slots_ = u32(28);
         if (slots_ == 0 || (slots_ & (slots_ - 1)) != 0 || (size_ - kHeader) / 4 < slots_) return false;
-        encoding_.assign(reinterpret_cast<const char*>(data_ + 36), 20);
-        encoding_.resize(encoding_.find('\0') == std::string::npos ? 20 : encoding_.find('\0'));
+        encoding_.assign(reinterpret_cast<const char*>(data_ + 36), 16);
+        encoding_.resize(encoding_.find('\0') == std::string::npos ? 16 : encoding_.find('\0'));
+        complete_ = (u32(52) & 1u) != 0;
         std::error_code ec;
         const auto dicSize = std::filesystem::file_size(dic, ec);
         if (ec || dicSize != u64(16)) return false;
@@ -222,6 +238,7 @@ private:
     std::size_t size_;
     std::uint32_t slots_ = 0;
     std::string encoding_;
+    bool complete_ = false;
 };
 
 // A dictionary with a form index loads Hunspell only when a question needs it.
@@ -491,14 +508,18 @@ private:
     static bool check(LoadedDictionary& d, const OUString& word) {
         std::string bytes;
         if (!d.codec->encode(word, bytes)) return false;
-        return (d.index && d.index->find(bytes)) || d.hunspell().spell(bytes);
+        if (d.index && d.index->find(bytes)) return true;
+        if (d.index && d.index->wouldHave(bytes)) return false;
+        return d.hunspell().spell(bytes);
     }
     // Hunspell's analyses or stems of a word, from the index when it has the word.
     static std::vector<std::string> fromIndexOr(LoadedDictionary& d, const std::string& word, bool stems) {
         std::vector<std::string> list;
-        if (d.index)
+        if (d.index) {
             if (auto entry = d.index->find(word); entry && d.index->list(stems ? entry->stems : entry->analyses, list))
                 return list;
+            if (d.index->wouldHave(word)) return list; // a word that Hunspell rejects
+        }
         return stems ? d.hunspell().stem(word) : d.hunspell().analyze(word);
     }
     static std::vector<OUString> decoded(LoadedDictionary& d, const std::vector<std::string>& list) {

@@ -359,7 +359,7 @@ TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
     std::filesystem::create_symlink(built / "en_US.dic", bare / "en_US.dic");
     // Index files that must be ignored: one of another dictionary, and a damaged one.
     std::filesystem::copy_file(built / "en_US.forms", dictionaries_ / "xx_QQ.forms");
-    write("yy_QQ_latin.forms", "QXFORMS\x01 and then nothing that fits");
+    write("yy_QQ_latin.forms", "QXFORMS\x02 and then nothing that fits");
     Reference<XSpellChecker> withIndex = checker_;
     Reference<XSpellChecker> withoutIndex;
     {
@@ -389,12 +389,14 @@ TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
                   answers(withoutIndex, generateQuery(w, u"walked"), kEnUS));
     }
     // The index alone answers its words: beside a .dic of the same size that
-    // holds nothing but zeros, the words are still known, with their analyses.
+    // holds one word ("teh") and zeros, the words are still known, with their
+    // analyses.  A plain word that the index lacks is wrong without the pair
+    // being read ("teh"); one in capitals needs the pair ("TEH").
     const std::filesystem::path blank = dictionaries_.parent_path() / "blank";
     std::filesystem::create_directories(blank);
     std::filesystem::create_symlink(built / "en_US.aff", blank / "en_US.aff");
     std::filesystem::create_symlink(built / "en_US.forms", blank / "en_US.forms");
-    std::ofstream(blank / "en_US.dic").close();
+    std::ofstream(blank / "en_US.dic") << "1\nteh\n";
     std::filesystem::resize_file(blank / "en_US.dic", std::filesystem::file_size(built / "en_US.dic"));
     Reference<XSpellChecker> indexOnly;
     {
@@ -412,6 +414,13 @@ TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
         EXPECT_EQ(answers(indexOnly, analyzeQuery(w), kEnUS), answers(withoutIndex, analyzeQuery(w), kEnUS));
         EXPECT_EQ(answers(indexOnly, stemQuery(w), kEnUS), answers(withoutIndex, stemQuery(w), kEnUS));
     }
+    for (const char16_t* word : {u"teh", u"Teh", u"xyzzyq"}) {
+        const OUString w(word);
+        SCOPED_TRACE(w.toUtf8().toStdString());
+        EXPECT_FALSE(indexOnly->isValid(w, kEnUS, {}));
+        EXPECT_EQ(answers(indexOnly, analyzeQuery(w), kEnUS), std::vector<OUString>{});
+    }
+    EXPECT_TRUE(indexOnly->isValid(u"TEH", kEnUS, {}));
     // The small dictionaries answer from their pairs, as before.
     EXPECT_TRUE(withIndex->isValid(u"walks", kTest, {}));
     EXPECT_FALSE(withIndex->isValid(u"goes", kTest, {}));
