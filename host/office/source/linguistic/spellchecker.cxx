@@ -163,10 +163,8 @@ public:
     FormIndex& operator=(const FormIndex&) = delete;
 
     const std::string& encoding() const { return encoding_; }
-    // Whether the index has every plain word that Hunspell accepts (ASCII
-    // letters, all in lower case or with only the first in capitals), so that
-    // such a word that it lacks is wrong, with no analysis and no stem.
-    bool knowsEveryPlainWord() const { return complete_; }
+    // A plain word: ASCII letters, all in lower case or with only the first in
+    // capitals (the words that the generator checks an index to be complete for).
     static bool plainWord(std::string_view w) {
         if (w.empty()) return false;
         for (std::size_t i = 0; i < w.size(); ++i) {
@@ -175,7 +173,9 @@ public:
         }
         return true;
     }
-    // Whether the word is one that the index would have if Hunspell accepted it.
+    // Whether the index has the word if Hunspell accepts it: a plain word of an
+    // index marked complete for them.  Such a word that it lacks is wrong, with
+    // no analysis and no stem.
     bool wouldHave(std::string_view word) const { return complete_ && plainWord(word); }
 
     struct Entry {
