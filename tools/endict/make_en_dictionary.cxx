@@ -294,11 +294,16 @@ public:
         }
         for (const auto& [form, pos, infl] : inflected) {
             std::string lemma = lemmaOf(form, pos, infl);
-            // A present form is the lemma itself but for "am" and "are".
-            if (infl == "pres" && lemma == form)
-                lexicon_[{lemma, pos}];
-            else
+            // A present form is the lemma itself but for "am" and "are"; a form
+            // that the corpus tags as "-s" form more often is not a lemma ("starts"
+            // once as a plural present).
+            if (infl == "pres" && lemma == form) {
+                const auto& tags = s_.tagged.at(form);
+                auto third = tags.find("vbz"), pres = tags.find("vbp");
+                if (third == tags.end() || third->second <= pres->second) lexicon_[{lemma, pos}];
+            } else {
                 lexicon_[{lemma, pos}].forms[infl].insert(form);
+            }
         }
         // The irregular forms of WordNet's exception lists.
         for (const auto& [pos, list] : s_.exceptions) {

@@ -64,11 +64,18 @@ void CheckSession::place(const Paragraph& paragraph, const std::vector<InlineSwi
         if (switches.empty()) return false;
         return switchedOff(switches, f.line, f.name.empty() ? std::string_view(f.kind) : std::string_view(f.name));
     });
-    // One mistake, one report: what another pass finds inside a grammar
-    // finding ("In november": the month's capital, and its spelling) goes.
+    // One mistake, one report: a second rule that marks the very same words
+    // ("she have": the verb after "she", and a singular subject's verb) and
+    // what another pass finds inside a grammar finding ("In november": the
+    // month's capital, and its spelling) go.
     std::vector<std::pair<std::size_t, std::size_t>> grammarSpans;
-    for (const Finding& f : findings)
-        if (f.kind == "grammar") grammarSpans.emplace_back(f.start, f.start + f.length);
+    std::erase_if(findings, [&](const Finding& f) {
+        if (f.kind != "grammar") return false;
+        const std::pair<std::size_t, std::size_t> span(f.start, f.start + f.length);
+        if (std::find(grammarSpans.begin(), grammarSpans.end(), span) != grammarSpans.end()) return true;
+        grammarSpans.push_back(span);
+        return false;
+    });
     if (grammarSpans.empty() || grammarSpans.size() == findings.size()) return;
     std::erase_if(findings, [&](const Finding& f) {
         return f.kind != "grammar" && std::any_of(grammarSpans.begin(), grammarSpans.end(), [&](const auto& g) {

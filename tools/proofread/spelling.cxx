@@ -10,6 +10,8 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,19 @@ bool beforeOption(std::u16string_view text, std::size_t at) {
     return (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z');
 }
 
+// Whether the full stop at `dot` ends a title that stands before a name
+// ("Mr. Rushworth", "St. Albans").
+bool endsTitle(std::u16string_view text, std::size_t dot) {
+    static constexpr std::u16string_view titles[] = {u"Mr",   u"Mrs", u"Ms",  u"Messrs", u"Dr",  u"St",  u"Mt",
+                                                     u"Col",  u"Capt", u"Gen", u"Lt",    u"Sgt", u"Prof", u"Rev",
+                                                     u"Hon",  u"Gov", u"Sen", u"Rep",    u"Fr",  u"Sr",  u"Jr"};
+    std::size_t from = dot;
+    while (from > 0 && isLetter(text[from - 1])) --from;
+    if (from > 0 && !isSpace(text[from - 1]) && text[from - 1] != u'(' && text[from - 1] != u'"') return false;
+    const std::u16string_view word = text.substr(from, dot - from);
+    return std::find(std::begin(titles), std::end(titles), word) != std::end(titles);
+}
+
 // Whether the text before `at` ends a sentence (or there is none): only
 // white space, opening quotes and brackets after ".", "!", "?", ":" or the
 // start of the paragraph.
@@ -115,6 +130,8 @@ bool startsSentence(std::u16string_view text, std::size_t at) {
         // The full stop of an initial ("Susan G. Kleinmann") ends no sentence.
         if (c == u'.' && at >= 2 && isUpper(text[at - 2]) && (at == 2 || isSpace(text[at - 3]) || text[at - 3] == u'.'))
             return false;
+        // Nor does the full stop of a title ("Mr. Rushworth").
+        if (c == u'.' && endsTitle(text, at - 1)) return false;
         return c == u'.' || c == u'!' || c == u'?' || c == u':' || c == 0x2026;
     }
     return true;

@@ -33,7 +33,8 @@
 // "perl-base", "cgi-bin") is reported when the dictionary knows one of its
 // words with a capital or in capitals: a name, written so in names of packages and mailing lists (also
 // when a line breaks after its hyphen: "debian-" and "devel" on the next).  The
-// full stop of an initial ("Susan G. Kleinmann") starts no sentence.
+// full stop of an initial ("Susan G. Kleinmann") or of a title ("Mr. Darcy")
+// starts no sentence.
 // Everything else that the dictionary of the locale rejects is reported with
 // the checker's suggestions, as an error of the host's spelling markup type,
 // unless a dictionary of the same language for another region knows it (a

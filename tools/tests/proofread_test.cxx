@@ -34,9 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The sample package's rule identifiers (their expressions), as reported.
+// Rule identifiers of the English package (their expressions), as reported.
 const std::string aBeforeVowel = R"((?<!-)\b(a|(?<![\w,;:] )A) ([aeiouAEIOU][a-z]*)\b)";
-const std::string doubledWord = R"((?<![-/])\b(\p{L}+) ((?i:\1))\b)";
+const std::string doubledWord = R"((?<![-/])\b(\p{L}+) ((?i:\1))\b(?!['\u2019]\p{L}))";
 const std::string couldOf = R"(\b([Cc]ould|[Ww]ould|[Ss]hould|[Mm]ight|[Mm]ust) of\b)";
 const std::string numberInWords = R"((?<![\d.,-])\b([1-9]) ([a-z]+s)\b)";
 const std::string metric =
@@ -292,7 +292,7 @@ TEST_F(ProofreadTest, CleanTextGivesNoOutputAndStatusZero) {
 TEST_F(ProofreadTest, SampleRulesCoverMeasurementsAndSpelling) {
     // "e-mail" is a spelling of its own; "home-work" is not.
     file("more.txt", "It is 5 miles away; I will e-mail you my home-work.\n");
-    const Outcome r = run({"more.txt"});
+    const Outcome r = run({"--option", "metric=on", "more.txt"});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "more.txt:1:7: Consider adding the metric equivalent. [metric-equivalent] -> 8 km | 8.0 km | 8.05 km | 8.04672 km\n"
                          "more.txt:1:42: Usually written as one word: \"homework\". [hyphenated-word] -> homework\n");
@@ -799,12 +799,12 @@ TEST_F(ProofreadTest, RulesAndOptionsAreSwitchedByName) {
         std::vector<std::string> args;
         std::vector<std::string> names; // the rules reported, in order
     } cases[] = {
-        {{}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
-        {{"--disable", "doubled-word"}, {"a-before-vowel", "metric-equivalent"}},
-        {{"--disable=doubled-word,a-before-vowel"}, {"metric-equivalent"}},
-        {{"--disable", "doubled-word", "--enable", "doubled-word"}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
-        {{"--option", "metric=off"}, {"a-before-vowel", "doubled-word"}},
-        {{"--option", "metric=off", "--enable", "metric-equivalent"}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
+        {{}, {"a-before-vowel", "doubled-word"}},
+        {{"--disable", "doubled-word"}, {"a-before-vowel"}},
+        {{"--disable=doubled-word,a-before-vowel", "--option", "metric=on"}, {"metric-equivalent"}},
+        {{"--disable", "doubled-word", "--enable", "doubled-word"}, {"a-before-vowel", "doubled-word"}},
+        {{"--option", "metric=on"}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
+        {{"--enable", "metric-equivalent"}, {"a-before-vowel", "doubled-word", "metric-equivalent"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -820,8 +820,20 @@ TEST_F(ProofreadTest, RulesAndOptionsAreSwitchedByName) {
     EXPECT_NE(run({"--option", "wordiness=on", "w.txt"}).out, "");
 }
 
+// "She have" breaks two rules at the same words, and "november" is both a
+// month without its capital and a word that the dictionary lacks in lower
+// case: each mistake is reported once, by the first rule that finds it.
+TEST_F(ProofreadTest, OneMistakeIsReportedOnce) {
+    file("once.txt", "She have a cat. We met in november.\n");
+    const Outcome r = run({"once.txt"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ruleNamesIn(r.out), (std::vector<std::string>{"he-she-base-verb", "month-lower-case"})) << r.out;
+    EXPECT_EQ(ruleNamesIn(run({"--disable", "he-she-base-verb", "once.txt"}).out),
+              (std::vector<std::string>{"singular-subject-plural-verb", "month-lower-case"}));
+}
+
 TEST_F(ProofreadTest, ListRulesShowsNameStateOptionAndDescription) {
-    const Outcome r = run({"--list-rules", "--option", "metric=off", "--disable", "could-of"});
+    const Outcome r = run({"--list-rules", "--disable", "could-of"});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     auto lineOf = [&](const std::string& name) {

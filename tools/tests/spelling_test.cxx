@@ -68,6 +68,8 @@ TEST(SpellingWords, OnlyWordsAWriterCouldHaveMisspeltAreLookedUp) {
         {"groups comp.os.linux.* and *.txt files", "groups|and|files"},
         // The full stop of an initial ends no sentence: the name goes on.
         {"written by Susan G. Kleinmann and J. Random", "written|by|and"},
+        // ... nor does a title's ("Mr. Rushworth"); a sentence's full stop still does.
+        {"met Mr. Rushworth and Mrs. Ferrars. Zorp said (Dr. Zorp)", "met|and|Zorp|said"},
         // Letters of another script are not for an English dictionary.
         {"the word \u0441\u043b\u043e\u0432\u043e here", "the|word|here"},
         {"caf\u00e9 na\u00efve", "caf\u00e9|na\u00efve"},
