@@ -33,11 +33,22 @@ struct Info {
     Condition extra;
 };
 
+// Appends b to a.  Folding is applied character by character, so the folded
+// whole is the whole of the folded parts; a case-sensitive part only loses
+// strength.
+void append(Literal& a, const Literal& b) {
+    if (a.folded == b.folded) {
+        a.text += b.text;
+    } else {
+        a.text = foldCase(a.text) + foldCase(b.text);
+        a.folded = true;
+    }
+}
+
 Literal concatenate(const Literal& a, const Literal& b) {
-    if (a.folded == b.folded) return {a.text + b.text, a.folded};
-    // Folding is applied character by character, so the folded whole is the
-    // whole of the folded parts; a case-sensitive part only loses strength.
-    return {foldCase(a.text) + foldCase(b.text), true};
+    Literal whole = a;
+    append(whole, b);
+    return whole;
 }
 
 std::size_t shortest(const Clause& c) {
@@ -225,6 +236,8 @@ private:
             if (!a.exact) {
                 closeRun();
                 whole = false;
+            } else if (run.size() == 1 && a.exact->size() == 1) {
+                append(run.front(), a.exact->front()); // the common case: one more character
             } else if (auto p = product(run, *a.exact)) {
                 run = std::move(*p);
             } else {
