@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
+#include <functional>
+#include <unordered_map>
 
 namespace lexivor {
 
@@ -26,25 +27,19 @@ std::uint32_t LiteralPrefilter::Automaton::step(std::uint32_t state, std::uint16
 void LiteralPrefilter::Automaton::build(const std::vector<std::pair<std::u16string, std::uint32_t>>& literals) {
     if (literals.empty()) return;
     // Classes: 0 for units in no literal, then one per unit in order of first use.
-    std::map<char16_t, std::uint16_t> classes;
-    for (const auto& [text, id] : literals)
-        for (char16_t c : text)
-            if (classes.find(c) == classes.end()) {
-                const auto n = classes.size() + 1;
-                classes.emplace(c, std::uint16_t(std::min<std::size_t>(n, 0xFFFF)));
-            }
     // More distinct units than classes would only share a class and find too much;
     // no real package comes near it, and sharing stays correct: a shared class
     // only makes the automaton go where another unit would have led it.
-    const std::size_t classCount = std::min<std::size_t>(classes.size(), 0xFFFF) + 1;
-    latinClass.assign(256, 0);
+    std::vector<std::uint16_t> classOfUnit(0x10000, 0);
+    std::size_t distinct = 0;
+    for (const auto& [text, id] : literals)
+        for (char16_t c : text)
+            if (classOfUnit[c] == 0) classOfUnit[c] = std::uint16_t(std::min<std::size_t>(++distinct, 0xFFFF));
+    const std::size_t classCount = std::min<std::size_t>(distinct, 0xFFFF) + 1;
+    latinClass.assign(classOfUnit.begin(), classOfUnit.begin() + 256);
     other.clear();
-    for (const auto& [c, cls] : classes) {
-        if (c < 256)
-            latinClass[c] = cls;
-        else
-            other.emplace_back(c, cls);
-    }
+    for (std::size_t c = 256; c < classOfUnit.size(); ++c)
+        if (classOfUnit[c] != 0) other.emplace_back(char16_t(c), classOfUnit[c]);
 
     // The trie.
     std::vector<std::vector<std::pair<std::uint16_t, std::uint32_t>>> children(1);
@@ -126,7 +121,10 @@ std::size_t LiteralPrefilter::Automaton::memoryBytes() const {
 }
 
 LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditions) {
-    std::map<Literal, std::uint32_t> ids;
+    struct Hash {
+        std::size_t operator()(const Literal& l) const { return std::hash<std::u16string>()(l.text) * 2 + l.folded; }
+    };
+    std::unordered_map<Literal, std::uint32_t, Hash> ids;
     std::vector<std::pair<std::u16string, std::uint32_t>> exactLiterals, foldedLiterals;
     ruleClauses_.reserve(conditions.size() + 1);
     for (const LiteralCondition& condition : conditions) {
