@@ -959,19 +959,29 @@ void reportCoverage(const DebianDictionary& d, const Speller& debian, Hunspell&&
 // Every answer in the index is Hunspell's own for that exact word, so the two
 // ways agree.  Layout (integers little-endian, offsets from the file's start):
 //
-//   header   "QXFORMS" 0x02, u64 size of the .aff, u64 size of the .dic,
+//   header   "QXFORMS" 0x03, u64 size of the .aff, u64 size of the .dic,
 //            u32 FNV-1a hash of the .aff, u32 slot count (a power of two),
 //            u32 word count, the dictionary's encoding in 16 bytes
-//            (NUL-padded), u32 flags: 56 bytes
+//            (NUL-padded), u32 flags, u32 offset of the generation
+//            examples' list (0 for none): 60 bytes
 //   flags    bit 0: the index is complete for plain words (ASCII letters,
 //            all in lower case or with only the first in capitals): Hunspell
 //            rejects every such word that the index lacks, so the spell
 //            checker answers those without loading the pair
 //   slots    u32 per slot: the offset of a word's entry, 0 for none; a word
 //            sits in the first free slot from FNV-1a(word) & (slots - 1) on
-//   entries  the word, NUL, u32 offset of its analyses, u32 offset of its stems
+//   entries  the word, NUL, u32 offset of its analyses, u32 offset of its
+//            stems, u32 offset of its generation table (0 for none)
 //   lists    u16 count, then per item u16 length and the bytes (shared by all
 //            words with the same list)
+//   tables   per generation example, in the examples' order, u32 offset of
+//            the list that Hunspell generates for the word like that example
+//            (shared by all words with the same table)
+//
+// Generation is what the grammar rules ask most often of a word that the
+// index has ("go" like "walks"), so the index holds Hunspell's answers for
+// the words that may inflect (nouns, verbs, adjectives) like a few examples;
+// other questions load the pair.
 //
 // The host's spell checker reads it (host/office/source/linguistic/spellchecker.cxx);
 // it uses an index only when the sizes and hash match the pair beside it.
@@ -1086,6 +1096,20 @@ bool completeForPlainWords(Hunspell& h, const std::set<std::string>& indexed, co
     return true;
 }
 
+// The examples of inflection whose generation the index holds: the ones the
+// English rules use, and the regular forms of verbs, nouns and adjectives.
+const char* const kGenerationExamples[] = {"walked", "walking", "walks",    "is",     "was",
+                                           "been",   "children", "houses", "bigger", "biggest"};
+
+// Whether a word with these analyses may have forms to generate.
+bool mayInflect(const std::vector<std::string>& analyses) {
+    for (const std::string& a : analyses)
+        if (a.find("po:verb") != std::string::npos || a.find("po:noun") != std::string::npos ||
+            a.find("po:adj") != std::string::npos)
+            return true;
+    return false;
+}
+
 bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const std::string& affPath,
                     const std::string& dicPath, const std::string& indexPath) {
     std::ifstream affIn(affPath, std::ios::binary), dicIn(dicPath, std::ios::binary | std::ios::ate);
@@ -1096,6 +1120,7 @@ bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const 
     struct Word {
         std::string text;
         std::uint32_t analyses = 0, stems = 0;
+        std::uint32_t table = 0; // 1 + the number of its generation table, 0 for none
     };
     std::vector<Word> words;
     std::string lists(1, '\0'); // offset 0 is never a list
@@ -1112,14 +1137,27 @@ bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const 
         if (added) lists += encoded;
         return it->second;
     };
+    std::map<std::vector<std::uint32_t>, std::uint32_t> tableNumbers;
+    std::vector<std::vector<std::uint32_t>> tables;
+    const std::uint32_t examples = listOf({std::begin(kGenerationExamples), std::end(kGenerationExamples)});
     bool skipped = false; // an accepted plain word left out (its lists too long)
     std::set<std::string> indexed;
     for (const std::string& w : candidates) {
         if (w.find('\0') != std::string::npos || !h.spell(w)) continue;
-        Word entry{w, listOf(h.analyze(w)), listOf(h.stem(w))};
+        const std::vector<std::string> analyses = h.analyze(w);
+        Word entry{w, listOf(analyses), listOf(h.stem(w))};
         if (entry.analyses == 0 || entry.stems == 0) {
             skipped = skipped || plainWord(w);
             continue;
+        }
+        if (mayInflect(analyses)) {
+            std::vector<std::uint32_t> table;
+            for (const char* example : kGenerationExamples) table.push_back(listOf(h.generate(w, example)));
+            if (std::find(table.begin(), table.end(), 0u) == table.end()) {
+                auto [it, added] = tableNumbers.emplace(table, std::uint32_t(tables.size()));
+                if (added) tables.push_back(table);
+                entry.table = it->second + 1;
+            }
         }
         indexed.insert(w);
         words.push_back(std::move(entry));
@@ -1127,9 +1165,9 @@ bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const 
     const bool complete = !skipped && completeForPlainWords(h, indexed, affPath, dicPath);
     std::uint32_t slots = 1;
     while (slots < words.size() * 2) slots <<= 1;
-    const std::size_t headerSize = 56, slotsAt = headerSize;
+    const std::size_t headerSize = 60, slotsAt = headerSize;
     std::string out;
-    out.append("QXFORMS\x02", 8);
+    out.append("QXFORMS\x03", 8);
     putU64(out, affBytes.size());
     putU64(out, dicSize);
     putU32(out, fnv1a(affBytes));
@@ -1139,6 +1177,7 @@ bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const 
     encoding.resize(16, '\0');
     out += encoding;
     putU32(out, complete ? 1u : 0u);
+    putU32(out, 0); // the examples' list, set below
     out.resize(slotsAt + std::size_t(slots) * 4, '\0');
     std::string entries;
     const std::size_t entriesAt = out.size();
@@ -1149,13 +1188,18 @@ bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const 
         entries.push_back('\0');
         putU32(entries, 0);
         putU32(entries, 0);
+        putU32(entries, 0);
     }
-    const std::size_t listsAt = entriesAt + entries.size();
-    if (listsAt + lists.size() > 0xFFFFFFFFu) return false;
+    const std::size_t listsAt = entriesAt + entries.size(), tablesAt = listsAt + lists.size();
+    const std::size_t tableSize = std::size(kGenerationExamples) * 4;
+    if (tablesAt + tables.size() * tableSize > 0xFFFFFFFFu) return false;
+    if (examples != 0) setU32(out, headerSize - 4, static_cast<std::uint32_t>(listsAt + examples));
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::size_t at = entryOffsets[i] - entriesAt + words[i].text.size() + 1;
         setU32(entries, at, static_cast<std::uint32_t>(listsAt + words[i].analyses));
         setU32(entries, at + 4, static_cast<std::uint32_t>(listsAt + words[i].stems));
+        if (words[i].table != 0)
+            setU32(entries, at + 8, static_cast<std::uint32_t>(tablesAt + (words[i].table - 1) * tableSize));
         std::uint32_t slot = fnv1a(words[i].text) & (slots - 1);
         while (out[slotsAt + slot * 4] != 0 || out[slotsAt + slot * 4 + 1] != 0 || out[slotsAt + slot * 4 + 2] != 0 ||
                out[slotsAt + slot * 4 + 3] != 0)
@@ -1164,10 +1208,13 @@ bool writeFormIndex(Hunspell& h, const std::set<std::string>& candidates, const 
     }
     out += entries;
     out += lists;
+    for (const std::vector<std::uint32_t>& table : tables)
+        for (std::uint32_t list : table) putU32(out, static_cast<std::uint32_t>(listsAt + list));
     std::ofstream index(indexPath, std::ios::binary | std::ios::trunc);
     index << out;
     if (!index.flush()) return false;
-    std::cout << indexPath << ": " << words.size() << " words, " << out.size() / 1024 << " KiB\n";
+    std::cout << indexPath << ": " << words.size() << " words, " << tables.size() << " generation tables, "
+              << out.size() / 1024 << " KiB\n";
     return true;
 }
 

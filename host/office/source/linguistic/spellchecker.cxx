@@ -26,7 +26,7 @@
 // it (NAME.forms, made at build time) answers the words of the index at once,
 // and a plain word that a complete index lacks as wrong, and reads the pair
 // only for a word or a question that the index cannot answer (suggestions,
-// generation).  A locale without a dictionary has nothing
+// generation like an example that the index does not hold).  A locale without a dictionary has nothing
 // to mark: every word counts as correct and spell()
 // answers null, as in the office.  Deliberately missing: user dictionaries,
 // ignore lists, spelling options (properties are not read), hyphenation and
@@ -179,7 +179,7 @@ public:
     bool wouldHave(std::string_view word) const { return complete_ && plainWord(word); }
 
     struct Entry {
-        std::uint32_t analyses = 0, stems = 0;
+        std::uint32_t analyses = 0, stems = 0, generation = 0;
     };
     // The entry of a word that Hunspell accepts, or nothing.
     std::optional<Entry> find(std::string_view word) const {
@@ -188,9 +188,9 @@ public:
         for (std::uint32_t slot = fnv1a(word) & mask, probes = 0; probes < slots_; slot = (slot + 1) & mask, ++probes) {
             const std::uint32_t at = u32(kHeader + std::size_t(slot) * 4);
             if (at == 0) return std::nullopt;
-            if (at >= size_ || size_ - at < word.size() + 9) continue;
+            if (at >= size_ || size_ - at < word.size() + 13) continue;
             if (std::memcmp(data_ + at, word.data(), word.size()) != 0 || data_[at + word.size()] != 0) continue;
-            return Entry{u32(at + word.size() + 1), u32(at + word.size() + 5)};
+            return Entry{u32(at + word.size() + 1), u32(at + word.size() + 5), u32(at + word.size() + 9)};
         }
         return std::nullopt;
     }
@@ -209,9 +209,18 @@ public:
         }
         return true;
     }
+    // What Hunspell generates for an entry like the example, when the index
+    // holds it (the examples of the index, the words that may inflect).
+    bool generated(const Entry& entry, std::string_view example, std::vector<std::string>& out) const {
+        if (entry.generation == 0) return false;
+        const auto it = std::find(examples_.begin(), examples_.end(), example);
+        if (it == examples_.end()) return false;
+        const std::size_t at = entry.generation + std::size_t(it - examples_.begin()) * 4;
+        return at + 4 <= size_ && list(u32(at), out);
+    }
 
 private:
-    static constexpr std::size_t kHeader = 56;
+    static constexpr std::size_t kHeader = 60;
     FormIndex(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
 
     std::uint32_t u16(std::size_t at) const { return std::uint32_t(data_[at]) | std::uint32_t(data_[at + 1]) << 8; }
@@ -219,12 +228,13 @@ private:
     std::uint64_t u64(std::size_t at) const { return u32(at) | std::uint64_t(u32(at + 4)) << 32; }
 
     bool matches(const std::string& aff, const std::string& dic) {
-        if (std::memcmp(data_, "QXFORMS\x02", 8) != 0) return false;
+        if (std::memcmp(data_, "QXFORMS\x03", 8) != 0) return false;
         slots_ = u32(28);
         if (slots_ == 0 || (slots_ & (slots_ - 1)) != 0 || (size_ - kHeader) / 4 < slots_) return false;
         encoding_.assign(reinterpret_cast<const char*>(data_ + 36), 16);
         encoding_.resize(encoding_.find('\0') == std::string::npos ? 16 : encoding_.find('\0'));
         complete_ = (u32(52) & 1u) != 0;
+        if (const std::uint32_t examples = u32(56); examples != 0 && !list(examples, examples_)) return false;
         std::error_code ec;
         const auto dicSize = std::filesystem::file_size(dic, ec);
         if (ec || dicSize != u64(16)) return false;
@@ -239,6 +249,7 @@ private:
     std::uint32_t slots_ = 0;
     std::string encoding_;
     bool complete_ = false;
+    std::vector<std::string> examples_; // the generation examples
 };
 
 // A dictionary with a form index loads Hunspell only when a question needs it.
@@ -522,6 +533,13 @@ private:
         }
         return stems ? d.hunspell().stem(word) : d.hunspell().analyze(word);
     }
+    // Hunspell's forms of a word like the example, from the index when it has them.
+    static std::vector<std::string> generated(LoadedDictionary& d, const std::string& word, const std::string& example) {
+        std::vector<std::string> list;
+        if (d.index)
+            if (auto entry = d.index->find(word); entry && d.index->generated(*entry, example, list)) return list;
+        return d.hunspell().generate(word, example);
+    }
     static std::vector<OUString> decoded(LoadedDictionary& d, const std::vector<std::string>& list) {
         std::vector<OUString> out;
         for (const std::string& s : list) out.push_back(d.codec->decode(s));
@@ -551,8 +569,7 @@ private:
         for (std::size_t i = 0; i < wanted; ++i)
             if (!d.codec->encode(query.words[i], bytes[i])) return alternatives(text, locale, 0, {});
         if (query.type == u"stem") return alternatives(text, locale, 0, decoded(d, fromIndexOr(d, bytes[0], true)));
-        if (query.type == u"generate")
-            return alternatives(text, locale, 0, decoded(d, d.hunspell().generate(bytes[0], bytes[1])));
+        if (query.type == u"generate") return alternatives(text, locale, 0, decoded(d, generated(d, bytes[0], bytes[1])));
         std::vector<OUString> analyses = decoded(d, fromIndexOr(d, bytes[0], false));
         if (analyses.empty()) return alternatives(text, locale, 0, {});
         return alternatives(text, locale, 0, {analysesMarkup(analyses)});

@@ -359,7 +359,7 @@ TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
     std::filesystem::create_symlink(built / "en_US.dic", bare / "en_US.dic");
     // Index files that must be ignored: one of another dictionary, and a damaged one.
     std::filesystem::copy_file(built / "en_US.forms", dictionaries_ / "xx_QQ.forms");
-    write("yy_QQ_latin.forms", "QXFORMS\x02 and then nothing that fits");
+    write("yy_QQ_latin.forms", "QXFORMS\x03 and then nothing that fits");
     Reference<XSpellChecker> withIndex = checker_;
     Reference<XSpellChecker> withoutIndex;
     {
@@ -385,8 +385,10 @@ TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
         if (w.isEmpty()) continue;
         EXPECT_EQ(answers(withIndex, analyzeQuery(w), kEnUS), answers(withoutIndex, analyzeQuery(w), kEnUS));
         EXPECT_EQ(answers(withIndex, stemQuery(w), kEnUS), answers(withoutIndex, stemQuery(w), kEnUS));
-        EXPECT_EQ(answers(withIndex, generateQuery(w, u"walked"), kEnUS),
-                  answers(withoutIndex, generateQuery(w, u"walked"), kEnUS));
+        // Like examples that the index holds ("walked", ...) and one it does not ("taken").
+        for (const char16_t* example : {u"walked", u"walks", u"is", u"children", u"biggest", u"taken"})
+            EXPECT_EQ(answers(withIndex, generateQuery(w, OUString(example)), kEnUS),
+                      answers(withoutIndex, generateQuery(w, OUString(example)), kEnUS));
     }
     // The index alone answers its words: beside a .dic of the same size that
     // holds one word ("teh") and zeros, the words are still known, with their
@@ -414,6 +416,10 @@ TEST_F(SpellCheckerTest, TheFormIndexAnswersAsHunspellDoes) {
         EXPECT_EQ(answers(indexOnly, analyzeQuery(w), kEnUS), answers(withoutIndex, analyzeQuery(w), kEnUS));
         EXPECT_EQ(answers(indexOnly, stemQuery(w), kEnUS), answers(withoutIndex, stemQuery(w), kEnUS));
     }
+    // Generation like an example of the index needs no pair either.
+    EXPECT_EQ(answers(indexOnly, generateQuery(u"see", u"walked"), kEnUS), (std::vector<OUString>{u"saw", u"seen"}));
+    EXPECT_EQ(answers(indexOnly, generateQuery(u"go", u"walks"), kEnUS), std::vector<OUString>{u"goes"});
+    EXPECT_EQ(answers(indexOnly, generateQuery(u"child", u"children"), kEnUS), std::vector<OUString>{u"children"});
     for (const char16_t* word : {u"teh", u"Teh", u"xyzzyq"}) {
         const OUString w(word);
         SCOPED_TRACE(w.toUtf8().toStdString());

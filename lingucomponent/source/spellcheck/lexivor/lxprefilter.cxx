@@ -1,9 +1,9 @@
 #include "lxprefilter.hxx"
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 namespace lexivor {
 
@@ -24,7 +24,7 @@ std::uint32_t LiteralPrefilter::Automaton::step(std::uint32_t state, std::uint16
     }
 }
 
-void LiteralPrefilter::Automaton::build(const std::vector<std::pair<std::u16string, std::uint32_t>>& literals) {
+void LiteralPrefilter::Automaton::build(std::vector<std::pair<std::u16string, std::uint32_t>> literals) {
     if (literals.empty()) return;
     // Classes: 0 for units in no literal, then one per unit in order of first use.
     // More distinct units than classes would only share a class and find too much;
@@ -41,62 +41,74 @@ void LiteralPrefilter::Automaton::build(const std::vector<std::pair<std::u16stri
     for (std::size_t c = 256; c < classOfUnit.size(); ++c)
         if (classOfUnit[c] != 0) other.emplace_back(char16_t(c), classOfUnit[c]);
 
-    // The trie.
-    std::vector<std::vector<std::pair<std::uint16_t, std::uint32_t>>> children(1);
-    std::vector<std::vector<std::uint32_t>> out(1);
+    // The trie, in depth-first order: in sorted order each literal shares its
+    // longest common prefix with the one before it.  The literals are distinct.
+    std::sort(literals.begin(), literals.end());
+    struct Node {
+        std::uint32_t parent;
+        std::uint32_t depth;
+        std::uint16_t cls;
+        std::uint32_t literal;
+    };
+    std::vector<Node> nodes{{0, 0, 0, none}};
+    std::vector<std::uint32_t> path{0}; // path[d]: the node at depth d of the previous literal
+    const std::u16string* previous = nullptr;
     for (const auto& [text, id] : literals) {
-        std::uint32_t state = 0;
-        for (char16_t c : text) {
-            const std::uint16_t cls = classOf(c);
-            auto& row = children[state];
-            auto it = std::find_if(row.begin(), row.end(), [cls](const auto& e) { return e.first == cls; });
-            if (it != row.end()) {
-                state = it->second;
-                continue;
-            }
-            const auto next = std::uint32_t(children.size());
-            row.emplace_back(cls, next);
-            children.emplace_back();
-            out.emplace_back();
-            state = next;
+        std::size_t shared = 0;
+        if (previous)
+            while (shared < text.size() && shared < previous->size() && text[shared] == (*previous)[shared]) ++shared;
+        path.resize(shared + 1);
+        for (std::size_t d = shared; d < text.size(); ++d) {
+            nodes.push_back({path.back(), std::uint32_t(d + 1), classOf(text[d]), none});
+            path.push_back(std::uint32_t(nodes.size() - 1));
         }
-        out[state].push_back(id);
+        nodes[path.back()].literal = id;
+        previous = &text;
     }
-    const std::size_t stateCount = children.size();
-    for (auto& row : children) std::sort(row.begin(), row.end());
-    firstEdge.assign(stateCount + 1, 0);
-    edges.clear();
-    for (std::size_t s = 0; s < stateCount; ++s) {
-        firstEdge[s] = std::uint32_t(edges.size());
-        if (s != 0) edges.insert(edges.end(), children[s].begin(), children[s].end());
-    }
-    firstEdge[stateCount] = std::uint32_t(edges.size());
-    rootRow.assign(classCount, 0);
-    for (const auto& [cls, target] : children[0]) rootRow[cls] = target;
 
-    // Failure links, breadth first; each state's outputs gain those of its failure state.
-    failure.assign(stateCount, 0);
-    std::deque<std::uint32_t> queue;
-    for (const auto& [cls, target] : children[0]) queue.push_back(target);
-    while (!queue.empty()) {
-        const std::uint32_t s = queue.front();
-        queue.pop_front();
-        for (const auto& [cls, target] : children[s]) {
-            failure[target] = step(failure[s], cls);
-            const auto& inherited = out[failure[target]];
-            out[target].insert(out[target].end(), inherited.begin(), inherited.end());
-            queue.push_back(target);
+    // Breadth-first numbers: a counting sort by depth, stable.
+    const std::size_t stateCount = nodes.size();
+    std::uint32_t maxDepth = 0;
+    for (const Node& n : nodes) maxDepth = std::max(maxDepth, n.depth);
+    std::vector<std::uint32_t> atDepth(maxDepth + 2, 0);
+    for (const Node& n : nodes) ++atDepth[n.depth + 1];
+    for (std::size_t d = 1; d < atDepth.size(); ++d) atDepth[d] += atDepth[d - 1];
+    std::vector<std::uint32_t> number(stateCount), order(stateCount);
+    for (std::uint32_t k = 0; k < stateCount; ++k) {
+        number[k] = atDepth[nodes[k].depth]++;
+        order[number[k]] = k;
+    }
+
+    // Edges grouped by their source state, sorted by class.
+    firstEdge.assign(stateCount + 1, 0);
+    for (std::uint32_t k = 1; k < stateCount; ++k) ++firstEdge[number[nodes[k].parent] + 1];
+    for (std::size_t s = 1; s <= stateCount; ++s) firstEdge[s] += firstEdge[s - 1];
+    edges.assign(stateCount - 1, {0, 0});
+    {
+        std::vector<std::uint32_t> fill(firstEdge.begin(), firstEdge.end() - 1);
+        for (std::uint32_t s = 1; s < stateCount; ++s) {
+            const Node& n = nodes[order[s]];
+            edges[fill[number[n.parent]]++] = {n.cls, s};
         }
     }
-    firstOutput.assign(stateCount + 1, 0);
-    outputs.clear();
-    for (std::size_t s = 0; s < stateCount; ++s) {
-        firstOutput[s] = std::uint32_t(outputs.size());
-        std::sort(out[s].begin(), out[s].end());
-        out[s].erase(std::unique(out[s].begin(), out[s].end()), out[s].end());
-        outputs.insert(outputs.end(), out[s].begin(), out[s].end());
+    for (std::size_t s = 0; s < stateCount; ++s)
+        std::sort(edges.begin() + firstEdge[s], edges.begin() + firstEdge[s + 1]);
+    rootRow.assign(classCount, 0);
+    for (std::uint32_t k = firstEdge[0]; k < firstEdge[1]; ++k) rootRow[edges[k].first] = edges[k].second;
+
+    // Failure and output links, breadth first: a state's failure state is shallower.
+    failure.assign(stateCount, 0);
+    literal.assign(stateCount, none);
+    outputLink.assign(stateCount, none);
+    literal[0] = nodes[0].literal;
+    for (std::uint32_t s = 1; s < stateCount; ++s) {
+        const Node& n = nodes[order[s]];
+        literal[s] = n.literal;
+        const std::uint32_t parent = number[n.parent];
+        const std::uint32_t f = parent == 0 ? 0 : step(failure[parent], n.cls);
+        failure[s] = f;
+        outputLink[s] = literal[f] != none ? f : outputLink[f];
     }
-    firstOutput[stateCount] = std::uint32_t(outputs.size());
 }
 
 void LiteralPrefilter::Automaton::scan(std::u16string_view text, std::vector<std::uint64_t>& bits) const {
@@ -108,8 +120,8 @@ void LiteralPrefilter::Automaton::scan(std::u16string_view text, std::vector<std
             continue;
         }
         state = step(state, cls);
-        for (std::uint32_t k = firstOutput[state], end = firstOutput[state + 1]; k < end; ++k)
-            bits[outputs[k] >> 6] |= std::uint64_t(1) << (outputs[k] & 63);
+        for (std::uint32_t s = literal[state] != none ? state : outputLink[state]; s != none; s = outputLink[s])
+            bits[literal[s] >> 6] |= std::uint64_t(1) << (literal[s] & 63);
     }
 }
 
@@ -117,7 +129,7 @@ std::size_t LiteralPrefilter::Automaton::memoryBytes() const {
     return latinClass.capacity() * sizeof(latinClass[0]) + other.capacity() * sizeof(other[0]) +
            rootRow.capacity() * sizeof(rootRow[0]) + firstEdge.capacity() * sizeof(firstEdge[0]) +
            edges.capacity() * sizeof(edges[0]) + failure.capacity() * sizeof(failure[0]) +
-           firstOutput.capacity() * sizeof(firstOutput[0]) + outputs.capacity() * sizeof(outputs[0]);
+           literal.capacity() * sizeof(literal[0]) + outputLink.capacity() * sizeof(outputLink[0]);
 }
 
 LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditions) {
@@ -140,8 +152,8 @@ LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditio
     }
     ruleClauses_.push_back(std::uint32_t(clauseEnds_.size()));
     literalCount_ = ids.size();
-    exact_.build(exactLiterals);
-    folded_.build(foldedLiterals);
+    exact_.build(std::move(exactLiterals));
+    folded_.build(std::move(foldedLiterals));
 }
 
 void LiteralPrefilter::scan(std::u16string_view text, Hits& hits) const {

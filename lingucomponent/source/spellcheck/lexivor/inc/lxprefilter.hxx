@@ -45,21 +45,25 @@ public:
 private:
     // An Aho-Corasick automaton over UTF-16 units.  Units that occur in no
     // literal share class 0, which leads straight back to the root; the root
-    // has a dense row, the other states sorted edges.
+    // has a dense row, the other states sorted edges.  States are numbered in
+    // breadth-first order.  A state ends at most one literal (literals are
+    // distinct); the others that end there are found through `outputLink`,
+    // the nearest state on the failure chain that ends a literal.
     struct Automaton {
+        static constexpr std::uint32_t none = 0xFFFFFFFF;
         std::vector<std::uint16_t> latinClass;                 // class of units below 256
         std::vector<std::pair<char16_t, std::uint16_t>> other; // sorted: class of other units
         std::vector<std::uint32_t> rootRow;                    // by class
         std::vector<std::uint32_t> firstEdge;                  // per state, into edges; one more at the end
         std::vector<std::pair<std::uint16_t, std::uint32_t>> edges; // (class, target), sorted by class per state
         std::vector<std::uint32_t> failure;                    // per state
-        std::vector<std::uint32_t> firstOutput;                // per state, into outputs; one more at the end
-        std::vector<std::uint32_t> outputs;                    // literal ids, with those of the suffix states
+        std::vector<std::uint32_t> literal;                    // per state: the literal it ends, or none
+        std::vector<std::uint32_t> outputLink;                 // per state: see above, or none
 
         bool empty() const { return firstEdge.size() <= 1; }
         std::uint16_t classOf(char16_t c) const;
         std::uint32_t step(std::uint32_t state, std::uint16_t cls) const;
-        void build(const std::vector<std::pair<std::u16string, std::uint32_t>>& literals);
+        void build(std::vector<std::pair<std::u16string, std::uint32_t>> literals);
         void scan(std::u16string_view text, std::vector<std::uint64_t>& bits) const;
         std::size_t memoryBytes() const;
     };
