@@ -48,7 +48,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <hunspell.hxx>
@@ -137,10 +136,13 @@ std::uint32_t fnv1a(std::string_view bytes) {
 
 // A form index: Hunspell's answers (accepted, analyses, stems) for the words a
 // dictionary accepts, made at build time beside the .aff/.dic pair as NAME.forms
-// (layout: tools/endict/make_en_dictionary.cxx).  It is mapped, not read, so a
-// dictionary with one is ready at once; a word that it lacks goes to Hunspell.
-// Every read is checked against the mapping's size: a damaged index answers
-// "not here", never out of bounds.
+// (layout: tools/endict/make_en_dictionary.cxx), so a dictionary with one is
+// ready at once; a word that it lacks goes to Hunspell.  A question reads the
+// few bytes it needs with pread(): a check touches a few places per word,
+// scattered over a file of tens of megabytes, and a mapping would make whole
+// ranges of it resident (the page cache hands out large folios).  Every read is
+// checked against the file's size: a damaged index answers "not here", never
+// out of bounds.
 class FormIndex {
 public:
     // Null when there is no index, it is damaged, or it was made from other files.
@@ -149,16 +151,15 @@ public:
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return nullptr;
         struct stat st {};
-        void* map = MAP_FAILED;
-        if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(kHeader))
-            map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        ::close(fd);
-        if (map == MAP_FAILED) return nullptr;
-        std::unique_ptr<FormIndex> index(new FormIndex(static_cast<const unsigned char*>(map),
-                                                       static_cast<std::size_t>(st.st_size)));
+        if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kHeader)) {
+            ::close(fd);
+            return nullptr;
+        }
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+        std::unique_ptr<FormIndex> index(new FormIndex(fd, static_cast<std::size_t>(st.st_size)));
         return index->matches(aff, dic) ? std::move(index) : nullptr;
     }
-    ~FormIndex() { ::munmap(const_cast<unsigned char*>(data_), size_); }
+    ~FormIndex() { ::close(fd_); }
     FormIndex(const FormIndex&) = delete;
     FormIndex& operator=(const FormIndex&) = delete;
 
@@ -185,29 +186,49 @@ public:
     std::optional<Entry> find(std::string_view word) const {
         if (word.empty()) return std::nullopt;
         const std::uint32_t mask = slots_ - 1;
+        std::string entry;
         for (std::uint32_t slot = fnv1a(word) & mask, probes = 0; probes < slots_; slot = (slot + 1) & mask, ++probes) {
-            const std::uint32_t at = u32(kHeader + std::size_t(slot) * 4);
+            std::uint32_t at = 0;
+            if (!u32At(kHeader + std::size_t(slot) * 4, at)) return std::nullopt;
             if (at == 0) return std::nullopt;
-            if (at >= size_ || size_ - at < word.size() + 13) continue;
-            if (std::memcmp(data_ + at, word.data(), word.size()) != 0 || data_[at + word.size()] != 0) continue;
-            return Entry{u32(at + word.size() + 1), u32(at + word.size() + 5), u32(at + word.size() + 9)};
+            if (!read(at, word.size() + 13, entry)) continue;
+            if (entry.compare(0, word.size(), word) != 0 || entry[word.size()] != '\0') continue;
+            const auto* p = reinterpret_cast<const unsigned char*>(entry.data()) + word.size() + 1;
+            return Entry{u32(p), u32(p + 4), u32(p + 8)};
         }
         return std::nullopt;
     }
     // The list at an entry's offset; false when it does not fit the file.
     bool list(std::uint32_t at, std::vector<std::string>& out) const {
         out.clear();
-        if (at == 0 || std::size_t(at) + 2 > size_) return false;
-        std::size_t pos = at + 2;
-        for (std::uint32_t n = u16(at); n > 0; --n) {
-            if (pos + 2 > size_) return false;
-            const std::size_t length = u16(pos);
-            pos += 2;
-            if (length > size_ - pos) return false;
-            out.emplace_back(reinterpret_cast<const char*>(data_ + pos), length);
-            pos += length;
+        std::string bytes;
+        // Most lists are short: one read, and a longer one when the list is longer.
+        for (std::size_t want = 256;; want *= 4) {
+            if (at == 0 || at >= size_) return false;
+            const std::size_t n = std::min(want, size_ - at);
+            if (!read(at, n, bytes)) return false;
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+            if (n < 2) return false;
+            std::size_t pos = 2;
+            bool complete = true;
+            for (std::uint32_t count = u16(p); count > 0; --count) {
+                if (pos + 2 > n) {
+                    complete = false;
+                    break;
+                }
+                const std::size_t length = u16(p + pos);
+                pos += 2;
+                if (length > n - pos) {
+                    complete = false;
+                    break;
+                }
+                out.emplace_back(bytes.data() + pos, length);
+                pos += length;
+            }
+            if (complete) return true;
+            out.clear();
+            if (n == size_ - at) return false; // the list runs past the file's end
         }
-        return true;
     }
     // What Hunspell generates for an entry like the example, when the index
     // holds it (the examples of the index, the words that may inflect).
@@ -215,36 +236,57 @@ public:
         if (entry.generation == 0) return false;
         const auto it = std::find(examples_.begin(), examples_.end(), example);
         if (it == examples_.end()) return false;
-        const std::size_t at = entry.generation + std::size_t(it - examples_.begin()) * 4;
-        return at + 4 <= size_ && list(u32(at), out);
+        std::uint32_t at = 0;
+        return u32At(entry.generation + std::size_t(it - examples_.begin()) * 4, at) && list(at, out);
     }
 
 private:
     static constexpr std::size_t kHeader = 60;
-    FormIndex(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+    FormIndex(int fd, std::size_t size) : fd_(fd), size_(size) {}
 
-    std::uint32_t u16(std::size_t at) const { return std::uint32_t(data_[at]) | std::uint32_t(data_[at + 1]) << 8; }
-    std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
-    std::uint64_t u64(std::size_t at) const { return u32(at) | std::uint64_t(u32(at + 4)) << 32; }
+    // Reads n bytes at an offset; false when they are not all in the file.
+    bool read(std::size_t at, std::size_t n, std::string& out) const {
+        if (at > size_ || n > size_ - at) return false;
+        out.resize(n);
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, out.data() + done, n - done, static_cast<off_t>(at + done));
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+    bool u32At(std::size_t at, std::uint32_t& value) const {
+        std::string bytes;
+        if (!read(at, 4, bytes)) return false;
+        value = u32(reinterpret_cast<const unsigned char*>(bytes.data()));
+        return true;
+    }
+    static std::uint32_t u16(const unsigned char* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
+    static std::uint32_t u32(const unsigned char* p) { return u16(p) | u16(p + 2) << 16; }
+    static std::uint64_t u64(const unsigned char* p) { return u32(p) | std::uint64_t(u32(p + 4)) << 32; }
 
     bool matches(const std::string& aff, const std::string& dic) {
-        if (std::memcmp(data_, "QXFORMS\x03", 8) != 0) return false;
-        slots_ = u32(28);
+        std::string header;
+        if (!read(0, kHeader, header)) return false;
+        const auto* h = reinterpret_cast<const unsigned char*>(header.data());
+        if (std::memcmp(h, "QXFORMS\x03", 8) != 0) return false;
+        slots_ = u32(h + 28);
         if (slots_ == 0 || (slots_ & (slots_ - 1)) != 0 || (size_ - kHeader) / 4 < slots_) return false;
-        encoding_.assign(reinterpret_cast<const char*>(data_ + 36), 16);
+        encoding_.assign(reinterpret_cast<const char*>(h + 36), 16);
         encoding_.resize(encoding_.find('\0') == std::string::npos ? 16 : encoding_.find('\0'));
-        complete_ = (u32(52) & 1u) != 0;
-        if (const std::uint32_t examples = u32(56); examples != 0 && !list(examples, examples_)) return false;
+        complete_ = (u32(h + 52) & 1u) != 0;
+        if (const std::uint32_t examples = u32(h + 56); examples != 0 && !list(examples, examples_)) return false;
         std::error_code ec;
         const auto dicSize = std::filesystem::file_size(dic, ec);
-        if (ec || dicSize != u64(16)) return false;
+        if (ec || dicSize != u64(h + 16)) return false;
         std::ifstream in(aff, std::ios::binary);
         if (!in) return false;
         std::string affBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return affBytes.size() == u64(8) && fnv1a(affBytes) == u32(24);
+        return affBytes.size() == u64(h + 8) && fnv1a(affBytes) == u32(h + 24);
     }
 
-    const unsigned char* data_;
+    int fd_;
     std::size_t size_;
     std::uint32_t slots_ = 0;
     std::string encoding_;
