@@ -26,9 +26,9 @@
 // it (NAME.forms, made at build time) answers the words of the index at once,
 // and a plain word that a complete index lacks as wrong, and reads the pair
 // only for a word or a question that the index cannot answer (suggestions,
-// generation like an example that the index does not hold).  A locale without a dictionary has nothing
-// to mark: every word counts as correct and spell()
-// answers null, as in the office.  Deliberately missing: user dictionaries,
+// generation like an example that the index does not hold).  A locale
+// without a dictionary has nothing to mark: every word counts as correct and
+// spell() answers null, as in the office.  Deliberately missing: user dictionaries,
 // ignore lists, spelling options (properties are not read), hyphenation and
 // the office's handling of abbreviations and apostrophes.
 
@@ -201,14 +201,13 @@ public:
     // The list at an entry's offset; false when it does not fit the file.
     bool list(std::uint32_t at, std::vector<std::string>& out) const {
         out.clear();
+        if (at == 0 || std::size_t(at) + 2 > size_) return false;
         std::string bytes;
         // Most lists are short: one read, and a longer one when the list is longer.
         for (std::size_t want = 256;; want *= 4) {
-            if (at == 0 || at >= size_) return false;
             const std::size_t n = std::min(want, size_ - at);
             if (!read(at, n, bytes)) return false;
             const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-            if (n < 2) return false;
             std::size_t pos = 2;
             bool complete = true;
             for (std::uint32_t count = u16(p); count > 0; --count) {
