@@ -89,7 +89,7 @@ vx::io::IOException problem(const OUString& operation, const Location& where, co
     return vx::io::IOException(operation + u": " + ustr(where.path) + u": " + ustr(what));
 }
 
-void collectStyles(const XmlNode* container, std::map<std::string, const XmlNode*>& into) {
+void collectStyles(const XmlNode* container, std::multimap<std::string, const XmlNode*>& into) {
     if (!container) return;
     for (const auto& s : container->children)
         if (const std::string* name = s.attribute("style:name")) into.emplace(*name, &s);

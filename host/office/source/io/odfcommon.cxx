@@ -11,8 +11,18 @@
 namespace officehost::io {
 
 const XmlNode* ReadContext::style(const std::string& name) const {
-    if (auto it = automaticStyles.find(name); it != automaticStyles.end()) return it->second;
-    if (auto it = styles.find(name); it != styles.end()) return it->second;
+    if (auto it = automaticStyles.lower_bound(name); it != automaticStyles.end() && it->first == name) return it->second;
+    if (auto it = styles.lower_bound(name); it != styles.end() && it->first == name) return it->second;
+    return nullptr;
+}
+
+const XmlNode* ReadContext::automaticStyle(const std::string& name, std::string_view family) const {
+    const auto [begin, end] = automaticStyles.equal_range(name);
+    for (auto it = begin; it != end; ++it) {
+        const XmlNode& s = *it->second;
+        const std::string ofFamily = s.is("text:list-style") ? "list" : s.attributeOr("style:family", "");
+        if (ofFamily == family) return &s;
+    }
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,10 @@ struct ViewState {
 // The parts of a file that a reader of one kind uses.
 struct ReadContext {
     const XmlNode* body = nullptr;  // office:text, office:spreadsheet, office:presentation, office:drawing
-    std::map<std::string, const XmlNode*> automaticStyles;  // by style:name, content's and styles'
-    std::map<std::string, const XmlNode*> styles;           // office:styles, by style:name
+    // By style:name, in document order.  A name is unique only within a family:
+    // a paragraph style and a list style may both be "L1".
+    std::multimap<std::string, const XmlNode*> automaticStyles;  // content's and styles'
+    std::multimap<std::string, const XmlNode*> styles;           // office:styles
     std::map<std::string, const XmlNode*> masterPages;      // by style:name
     std::vector<const XmlNode*> masterPageOrder;
     const XmlNode* documentStyles = nullptr;  // office:styles
@@ -46,6 +49,9 @@ struct ReadContext {
     std::function<const XmlNode&(const XmlNode& object)> embedded;
 
     const XmlNode* style(const std::string& name) const;  // automatic first, then common
+    // The automatic style of that name in a family ("paragraph", "text", ...;
+    // "list" for a text:list-style), or null.
+    const XmlNode* automaticStyle(const std::string& name, std::string_view family) const;
 };
 
 // A picture to store in the package.

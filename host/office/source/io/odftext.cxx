@@ -256,7 +256,7 @@ private:
         CharProps paraProps;
         CharProps charProps;
         std::string styleName = node.attributeOr("text:style-name", "");
-        const XmlNode* style = ctx_.automaticStyles.count(styleName) ? ctx_.automaticStyles.at(styleName) : nullptr;
+        const XmlNode* style = ctx_.automaticStyle(styleName, "paragraph");
         if (style) {
             if (const XmlNode* pp = style->child("style:paragraph-properties")) {
                 if (const std::string* a = pp->attribute("fo:text-align")) {

@@ -283,6 +283,31 @@ TEST_F(TextFilesTest, ListsThatGoOnAndBreaksOfOtherWritersAreRead) {
               "p[Standard list3 level=0] \"new\"\n");
 }
 
+// A paragraph style named like a list style (found by odf_fuzz): style names
+// are unique only within a family, so the paragraph keeps its style "L1"
+// beside the list style "L1", and saving what was read gives the same file.
+TEST_F(TextFilesTest, AParagraphStyleAndAListStyleMayShareAName) {
+    ScratchDir dir("qx-odf");
+    const std::string content =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:automatic-styles>"
+        "<text:list-style style:name=\"L1\"><text:list-level-style-bullet text:level=\"1\"/></text:list-style>"
+        "</office:automatic-styles><office:body><office:text>"
+        "<text:p text:style-name=\"L1\">styled</text:p>"
+        "<text:list text:style-name=\"L1\"><text:list-item><text:p>item</text:p></text:list-item></text:list>"
+        "</office:text></office:body></office:document-content>";
+    writeTestPackage(dir.path("names.odt"), kTextMime, {{"content.xml", "text/xml", content}});
+    auto model = openFile(dir.path("names.odt"));
+    const std::string dumped = dumpOf(model);
+    EXPECT_EQ(dumped, "p[L1] \"styled\"\np[Standard list1 level=0] \"item\"\n");
+    saveAs(model, dir.path("first.fodt"));
+    auto again = openFile(dir.path("first.fodt"));
+    EXPECT_EQ(dumpOf(again), dumped);
+    saveAs(again, dir.path("second.fodt"));
+    EXPECT_EQ(testsupport::readFile(dir.path("second.fodt")), testsupport::readFile(dir.path("first.fodt")));
+}
+
 // A link without a target beside text of the same look (found by odf_fuzz):
 // the characters are written as one run, so saving what was read back gives
 // the same file.
