@@ -576,7 +576,7 @@ std::string generatedEnglishRules(std::size_t count) {
             const std::string v = fresh(verbs, "agreement ");
             text += "\nrule bench-agreement-" + std::to_string(made) + "\n    match \\b([Hh]e|[Ss]he|[Ii]t) (" + v +
                     ")\\b\n    report 2\n    when $2 in verbs and $2 not in modals\n" +
-                    "    suggest = third-person[$2]\n    message After \"\\1\", use the verb's \"-s\" form.\n" +
+                    "    suggest = generate($2, \"walks\")[0]\n    message After \"\\1\", use the verb's \"-s\" form.\n" +
                     "    flag \"She " + v + " daily.\" -> _\n    pass \"They " + v + " daily.\"\n";
         }
     }
@@ -694,6 +694,7 @@ void BM_LiteralScan(benchmark::State& state) {
     state.counters["rules"] = s.ruleCount;
     state.counters["literals"] = static_cast<double>(s.filter.literalCount());
     state.counters["rules_with_condition"] = static_cast<double>(s.filter.filteredRuleCount());
+    state.counters["rules_anchored"] = static_cast<double>(s.filter.anchoredRuleCount());
     state.counters["automaton_KiB"] = static_cast<double>(s.filter.memoryBytes()) / 1024.0;
 }
 

@@ -332,7 +332,12 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
             } else {
                 compiled.matcher.reset(compiled.regex->matcher(status));
                 if (U_FAILURE(status)) compiled.matcher.reset();
-                if (compiled.matcher) limitMatchTime(*compiled.matcher);
+                if (compiled.matcher) {
+                    limitMatchTime(*compiled.matcher);
+                    // A search from inside the paragraph sees the text around it, as one from its start does.
+                    compiled.matcher->useTransparentBounds(true);
+                    compiled.matcher->useAnchoringBounds(false);
+                }
             }
         }
         if (!compiled.matcher) continue;
@@ -341,15 +346,15 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
         icu::RegexMatcher& matcher = *compiled.matcher;
         matcher.reset(input);
         context.matcher = &matcher;
-        for (;;) {
+        // Reports the match that the matcher holds, unless the rule's condition rejects it.
+        auto report = [&] {
             UErrorCode status = U_ZERO_ERROR;
-            if (!matcher.find(status) || U_FAILURE(status)) break;
-            if (rule.condition != 0 && !run(context, file.getCode(rule.condition)).isTrue()) continue;
+            if (rule.condition != 0 && !run(context, file.getCode(rule.condition)).isTrue()) return;
 
             const int32_t group = rule.errorGroup <= std::uint32_t(INT32_MAX) ? int32_t(rule.errorGroup) : -1;
             const int32_t start = matcher.start(group, status);
             const int32_t end = matcher.end(group, status);
-            if (U_FAILURE(status) || start < 0 || start > end) continue;
+            if (U_FAILURE(status) || start < 0 || start > end) return;
 
             linguistic2::SingleProofreadingError error;
             error.nErrorStart = start;
@@ -392,6 +397,27 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
                 error.aFullComment = error.aShortComment;
             }
             errors.push_back(std::move(error));
+        };
+        if (prefilter && package.prefilter.matchStarts(i, literalHits_, matchStarts_)) {
+            // A match can start only where a literal that begins the rule's matches
+            // occurs: try those places in order, as the search would reach them.
+            std::int32_t searchFrom = 0;
+            for (const std::int32_t s : matchStarts_) {
+                if (s < searchFrom) continue;
+                UErrorCode status = U_ZERO_ERROR;
+                matcher.region(s, input.length(), status);
+                const bool found = U_SUCCESS(status) && matcher.lookingAt(status);
+                if (U_FAILURE(status)) break;
+                if (!found) continue;
+                searchFrom = matcher.end(status);
+                report();
+            }
+        } else {
+            for (;;) {
+                UErrorCode status = U_ZERO_ERROR;
+                if (!matcher.find(status) || U_FAILURE(status)) break;
+                report();
+            }
         }
         context.matcher = nullptr;
     }

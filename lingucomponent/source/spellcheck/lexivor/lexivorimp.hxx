@@ -176,6 +176,7 @@ private:
     Package* currentPackage_ = nullptr;
     bool literalPrefilter_ = true;
     LiteralPrefilter::Hits literalHits_; // of the paragraph being checked
+    std::vector<std::int32_t> matchStarts_; // of the rule being run
     std::vector<zel::uno::Reference<com::qam::vexo::linguistic2::XLinguServiceEventListener>> listeners_;
     std::set<OUString, std::less<>> ignoredRules_;
 

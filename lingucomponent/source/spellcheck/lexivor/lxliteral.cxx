@@ -19,6 +19,13 @@ constexpr std::size_t minimumLength = 2;
 constexpr std::size_t maxExactStrings = 16;
 // A clause with more alternatives than this costs more to keep than it saves.
 constexpr std::size_t maxClauseSize = 512;
+// The most strings that a match may begin with that the analysis keeps; it
+// lengthens them only while they stay fewer than maxLeadingProduct (each is
+// another literal for the automaton, and a short one is rare enough).
+constexpr std::size_t maxLeading = 512;
+constexpr std::size_t maxLeadingProduct = 64;
+// Strings this long are rare enough: the analysis stops lengthening them.
+constexpr std::size_t longEnoughLeading = 6;
 // The clauses kept for one rule: the ones with the longest literals.
 constexpr std::size_t maxClauses = 4;
 
@@ -31,7 +38,22 @@ struct Info {
     std::optional<std::vector<Literal>> exact;
     // What the paragraph must contain besides.
     Condition extra;
+    // When known and `exact` is not: strings of which every match of the part
+    // begins with one (an empty one when the part may match nothing).
+    std::optional<std::vector<Literal>> leading;
+    // The part matches no text: a lookaround, an anchor, or a group of them.
+    bool zeroWidth = false;
 };
+
+// What every match of the part begins with, when known.
+const std::vector<Literal>* leadingOf(const Info& a) {
+    if (a.exact) return &*a.exact;
+    return a.leading ? &*a.leading : nullptr;
+}
+
+bool matchesNothing(const Info& a) {
+    return a.zeroWidth || (a.exact && a.exact->size() == 1 && a.exact->front().text.empty());
+}
 
 // Appends b to a.  Folding is applied character by character, so the folded
 // whole is the whole of the folded parts; a case-sensitive part only loses
@@ -120,8 +142,9 @@ Condition eitherOf(const std::vector<Condition>& conditions) {
 }
 
 // Every string of a followed by every string of b, when there are few enough.
-std::optional<std::vector<Literal>> product(const std::vector<Literal>& a, const std::vector<Literal>& b) {
-    if (a.size() * b.size() > maxExactStrings) return std::nullopt;
+std::optional<std::vector<Literal>> product(const std::vector<Literal>& a, const std::vector<Literal>& b,
+                                            std::size_t limit = maxExactStrings) {
+    if (a.size() * b.size() > limit) return std::nullopt;
     std::vector<Literal> out;
     for (const auto& x : a)
         for (const auto& y : b) out.push_back(concatenate(x, y));
@@ -150,11 +173,14 @@ class Analyser {
 public:
     Analyser(std::u16string_view p, bool ignoreCase) : p_(p), ignoreCase_(ignoreCase) {}
 
-    std::optional<Condition> run() {
+    std::optional<Info> run() {
         Info r = alternation();
         if (failed_ || i_ != p_.size()) return std::nullopt; // a ')' without its '('
-        return conditionOf(r);
+        return r;
     }
+
+    // False when the expression uses \G, which lets a match start where the last one ended.
+    bool leadingKnown() const { return leadingKnown_; }
 
 private:
     bool atEnd() const { return i_ >= p_.size(); }
@@ -195,6 +221,28 @@ private:
             alternatives.push_back(sequence());
         }
         if (alternatives.size() == 1) return std::move(alternatives.front());
+        std::optional<std::vector<Literal>> leading = std::vector<Literal>{};
+        for (const auto& a : alternatives) {
+            const std::vector<Literal>* l = leadingOf(a);
+            if (!l || leading->size() + l->size() > maxLeading) {
+                leading.reset();
+                break;
+            }
+            leading->insert(leading->end(), l->begin(), l->end());
+        }
+        if (leading) {
+            std::sort(leading->begin(), leading->end());
+            leading->erase(std::unique(leading->begin(), leading->end()), leading->end());
+        }
+        const bool zeroWidth = std::all_of(alternatives.begin(), alternatives.end(), matchesNothing);
+        Info r = eitherAlternative(std::move(alternatives));
+        r.leading = std::move(leading);
+        r.zeroWidth = zeroWidth;
+        return r;
+    }
+
+    // What the paragraph must contain, and the strings, of one of the alternatives.
+    static Info eitherAlternative(std::vector<Info> alternatives) {
         if (std::all_of(alternatives.begin(), alternatives.end(), [](const Info& a) { return a.exact.has_value(); })) {
             std::vector<Literal> all;
             for (const auto& a : alternatives) all.insert(all.end(), a.exact->begin(), a.exact->end());
@@ -222,6 +270,11 @@ private:
         Info out;
         std::vector<Literal> run{Literal{}};
         bool whole = true; // the run covers the whole sequence
+        // What the sequence begins with: grown while its parts are known whole,
+        // then by what the first other part begins with.
+        std::vector<Literal> leading{Literal{}};
+        bool leadingGrows = true;
+        bool zeroWidth = true;
         auto closeRun = [&] {
             if (auto c = clauseOf(run)) addClause(out.extra, std::move(*c));
             run = {Literal{}};
@@ -232,6 +285,21 @@ private:
             if (!atom) continue; // an inline flag setting or a comment
             Info a = quantified(std::move(*atom));
             if (failed_) break;
+            zeroWidth = zeroWidth && matchesNothing(a);
+            if (leadingGrows && !matchesNothing(a) && shortest(leading) >= longEnoughLeading) {
+                leadingGrows = false;
+            } else if (leadingGrows && !matchesNothing(a) && a.exact && a.exact->size() == 1) {
+                for (Literal& l : leading) append(l, a.exact->front()); // the common case: one more character
+            } else if (leadingGrows && !matchesNothing(a)) {
+                std::optional<std::vector<Literal>> longer;
+                if (a.exact) longer = product(leading, *a.exact, maxLeadingProduct);
+                if (!longer) {
+                    leadingGrows = false;
+                    // Without it, the strings so far still begin every match (an empty one says nothing).
+                    if (const std::vector<Literal>* l = leadingOf(a)) longer = product(leading, *l, maxLeadingProduct);
+                }
+                if (longer) leading = std::move(*longer);
+            }
             for (auto& c : a.extra) addClause(out.extra, std::move(c));
             if (!a.exact) {
                 closeRun();
@@ -251,6 +319,8 @@ private:
         } else {
             closeRun();
         }
+        out.leading = std::move(leading);
+        out.zeroWidth = zeroWidth;
         return out;
     }
 
@@ -327,6 +397,7 @@ private:
         if (peek() == u'*' || peek() == u'+' || peek() == u'?' || peek() == u'{') return fail();
         if (min == 1 && max == 1) return a;
         Info r;
+        r.zeroWidth = a.zeroWidth;
         if (min == 0) {
             if (max == 1 && a.exact) {
                 r.exact = std::move(a.exact);
@@ -337,6 +408,7 @@ private:
             return r; // and nothing more is needed
         }
         r.extra = conditionOf(a);
+        r.leading = a.exact ? std::move(a.exact) : std::move(a.leading); // the first repetition begins the match
         return r;
     }
 
@@ -396,10 +468,14 @@ private:
         case Kind::positive: { // matches no text, but what it sees is in the paragraph
             Info r;
             r.extra = conditionOf(inner);
+            r.zeroWidth = true;
             return r;
         }
-        case Kind::negative:
-            return Info{};
+        case Kind::negative: {
+            Info r;
+            r.zeroWidth = true;
+            return r;
+        }
         }
         return Info{};
     }
@@ -476,7 +552,10 @@ private:
         if (atEnd()) return fail();
         const char16_t d = p_[i_++];
         switch (d) {
-        case u'b': case u'B': case u'A': case u'z': case u'Z': case u'G':
+        case u'G':
+            leadingKnown_ = false;
+            return empty();
+        case u'b': case u'B': case u'A': case u'z': case u'Z':
             return empty(); // zero-width
         case u'w': case u'W': case u'd': case u'D': case u's': case u'S': case u'h': case u'H':
         case u'v': case u'V': case u'R': case u'X':
@@ -552,6 +631,7 @@ private:
     std::size_t i_ = 0;
     bool ignoreCase_;
     bool failed_ = false;
+    bool leadingKnown_ = true;
 };
 
 } // namespace
@@ -577,13 +657,25 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
     if (flags & UREGEX_COMMENTS) return {};
     const bool ignoreCase = (flags & UREGEX_CASE_INSENSITIVE) != 0;
     Condition condition;
+    std::vector<Literal> leading;
     if (flags & UREGEX_LITERAL) {
         const Literal l = ignoreCase ? Literal{foldCase(pattern), true} : Literal{std::u16string(pattern), false};
         if (auto c = clauseOf({l})) condition.push_back(std::move(*c));
+        if (!l.text.empty()) leading.push_back(l);
     } else {
-        auto analysed = Analyser(pattern, ignoreCase).run();
+        Analyser analyser(pattern, ignoreCase);
+        auto analysed = analyser.run();
         if (!analysed) return {};
-        condition = std::move(*analysed);
+        condition = conditionOf(*analysed);
+        const auto empty = [](const Literal& l) { return l.text.empty(); };
+        std::vector<Literal>* begins = analysed->exact ? &*analysed->exact : analysed->leading ? &*analysed->leading : nullptr;
+        if (analyser.leadingKnown() && begins && std::none_of(begins->begin(), begins->end(), empty)) {
+            // Sorted, a string comes right after a shorter one of the same kind that it begins with.
+            std::sort(begins->begin(), begins->end());
+            for (Literal& l : *begins)
+                if (leading.empty() || leading.back().folded != l.folded || !l.text.starts_with(leading.back().text))
+                    leading.push_back(std::move(l));
+        }
     }
     // The clauses whose literals are longest are the rarest.
     std::stable_sort(condition.begin(), condition.end(), [](const Clause& a, const Clause& b) {
@@ -591,7 +683,7 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
         return a.size() < b.size();
     });
     if (condition.size() > maxClauses) condition.resize(maxClauses);
-    return LiteralCondition{std::move(condition)};
+    return LiteralCondition{std::move(condition), std::move(leading)};
 }
 
 } // namespace lexivor

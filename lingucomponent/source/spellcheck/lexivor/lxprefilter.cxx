@@ -15,7 +15,7 @@ std::uint16_t LiteralPrefilter::Automaton::classOf(char16_t c) const {
 
 std::uint32_t LiteralPrefilter::Automaton::step(std::uint32_t state, std::uint16_t cls) const {
     for (;;) {
-        if (state == 0) return rootRow[cls];
+        if (state < denseStates) return dense[state * classCount + cls];
         const auto begin = edges.begin() + firstEdge[state];
         const auto end = edges.begin() + firstEdge[state + 1];
         const auto it = std::lower_bound(begin, end, std::pair<std::uint16_t, std::uint32_t>(cls, 0));
@@ -35,7 +35,7 @@ void LiteralPrefilter::Automaton::build(std::vector<std::pair<std::u16string, st
     for (const auto& [text, id] : literals)
         for (char16_t c : text)
             if (classOfUnit[c] == 0) classOfUnit[c] = std::uint16_t(std::min<std::size_t>(++distinct, 0xFFFF));
-    const std::size_t classCount = std::min<std::size_t>(distinct, 0xFFFF) + 1;
+    classCount = std::min<std::size_t>(distinct, 0xFFFF) + 1;
     latinClass.assign(classOfUnit.begin(), classOfUnit.begin() + 256);
     other.clear();
     for (std::size_t c = 256; c < classOfUnit.size(); ++c)
@@ -93,14 +93,20 @@ void LiteralPrefilter::Automaton::build(std::vector<std::pair<std::u16string, st
     }
     for (std::size_t s = 0; s < stateCount; ++s)
         std::sort(edges.begin() + firstEdge[s], edges.begin() + firstEdge[s + 1]);
-    rootRow.assign(classCount, 0);
-    for (std::uint32_t k = firstEdge[0]; k < firstEdge[1]; ++k) rootRow[edges[k].first] = edges[k].second;
+    // Dense rows for the states up to depth two, within a budget; at least the root's.
+    constexpr std::size_t denseBudget = 256 * 1024 / sizeof(std::uint32_t);
+    denseStates = 1;
+    while (denseStates < stateCount && nodes[order[denseStates]].depth <= 2 &&
+           (denseStates + 1) * classCount <= denseBudget)
+        ++denseStates;
+    dense.assign(denseStates * classCount, 0);
 
     // Failure and output links, breadth first: a state's failure state is shallower.
     failure.assign(stateCount, 0);
     literal.assign(stateCount, none);
     outputLink.assign(stateCount, none);
     literal[0] = nodes[0].literal;
+    for (std::uint32_t k = firstEdge[0]; k < firstEdge[1]; ++k) dense[edges[k].first] = edges[k].second;
     for (std::uint32_t s = 1; s < stateCount; ++s) {
         const Node& n = nodes[order[s]];
         literal[s] = n.literal;
@@ -108,26 +114,36 @@ void LiteralPrefilter::Automaton::build(std::vector<std::pair<std::u16string, st
         const std::uint32_t f = parent == 0 ? 0 : step(failure[parent], n.cls);
         failure[s] = f;
         outputLink[s] = literal[f] != none ? f : outputLink[f];
+        if (s < denseStates) { // the failure state is shallower: its row is complete
+            std::copy_n(dense.begin() + f * classCount, classCount, dense.begin() + s * classCount);
+            for (std::uint32_t k = firstEdge[s]; k < firstEdge[s + 1]; ++k)
+                dense[s * classCount + edges[k].first] = edges[k].second;
+        }
     }
 }
 
-void LiteralPrefilter::Automaton::scan(std::u16string_view text, std::vector<std::uint64_t>& bits) const {
+void LiteralPrefilter::Automaton::scan(std::u16string_view text, std::vector<std::uint64_t>& bits,
+                                       const std::vector<std::uint16_t>& lengths,
+                                       std::vector<std::pair<std::uint32_t, std::uint32_t>>& starts) const {
     std::uint32_t state = 0;
-    for (const char16_t c : text) {
-        const std::uint16_t cls = classOf(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint16_t cls = classOf(text[i]);
         if (cls == 0) {
             state = 0;
             continue;
         }
         state = step(state, cls);
-        for (std::uint32_t s = literal[state] != none ? state : outputLink[state]; s != none; s = outputLink[s])
-            bits[literal[s] >> 6] |= std::uint64_t(1) << (literal[s] & 63);
+        for (std::uint32_t s = literal[state] != none ? state : outputLink[state]; s != none; s = outputLink[s]) {
+            const std::uint32_t id = literal[s];
+            bits[id >> 6] |= std::uint64_t(1) << (id & 63);
+            if (lengths[id] != 0) starts.emplace_back(id, std::uint32_t(i + 1 - lengths[id]));
+        }
     }
 }
 
 std::size_t LiteralPrefilter::Automaton::memoryBytes() const {
     return latinClass.capacity() * sizeof(latinClass[0]) + other.capacity() * sizeof(other[0]) +
-           rootRow.capacity() * sizeof(rootRow[0]) + firstEdge.capacity() * sizeof(firstEdge[0]) +
+           dense.capacity() * sizeof(dense[0]) + firstEdge.capacity() * sizeof(firstEdge[0]) +
            edges.capacity() * sizeof(edges[0]) + failure.capacity() * sizeof(failure[0]) +
            literal.capacity() * sizeof(literal[0]) + outputLink.capacity() * sizeof(outputLink[0]);
 }
@@ -138,29 +154,71 @@ LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditio
     };
     std::unordered_map<Literal, std::uint32_t, Hash> ids;
     std::vector<std::pair<std::u16string, std::uint32_t>> exactLiterals, foldedLiterals;
+    auto idOf = [&](const Literal& l) {
+        auto [it, added] = ids.emplace(l, std::uint32_t(ids.size()));
+        if (added) (l.folded ? foldedLiterals : exactLiterals).emplace_back(l.text, it->second);
+        return it->second;
+    };
     ruleClauses_.reserve(conditions.size() + 1);
+    ruleLeading_.reserve(conditions.size() + 1);
+    std::vector<std::pair<std::uint32_t, const Literal*>> leading;
     for (const LiteralCondition& condition : conditions) {
         ruleClauses_.push_back(std::uint32_t(clauseEnds_.size()));
         for (const auto& clause : condition.clauses) {
-            for (const Literal& l : clause) {
-                auto [it, added] = ids.emplace(l, std::uint32_t(ids.size()));
-                if (added) (l.folded ? foldedLiterals : exactLiterals).emplace_back(l.text, it->second);
-                clauseLiterals_.push_back(it->second);
-            }
+            for (const Literal& l : clause) clauseLiterals_.push_back(idOf(l));
             clauseEnds_.push_back(std::uint32_t(clauseLiterals_.size()));
         }
+        ruleLeading_.push_back(std::uint32_t(leadingLiterals_.size()));
+        const bool usable = std::all_of(condition.leading.begin(), condition.leading.end(), [](const Literal& l) {
+            return !l.text.empty() && l.text.size() <= 0xFFFF; // a length that fits leadingLength_
+        });
+        if (usable)
+            for (const Literal& l : condition.leading) {
+                leadingLiterals_.push_back(idOf(l));
+                leading.emplace_back(leadingLiterals_.back(), &l);
+            }
     }
     ruleClauses_.push_back(std::uint32_t(clauseEnds_.size()));
+    ruleLeading_.push_back(std::uint32_t(leadingLiterals_.size()));
     literalCount_ = ids.size();
+    leadingLength_.assign(literalCount_, 0);
+    foldedLiteral_.assign(literalCount_, false);
+    for (const auto& [id, l] : leading) {
+        leadingLength_[id] = std::uint16_t(l->text.size());
+        foldedLiteral_[id] = l->folded;
+    }
     exact_.build(std::move(exactLiterals));
     folded_.build(std::move(foldedLiterals));
 }
 
 void LiteralPrefilter::scan(std::u16string_view text, Hits& hits) const {
     hits.bits_.assign((literalCount_ + 63) / 64, 0);
+    hits.starts_.clear();
+    if (hits.first_.size() != literalCount_) hits.first_.assign(literalCount_, Automaton::none);
+    for (const std::uint32_t id : hits.withStarts_) hits.first_[id] = Automaton::none;
+    hits.withStarts_.clear();
+    hits.foldedStarts_ = true;
     if (literalCount_ == 0) return;
-    if (!exact_.empty()) exact_.scan(text, hits.bits_);
-    if (!folded_.empty()) folded_.scan(foldCase(text), hits.bits_);
+    if (!exact_.empty()) exact_.scan(text, hits.bits_, leadingLength_, hits.starts_);
+    if (!folded_.empty()) {
+        const std::u16string folded = foldCase(text);
+        // Where folding changed the length, the offsets of folded literals are not the paragraph's.
+        hits.foldedStarts_ = folded.size() == text.size();
+        folded_.scan(folded, hits.bits_, leadingLength_, hits.starts_);
+    }
+    // Each automaton finds a literal's places in order, and a literal is in one of them.
+    hits.next_.assign(hits.starts_.size(), Automaton::none);
+    hits.last_.resize(literalCount_);
+    for (std::uint32_t k = 0; k < hits.starts_.size(); ++k) {
+        const std::uint32_t id = hits.starts_[k].first;
+        if (hits.first_[id] == Automaton::none) {
+            hits.first_[id] = k;
+            hits.withStarts_.push_back(id);
+        } else {
+            hits.next_[hits.last_[id]] = k;
+        }
+        hits.last_[id] = k;
+    }
 }
 
 bool LiteralPrefilter::mayMatch(std::size_t rule, const Hits& hits) const {
@@ -174,15 +232,38 @@ bool LiteralPrefilter::mayMatch(std::size_t rule, const Hits& hits) const {
     return true;
 }
 
+bool LiteralPrefilter::matchStarts(std::size_t rule, const Hits& hits, std::vector<std::int32_t>& starts) const {
+    starts.clear();
+    if (rule + 1 >= ruleLeading_.size() || ruleLeading_[rule] == ruleLeading_[rule + 1]) return false;
+    for (std::uint32_t k = ruleLeading_[rule]; k < ruleLeading_[rule + 1]; ++k) {
+        const std::uint32_t id = leadingLiterals_[k];
+        if (!hits.has(id)) continue;
+        if (foldedLiteral_[id] && !hits.foldedStarts_) return false;
+        for (std::uint32_t k = hits.first_[id]; k != Automaton::none; k = hits.next_[k])
+            starts.push_back(std::int32_t(hits.starts_[k].second));
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return true;
+}
+
 std::size_t LiteralPrefilter::filteredRuleCount() const {
     std::size_t n = 0;
     for (std::size_t r = 0; r + 1 < ruleClauses_.size(); ++r) n += ruleClauses_[r] != ruleClauses_[r + 1];
     return n;
 }
 
+std::size_t LiteralPrefilter::anchoredRuleCount() const {
+    std::size_t n = 0;
+    for (std::size_t r = 0; r + 1 < ruleLeading_.size(); ++r) n += ruleLeading_[r] != ruleLeading_[r + 1];
+    return n;
+}
+
 std::size_t LiteralPrefilter::memoryBytes() const {
     return exact_.memoryBytes() + folded_.memoryBytes() + ruleClauses_.capacity() * sizeof(std::uint32_t) +
-           clauseEnds_.capacity() * sizeof(std::uint32_t) + clauseLiterals_.capacity() * sizeof(std::uint32_t);
+           clauseEnds_.capacity() * sizeof(std::uint32_t) + clauseLiterals_.capacity() * sizeof(std::uint32_t) +
+           leadingLength_.capacity() * sizeof(std::uint16_t) + foldedLiteral_.capacity() / 8 +
+           ruleLeading_.capacity() * sizeof(std::uint32_t) + leadingLiterals_.capacity() * sizeof(std::uint32_t);
 }
 
 } // namespace lexivor

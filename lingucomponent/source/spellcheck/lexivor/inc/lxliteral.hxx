@@ -33,6 +33,10 @@ struct Literal {
 // No clause: no requirement.
 struct LiteralCondition {
     std::vector<std::vector<Literal>> clauses;
+    // Every match begins with one of these (a folded one once folded), so a
+    // match can start only where one of them occurs; empty when the analysis
+    // cannot tell.
+    std::vector<Literal> leading;
     bool none() const { return clauses.empty(); }
     friend bool operator==(const LiteralCondition&, const LiteralCondition&) = default;
 };

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -118,14 +119,96 @@ TEST(RequiredLiterals, TableOfExpressionsAndTheirConditions) {
     }
 }
 
+// "a|b": the strings that every match begins with, a folded one marked "~".
+std::string describeLeading(const LiteralCondition& c) {
+    std::string out;
+    for (const auto& l : c.leading) out += (out.empty() ? "" : "|") + std::string(l.folded ? "~" : "") + utf8(l.text);
+    return out;
+}
+
+TEST(RequiredLiterals, TableOfWhatMatchesBeginWith) {
+    struct Case {
+        const char16_t* pattern;
+        std::uint32_t flags;
+        const char* leading; // "" when a match may begin anywhere
+    };
+    const Case cases[] = {
+        // Anchors and lookaround match no text; a part known whole lengthens the strings.
+        {u"\\b(could|would) of\\b", 0, "could of|would of"},
+        {u"(?<!-)\\b(is|was)( not)? ([a-z]+)\\b", 0, "is |was "},
+        {u"(?:^|(?<=[.!?] ))([Yy]ou) ([a-z]+s)\\b", 0, "You |you "},
+        {u"(?m)^foo$", 0, "foo"},
+        {u"(?=x)yz", 0, "yz"},
+        {u"a?bc", 0, "abc|bc"},
+        // A part that is not known whole ends the strings; what it begins with still counts.
+        {u"\\b(?:an|the)+ (?:big|small)", 0, "an|the"},
+        {u"ab(?:c|\\w+)d", 0, "ab"},
+        {u"\\b(?:(?:in|on) (\\w+)|at) the", 0, "at|in |on "},
+        {u"[Tt]he [a-z]+", 0, "The |the "},
+        // Ignoring case: folded strings.
+        {u"\\b(?i:the|these) ([a-z]+s)", 0, "~the |~these "},
+        {u"The end", UREGEX_CASE_INSENSITIVE, "~the end"},
+        {u"a.b", UREGEX_LITERAL, "a.b"},
+        // A match that may begin with anything, or where a search left off.
+        {u"\\b(\\p{L}+) (?i:\\1)\\b", 0, ""},
+        {u"x*yz", 0, ""},
+        {u"[a-z]+ing", 0, ""},
+        {u"foo|\\w+", 0, ""},
+        {u"(?:foo)?", 0, ""},
+        {u"(?<=x)", 0, ""},
+        {u"\\Gfoo", 0, ""},
+        {u"the # end", UREGEX_COMMENTS, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.pattern));
+        EXPECT_EQ(describeLeading(lexivor::requiredLiterals(c.pattern, c.flags)), c.leading);
+    }
+}
+
+using Matches = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// The matches of a search through the whole text, as the service collects them.
+Matches searched(icu::RegexMatcher& m, const icu::UnicodeString& text) {
+    Matches out;
+    UErrorCode status = U_ZERO_ERROR;
+    m.reset(text);
+    while (m.find(status) && U_SUCCESS(status)) out.emplace_back(m.start(status), m.end(status));
+    if (U_FAILURE(status)) out.emplace_back(-1, -1); // out of time
+    return out;
+}
+
+// The matches tried only where the filter says that one may start, as the
+// service does then; nothing when the filter gives no places.
+std::optional<Matches> fromStarts(icu::RegexMatcher& m, const icu::UnicodeString& text,
+                                  const LiteralPrefilter& filter, const LiteralPrefilter::Hits& hits) {
+    std::vector<std::int32_t> starts;
+    if (!filter.matchStarts(0, hits, starts)) return std::nullopt;
+    Matches out;
+    UErrorCode status = U_ZERO_ERROR;
+    m.reset(text);
+    m.useTransparentBounds(true);
+    m.useAnchoringBounds(false);
+    std::int32_t from = 0;
+    for (const std::int32_t s : starts) {
+        if (s < from) continue;
+        m.region(s, text.length(), status);
+        if (m.lookingAt(status) && U_SUCCESS(status)) {
+            out.emplace_back(m.start(status), m.end(status));
+            from = m.end(status);
+        }
+        if (U_FAILURE(status)) return std::nullopt; // out of time
+    }
+    return out;
+}
+
 // The automaton finds every literal, overlapping ones and folded ones too.
 TEST(LiteralPrefilter, FindsEveryLiteralThatOccurs) {
     using lexivor::Literal;
-    auto clause = [](std::initializer_list<Literal> l) { return LiteralCondition{{std::vector<Literal>(l)}}; };
+    auto clause = [](std::initializer_list<Literal> l) { return LiteralCondition{{std::vector<Literal>(l)}, {}}; };
     const std::vector<LiteralCondition> rules = {
         clause({{u"he", false}}),   clause({{u"she", false}}),  clause({{u"hers", false}}),
         clause({{u"his", false}}),  clause({{u"strasse", true}}), clause({{u"k\u00E4se", true}}),
-        LiteralCondition{},         LiteralCondition{{{{u"ab", false}}, {{u"cd", false}, {u"ef", false}}}},
+        LiteralCondition{},         LiteralCondition{{{{u"ab", false}}, {{u"cd", false}, {u"ef", false}}}, {}},
     };
     const LiteralPrefilter filter(rules);
     EXPECT_EQ(filter.literalCount(), 9u);
@@ -162,14 +245,17 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
         {u"(\\w+) \\1", 0}, {u"\\d{2,}%", 0}, {u"\\bi\\.e\\b", 0}, {u"\\b(colou?r|hue)s?\\b", 0},
         {u"(?:ab|cd)+e", 0}, {u"(?i)\\bthe end\\b", 0}, {u"stra\u00DFe", UREGEX_CASE_INSENSITIVE},
         {u"(?i)strasse", 0}, {u"(?i)kase", 0}, {u"(?i:T)he (?=END)", 0}, {u"[Tt]he (big|small)", 0},
-        {u"(?i)\u017Fun", 0}, {u"(?i)\u03C3\u03BF\u03C6", 0},
+        {u"(?i)\\u017Fun", 0}, {u"(?i)\\u03C3\\u03BF\\u03C6", 0}, {u"^the\\b", 0}, {u"(?<=, )but\\b", 0},
+        {u"\\b(?:the|a) \\w+$", 0}, {u"(?<!\\w)a(?: |b)", 0},
     };
     const char16_t* texts[] = {
         u"badly of course", u"color and colour", u"ababc", u"xyzzz", u"abce ade", u"not  only that",
         u"e.g. this", u"yes, but no", u"the the", u"42% off", u"i.e here", u"", u"nothing at all",
         u"THE END", u"The End.", u"STRASSE", u"Stra\u00DFe", u"\u212Aase", u"KASE", u"The END",
-        u"the small", u"SUN", u"sun", u"\u03A3\u039F\u03A6", u"\u03C2\u03BF\u03C6",
+        u"the small", u"SUN", u"sun", u"\u03A3\u039F\u03A6", u"\u03C2\u03BF\u03C6", u"the theme the end",
+        u"yes, but, but no", u"a the cat", u"aab a b", u"Stra\u00DFe the end",
     };
+    std::size_t anchored = 0;
     for (const Pattern& p : patterns) {
         const LiteralPrefilter filter({lexivor::requiredLiterals(p.text, p.flags)});
         UErrorCode status = U_ZERO_ERROR;
@@ -186,8 +272,13 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
             if (m->find(status)) {
                 EXPECT_TRUE(filter.mayMatch(0, hits));
             }
+            if (const auto fromLiterals = fromStarts(*m, text, filter, hits)) {
+                EXPECT_EQ(*fromLiterals, searched(*m, text));
+                ++anchored;
+            }
         }
     }
+    EXPECT_GT(anchored, 200u);
 }
 
 // The same over expressions and texts made at random (with a fixed seed) from
@@ -197,7 +288,8 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
 TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatchesInGeneratedCases) {
     const std::u16string atoms[] = {u"the", u"The", u"he", u"ab", u"a", u"b", u"STRASSE", u"stra\u00DFe", u"k", u"s",
                                     u"\\w+", u".", u"[Tt]", u"[ab]", u"\\b", u"^", u"\\s", u" ", u"\\.", u"x",
-                                    u"\u212A", u"\u017F", u"\\d", u"[^a]", u"\\Qa.\\E", u"\\x{41}"};
+                                    u"\u212A", u"\u017F", u"\\d", u"[^a]", u"\\Qa.\\E", u"\\x{41}", u"(?<=a)",
+                                    u"(?<!t)", u"$"};
     const std::u16string words[] = {u"the", u"The", u"THE", u"he", u"ab", u"a", u"b", u"strasse", u"Stra\u00DFe",
                                     u"STRASSE", u"k", u"K", u"\u212A", u"s", u"\u017F", u"S", u" ", u".", u"x",
                                     u"A", u"1", u"ss", u"\u00DF"};
@@ -211,7 +303,7 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatchesInGeneratedCases) {
             bool quantifiable = true;
             if (kind < 6) {
                 a = atoms[below(std::size(atoms))];
-                quantifiable = a != u"\\b" && a != u"^";
+                quantifiable = a != u"\\b" && a != u"^" && a != u"$" && a.find(u"(?<") == std::u16string::npos;
             } else if (kind == 6) {
                 a = u"(" + expression(depth + 1) + u"|" + expression(depth + 1) + u")";
             } else if (kind == 7) {
@@ -228,7 +320,7 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatchesInGeneratedCases) {
         }
         return p;
     };
-    std::size_t matched = 0, turnedAway = 0;
+    std::size_t matched = 0, turnedAway = 0, anchored = 0;
     for (int t = 0; t < 1500; ++t) {
         const std::u16string pattern = expression(0);
         const std::uint32_t flags = below(4) == 0 ? UREGEX_CASE_INSENSITIVE : 0;
@@ -257,11 +349,17 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatchesInGeneratedCases) {
             if (found) {
                 EXPECT_TRUE(may) << utf8(pattern) << " flags " << flags << " on '" << utf8(text) << "'";
             }
+            if (const auto fromLiterals = fromStarts(*m, input, filter, hits)) {
+                EXPECT_EQ(*fromLiterals, searched(*m, input))
+                    << utf8(pattern) << " flags " << flags << " on '" << utf8(text) << "'";
+                ++anchored;
+            }
         }
     }
     // The cases are varied enough to say something both ways.
     EXPECT_GT(matched, 3000u);
     EXPECT_GT(turnedAway, 3000u);
+    EXPECT_GT(anchored, 3000u);
 }
 
 } // namespace

@@ -172,8 +172,10 @@ protected:
         return errors;
     }
 
-    // The share of rule x paragraph pairs that the prefilter turns away.
-    static double skippedShare(const fs::path& package, const std::vector<OUString>& paragraphs) {
+    // The share of rule x paragraph pairs that the prefilter turns away, and of
+    // rules whose matches it tries only where their literals occur.
+    static double skippedShare(const fs::path& package, const std::vector<OUString>& paragraphs,
+                               double* anchoredShare = nullptr) {
         const auto file = lexivor::RuleFile::load(ou("file://" + package.string()));
         EXPECT_TRUE(file);
         if (!file) return 0;
@@ -183,6 +185,7 @@ protected:
             conditions.push_back(lexivor::requiredLiterals(file->getString(rule.pattern).view(), rule.flags & ~2u));
         }
         const lexivor::LiteralPrefilter filter(conditions);
+        if (anchoredShare) *anchoredShare = double(filter.anchoredRuleCount()) / double(file->ruleCount());
         lexivor::LiteralPrefilter::Hits hits;
         std::size_t skipped = 0;
         for (const auto& p : paragraphs) {
@@ -202,7 +205,9 @@ TEST_F(PrefilterTest, EnglishPackageGivesTheSameResults) {
     ASSERT_GT(paragraphs.size(), 500u);
     EXPECT_GT(compareOver(paragraphs), 150u);
     // Not a comparison of two runs that both check everything.
-    EXPECT_GT(skippedShare(tree->ruleDirectory() / "en.lxr", paragraphs), 0.5);
+    double anchored = 0;
+    EXPECT_GT(skippedShare(tree->ruleDirectory() / "en.lxr", paragraphs, &anchored), 0.5);
+    EXPECT_GT(anchored, 0.5);
 }
 
 TEST_F(PrefilterTest, GeneratedPackageOfThousandsOfRulesGivesTheSameResults) {
