@@ -668,7 +668,8 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
         if (!analysed) return {};
         condition = conditionOf(*analysed);
         const auto empty = [](const Literal& l) { return l.text.empty(); };
-        std::vector<Literal>* begins = analysed->exact ? &*analysed->exact : analysed->leading ? &*analysed->leading : nullptr;
+        std::vector<Literal>* begins = analysed->exact ? &*analysed->exact : nullptr;
+        if (!begins && analysed->leading) begins = &*analysed->leading;
         if (analyser.leadingKnown() && begins && std::none_of(begins->begin(), begins->end(), empty)) {
             // Sorted, a string comes right after a shorter one of the same kind that it begins with.
             std::sort(begins->begin(), begins->end());
