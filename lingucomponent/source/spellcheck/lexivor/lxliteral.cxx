@@ -480,7 +480,7 @@ private:
         return Info{};
     }
 
-    // A set of a few plain characters ("[Tt]") gives them as strings; any other set is skipped.
+    // A set of a few plain characters ("[Tt]", "['\u2019]") gives them as strings; any other set is skipped.
     Info set() {
         const std::size_t start = i_;
         std::vector<Literal> members;
@@ -495,6 +495,15 @@ private:
                 Info r;
                 r.exact = std::move(members);
                 return r;
+            }
+            if (p_[j] == u'\\' && j + 5 < p_.size() && p_[j + 1] == u'u') { // "\u2019"
+                std::uint32_t v = 0;
+                for (std::size_t k = j + 2; k < j + 6 && v != UINT32_MAX; ++k)
+                    v = hexValue(p_[k]) < 0 ? UINT32_MAX : v * 16 + std::uint32_t(hexValue(p_[k]));
+                if (v == UINT32_MAX || !plainSetMember(char16_t(v))) break;
+                members.push_back(Literal{std::u16string(1, char16_t(v)), false});
+                j += 5;
+                continue;
             }
             if (!plainSetMember(p_[j])) break;
             members.push_back(Literal{std::u16string(1, p_[j]), false});

@@ -61,6 +61,7 @@ TEST(RequiredLiterals, TableOfExpressionsAndTheirConditions) {
         // Sets of a few plain characters give their strings; others break the run.
         {u"[Tt]he end", 0, "The end|the end"},
         {u"don[\u2019']t", 0, "don't|don\xE2\x80\x99t"},
+        {u"won[\\u2019']t", 0, "won't|won\xE2\x80\x99t"},
         {u"[abc]de[f-h]", 0, "ade|bde|cde"},
         {u"[[:alpha:]&&[^x]]yz", 0, "yz"},
         // Quantifiers: a minimum of zero requires nothing, repetition breaks the run.
@@ -145,6 +146,7 @@ TEST(RequiredLiterals, TableOfWhatMatchesBeginWith) {
         {u"ab(?:c|\\w+)d", 0, "ab"},
         {u"\\b(?:(?:in|on) (\\w+)|at) the", 0, "at|in |on "},
         {u"[Tt]he [a-z]+", 0, "The |the "},
+        {u"\\b(?:[Hh]as|['\\u2019]ve) (\\w+)", 0, "'ve |Has |has |\xE2\x80\x99ve "},
         // Ignoring case: folded strings.
         {u"\\b(?i:the|these) ([a-z]+s)", 0, "~the |~these "},
         {u"The end", UREGEX_CASE_INSENSITIVE, "~the end"},
