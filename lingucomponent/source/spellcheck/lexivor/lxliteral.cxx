@@ -20,12 +20,12 @@ constexpr std::size_t maxExactStrings = 16;
 // A clause with more alternatives than this costs more to keep than it saves.
 constexpr std::size_t maxClauseSize = 512;
 // The most strings that a match may begin with that the analysis keeps; it
-// lengthens them only while they stay fewer than maxLeadingProduct (each is
+// lengthens them only while they stay no more than maxLeadingProduct (each is
 // another literal for the automaton, and a short one is rare enough).
 constexpr std::size_t maxLeading = 512;
-constexpr std::size_t maxLeadingProduct = 64;
+constexpr std::size_t maxLeadingProduct = 16;
 // Strings this long are rare enough: the analysis stops lengthening them.
-constexpr std::size_t longEnoughLeading = 6;
+constexpr std::size_t longEnoughLeading = 4;
 // The clauses kept for one rule: the ones with the longest literals.
 constexpr std::size_t maxClauses = 4;
 
@@ -141,10 +141,23 @@ Condition eitherOf(const std::vector<Condition>& conditions) {
     return {joined};
 }
 
+// Every string of a followed by every string of b, in no order and perhaps
+// repeated, when there are few enough.
+std::optional<std::vector<Literal>> leadingProduct(const std::vector<Literal>& a, const std::vector<Literal>& b) {
+    // Many strings are kept when nothing comes before them.
+    const bool alone = a.size() == 1 && a.front().text.empty();
+    if (alone ? b.size() > maxLeading : a.size() * b.size() > maxLeadingProduct) return std::nullopt;
+    if (alone) return b;
+    std::vector<Literal> out;
+    out.reserve(a.size() * b.size());
+    for (const auto& x : a)
+        for (const auto& y : b) out.push_back(concatenate(x, y));
+    return out;
+}
+
 // Every string of a followed by every string of b, when there are few enough.
-std::optional<std::vector<Literal>> product(const std::vector<Literal>& a, const std::vector<Literal>& b,
-                                            std::size_t limit = maxExactStrings) {
-    if (a.size() * b.size() > limit) return std::nullopt;
+std::optional<std::vector<Literal>> product(const std::vector<Literal>& a, const std::vector<Literal>& b) {
+    if (a.size() * b.size() > maxExactStrings) return std::nullopt;
     std::vector<Literal> out;
     for (const auto& x : a)
         for (const auto& y : b) out.push_back(concatenate(x, y));
@@ -184,6 +197,14 @@ public:
 
 private:
     bool atEnd() const { return i_ >= p_.size(); }
+    // A character that stands for itself, with no quantifier after it.
+    bool plainCharacterAhead() const {
+        const char16_t c = peek();
+        if (std::u16string_view(u"()[]{}.^$*+?|\\").find(c) != std::u16string_view::npos) return false;
+        if (rtl::isHighSurrogate(c) || rtl::isLowSurrogate(c) || c == u'\0') return false;
+        const char16_t next = peek(1);
+        return next != u'*' && next != u'+' && next != u'?' && next != u'{';
+    }
     char16_t peek(std::size_t ahead = 0) const { return i_ + ahead < p_.size() ? p_[i_ + ahead] : u'\0'; }
     bool startsWith(std::u16string_view s) const { return p_.substr(i_).starts_with(s); }
     Info fail() {
@@ -229,10 +250,6 @@ private:
                 break;
             }
             leading->insert(leading->end(), l->begin(), l->end());
-        }
-        if (leading) {
-            std::sort(leading->begin(), leading->end());
-            leading->erase(std::unique(leading->begin(), leading->end()), leading->end());
         }
         const bool zeroWidth = std::all_of(alternatives.begin(), alternatives.end(), matchesNothing);
         Info r = eitherAlternative(std::move(alternatives));
@@ -280,23 +297,35 @@ private:
             run = {Literal{}};
         };
         while (!failed_ && !atEnd() && peek() != u')' && peek() != u'|') {
+            if (plainCharacterAhead()) { // the common case, without building an Info
+                const Literal c = ignoreCase_ ? Literal{foldCase(p_.substr(i_, 1)), true} : Literal{std::u16string(1, p_[i_]), false};
+                ++i_;
+                zeroWidth = false;
+                if (leadingGrows && (leading.size() > maxLeadingProduct || shortest(leading) >= longEnoughLeading))
+                    leadingGrows = false;
+                if (leadingGrows)
+                    for (Literal& l : leading) append(l, c);
+                for (Literal& r : run) append(r, c);
+                continue;
+            }
             std::optional<Info> atom = this->atom();
             if (failed_) break;
             if (!atom) continue; // an inline flag setting or a comment
             Info a = quantified(std::move(*atom));
             if (failed_) break;
             zeroWidth = zeroWidth && matchesNothing(a);
-            if (leadingGrows && !matchesNothing(a) && shortest(leading) >= longEnoughLeading) {
+            if (leadingGrows && !matchesNothing(a) &&
+                (leading.size() > maxLeadingProduct || shortest(leading) >= longEnoughLeading)) {
                 leadingGrows = false;
             } else if (leadingGrows && !matchesNothing(a) && a.exact && a.exact->size() == 1) {
                 for (Literal& l : leading) append(l, a.exact->front()); // the common case: one more character
             } else if (leadingGrows && !matchesNothing(a)) {
                 std::optional<std::vector<Literal>> longer;
-                if (a.exact) longer = product(leading, *a.exact, maxLeadingProduct);
+                if (a.exact) longer = leadingProduct(leading, *a.exact);
                 if (!longer) {
                     leadingGrows = false;
                     // Without it, the strings so far still begin every match (an empty one says nothing).
-                    if (const std::vector<Literal>* l = leadingOf(a)) longer = product(leading, *l, maxLeadingProduct);
+                    if (const std::vector<Literal>* l = leadingOf(a)) longer = leadingProduct(leading, *l);
                 }
                 if (longer) leading = std::move(*longer);
             }
@@ -680,7 +709,8 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
         std::vector<Literal>* begins = analysed->exact ? &*analysed->exact : nullptr;
         if (!begins && analysed->leading) begins = &*analysed->leading;
         if (analyser.leadingKnown() && begins && std::none_of(begins->begin(), begins->end(), empty)) {
-            // Sorted, a string comes right after a shorter one of the same kind that it begins with.
+            // Sorted, a string comes right after a shorter one of the same kind that it begins with
+            // (or the same one again).
             std::sort(begins->begin(), begins->end());
             for (Literal& l : *begins)
                 if (leading.empty() || leading.back().folded != l.folded || !l.text.starts_with(leading.back().text))
