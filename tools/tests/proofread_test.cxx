@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 // Rule identifiers of the English package (their expressions), as reported.
 const std::string aBeforeVowel = R"((?<!-)\b(a|(?<![\w,;:] )A) ([aeiouAEIOU][a-z]*)\b)";
-const std::string doubledWord = R"((?<![-/])\b(\p{L}+) ((?i:\1))\b(?!['\u2019]\p{L}))";
+const std::string doubledWord = R"(\b(?<![-/])(\p{L}++) ((?i:\1))\b(?!['\u2019]\p{L}))";
 const std::string couldOf = R"(\b([Cc]ould|[Ww]ould|[Ss]hould|[Mm]ight|[Mm]ust) of\b)";
 const std::string numberInWords = R"((?<![\d.,-])\b([1-9]) ([a-z]+s)\b)";
 const std::string metric =
