@@ -194,8 +194,11 @@ LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditio
 void LiteralPrefilter::scan(std::u16string_view text, Hits& hits) const {
     hits.bits_.assign((literalCount_ + 63) / 64, 0);
     hits.starts_.clear();
-    if (hits.first_.size() != literalCount_) hits.first_.assign(literalCount_, Automaton::none);
-    for (const std::uint32_t id : hits.withStarts_) hits.first_[id] = Automaton::none;
+    if (hits.first_.size() != literalCount_) { // the hits of another prefilter, or none yet
+        hits.first_.assign(literalCount_, Automaton::none);
+    } else {
+        for (const std::uint32_t id : hits.withStarts_) hits.first_[id] = Automaton::none;
+    }
     hits.withStarts_.clear();
     hits.foldedStarts_ = true;
     if (literalCount_ == 0) return;

@@ -235,6 +235,28 @@ TEST(LiteralPrefilter, FindsEveryLiteralThatOccurs) {
     }
 }
 
+// One Hits serves prefilters of any size in turn, as the service's does for
+// packages of different languages.
+TEST(LiteralPrefilter, OneHitsServesPrefiltersOfDifferentSizes) {
+    std::vector<LiteralCondition> many;
+    for (const char16_t* w : {u"alpha", u"beta", u"gamma", u"delta", u"omega"})
+        many.push_back(lexivor::requiredLiterals(std::u16string(u"\\b") + w + u" x", 0));
+    const LiteralPrefilter large(many), small({lexivor::requiredLiterals(u"\\bbeta x", 0)});
+    LiteralPrefilter::Hits hits;
+    std::vector<std::int32_t> starts;
+    large.scan(u"omega x and beta x", hits);
+    ASSERT_TRUE(large.matchStarts(4, hits, starts));
+    EXPECT_EQ(starts, std::vector<std::int32_t>{0});
+    small.scan(u"a beta x", hits);
+    ASSERT_TRUE(small.matchStarts(0, hits, starts));
+    EXPECT_EQ(starts, std::vector<std::int32_t>{2});
+    large.scan(u"delta x", hits);
+    ASSERT_TRUE(large.matchStarts(3, hits, starts));
+    EXPECT_EQ(starts, std::vector<std::int32_t>{0});
+    ASSERT_TRUE(large.matchStarts(4, hits, starts));
+    EXPECT_TRUE(starts.empty());
+}
+
 // For every expression and text: a text with a match is never turned away.
 TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
     struct Pattern {
