@@ -292,6 +292,8 @@ private:
         std::vector<Literal> leading{Literal{}};
         bool leadingGrows = true;
         bool zeroWidth = true;
+        // Enough strings, or long enough ones: they grow no more.
+        auto leadingDone = [&] { return leading.size() > maxLeadingProduct || shortest(leading) >= longEnoughLeading; };
         auto closeRun = [&] {
             if (auto c = clauseOf(run)) addClause(out.extra, std::move(*c));
             run = {Literal{}};
@@ -301,8 +303,7 @@ private:
                 const Literal c = ignoreCase_ ? Literal{foldCase(p_.substr(i_, 1)), true} : Literal{std::u16string(1, p_[i_]), false};
                 ++i_;
                 zeroWidth = false;
-                if (leadingGrows && (leading.size() > maxLeadingProduct || shortest(leading) >= longEnoughLeading))
-                    leadingGrows = false;
+                leadingGrows = leadingGrows && !leadingDone();
                 if (leadingGrows)
                     for (Literal& l : leading) append(l, c);
                 for (Literal& r : run) append(r, c);
@@ -314,8 +315,7 @@ private:
             Info a = quantified(std::move(*atom));
             if (failed_) break;
             zeroWidth = zeroWidth && matchesNothing(a);
-            if (leadingGrows && !matchesNothing(a) &&
-                (leading.size() > maxLeadingProduct || shortest(leading) >= longEnoughLeading)) {
+            if (leadingGrows && !matchesNothing(a) && leadingDone()) {
                 leadingGrows = false;
             } else if (leadingGrows && !matchesNothing(a) && a.exact && a.exact->size() == 1) {
                 for (Literal& l : leading) append(l, a.exact->front()); // the common case: one more character
@@ -526,11 +526,10 @@ private:
                 return r;
             }
             if (p_[j] == u'\\' && j + 5 < p_.size() && p_[j + 1] == u'u') { // "\u2019"
-                std::uint32_t v = 0;
-                for (std::size_t k = j + 2; k < j + 6 && v != UINT32_MAX; ++k)
-                    v = hexValue(p_[k]) < 0 ? UINT32_MAX : v * 16 + std::uint32_t(hexValue(p_[k]));
-                if (v == UINT32_MAX || !plainSetMember(char16_t(v))) break;
-                members.push_back(Literal{std::u16string(1, char16_t(v)), false});
+                i_ = j + 2;
+                const auto v = hex(4);
+                if (!v || !plainSetMember(char16_t(*v))) break;
+                members.push_back(Literal{std::u16string(1, char16_t(*v)), false});
                 j += 5;
                 continue;
             }
@@ -706,13 +705,13 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
         if (!analysed) return {};
         condition = conditionOf(*analysed);
         const auto empty = [](const Literal& l) { return l.text.empty(); };
-        std::vector<Literal>* begins = analysed->exact ? &*analysed->exact : nullptr;
-        if (!begins && analysed->leading) begins = &*analysed->leading;
+        const std::vector<Literal>* begins = leadingOf(*analysed);
         if (analyser.leadingKnown() && begins && std::none_of(begins->begin(), begins->end(), empty)) {
             // Sorted, a string comes right after a shorter one of the same kind that it begins with
             // (or the same one again).
-            std::sort(begins->begin(), begins->end());
-            for (Literal& l : *begins)
+            std::vector<Literal> sorted = *begins;
+            std::sort(sorted.begin(), sorted.end());
+            for (Literal& l : sorted)
                 if (leading.empty() || leading.back().folded != l.folded || !l.text.starts_with(leading.back().text))
                     leading.push_back(std::move(l));
         }
