@@ -366,6 +366,12 @@ struct SpellingChecker::Impl {
             if (lower.size() >= prefix.size() + 5 && lower.starts_with(prefix) &&
                 validAnywhere(lower.substr(prefix.size())))
                 return true;
+        // The plural of a verb's "-ing" form used as a noun ("wonderings",
+        // "repinings"): right when the "-ing" form is.
+        if (lower.size() >= 8 && lower.ends_with(u"ings")) {
+            const std::u16string ing = lower.substr(0, lower.size() - 1);
+            if (validAnywhere(ing) && hasAnalysis(ing, u"is:ing")) return true;
+        }
         return false;
     }
     // Whether a word that the dictionary lacks is two words written as one in
@@ -392,13 +398,26 @@ struct SpellingChecker::Impl {
         }
         return false;
     }
-    // Not an article, pronoun, preposition, conjunction or modal in any reading.
-    bool contentWord(const std::u16string& word) {
+    // The dictionary's analyses of a word ("st:see po:verb is:past"), which
+    // the spell checker answers as alternatives of an analysis query.
+    std::vector<OUString> analyses(const std::u16string& word) {
         const OUString query = u"<?xml?><query type='analyze'><word>" + OUString(std::u16string_view(word)) +
                                u"</word></query>";
         const Reference<linguistic2::XSpellAlternatives> answer = checker->spell(query, locale, {});
-        if (!answer.is()) return true;
-        for (const OUString& a : answer->getAlternatives())
+        std::vector<OUString> out;
+        if (answer.is())
+            for (const OUString& a : answer->getAlternatives()) out.push_back(a);
+        return out;
+    }
+    // Whether some analysis of the word holds the field ("is:ing").
+    bool hasAnalysis(const std::u16string& word, std::u16string_view field) {
+        for (const OUString& a : analyses(word))
+            if (a.view().find(field) != std::u16string_view::npos) return true;
+        return false;
+    }
+    // Not an article, pronoun, preposition, conjunction or modal in any reading.
+    bool contentWord(const std::u16string& word) {
+        for (const OUString& a : analyses(word))
             for (const std::u16string_view pos : {u"po:det", u"po:pron", u"po:prep", u"po:conj", u"po:modal"})
                 if (a.view().find(pos) != std::u16string_view::npos) return false;
         return true;

@@ -154,7 +154,8 @@ class SpellingCheckerTest : public ScratchDirectory {
 protected:
     void SetUp() override {
         write("xx_QQ.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\nSFX S Y 1\nSFX S 0 s .\n");
-        write("xx_QQ.dic", "10\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\ncat-flap\nMog\nZIB\n");
+        write("xx_QQ.dic", "12\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\ncat-flap\nMog\nZIB\n"
+                           "sitting\tst:sit po:verb is:ing\npudding\tpo:noun\n");
         // The same language in another region, with a spelling of its own.
         write("xx_RR.aff", "SET UTF-8\n");
         write("xx_RR.dic", "2\nthe\ncolour\n");
@@ -231,6 +232,15 @@ TEST_F(SpellingCheckerTest, AKnownWordBehindAWordFormingPrefixIsNoMistake) {
     EXPECT_EQ(found.substr(0, found.find('\n')), "27+7 Possible spelling mistake: \"nonmats\" ->") << found;
     EXPECT_EQ(found.substr(found.find('\n') + 1, 48), "35+10 Possible spelling mistake: \"nonreceivd\" ->") << found;
     EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 2) << found;
+}
+
+TEST_F(SpellingCheckerTest, ThePluralOfAVerbsIngFormIsNoMistake) {
+    auto checker = proofread::SpellingChecker::create(locale(u"xx", u"QQ"), {});
+    ASSERT_TRUE(checker);
+    // "sitting" is a form of "sit"; "pudding" is no verb's, and "zorping" no word.
+    EXPECT_EQ(describe(checker->check(u"the sittings puddings zorpings")),
+              "13+8 Possible spelling mistake: \"puddings\" -> pudding\n"
+              "22+8 Possible spelling mistake: \"zorpings\" ->\n");
 }
 
 TEST_F(SpellingCheckerTest, HyphenatedWordsKnownWholeOrNamedInLowerCaseAreNoMistake) {
