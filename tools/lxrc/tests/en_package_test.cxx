@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <testsupport/ScratchDir.hxx>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,44 @@ TEST(EnglishPackage, EveryRuleFlagsItsExamplesAndLeavesItsNearMissesAlone) {
         }
     }
     EXPECT_GT(examples, 0u);
+}
+
+// The weekday rules compute the weekday of a date with tables; the calendar
+// of the standard library is the judge, on dates spread over both centuries
+// that they cover (leap days and the turn of the century among them), with
+// the right weekday and with each wrong one, in both orders of day and month.
+TEST(EnglishPackage, WeekdaysOfDatesFollowTheCalendar) {
+    using namespace std::chrono;
+    static constexpr const char* weekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static constexpr const char* months[] = {"January", "February", "March", "April", "May", "June", "July",
+                                             "August", "September", "October", "November", "December"};
+    Checker checker(englishPackage().compiled, {});
+    std::vector<year_month_day> dates = {2000y / February / 29, 1904y / February / 29, 1901y / January / 1,
+                                         2099y / December / 31, 1999y / December / 31, 2024y / March / 1};
+    for (sys_days d = sys_days{1901y / January / 1}; d < sys_days{2100y / January / 1}; d += days{997})
+        dates.emplace_back(d);
+    int checked = 0;
+    for (const year_month_day& date : dates) {
+        const unsigned right = weekday{sys_days{date}}.c_encoding();
+        const std::string day = std::to_string(static_cast<unsigned>(date.day()));
+        const std::string month = months[static_cast<unsigned>(date.month()) - 1];
+        const std::string year = std::to_string(static_cast<int>(date.year()));
+        for (unsigned w = 0; w < 7; ++w) {
+            for (const std::string& when : {month + " " + day + ", " + year, day + " " + month + " " + year}) {
+                const std::string sentence = std::string("It was on ") + weekdays[w] + ", " + when + ".";
+                std::vector<std::string> suggested;
+                for (const auto& e : checker.check(sentence))
+                    if (u8(e.aShortComment).find(" is a ") != std::string::npos)
+                        for (const auto& s : e.aSuggestions) suggested.push_back(u8(s));
+                if (w == right)
+                    EXPECT_TRUE(suggested.empty()) << sentence << " -> " << quoted(suggested);
+                else
+                    EXPECT_EQ(quoted(suggested), quoted({weekdays[right]})) << sentence;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST(EnglishPackage, RulesWithOptionsFlagTheirExamplesWhenTheOptionsAreOn) {
