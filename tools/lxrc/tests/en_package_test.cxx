@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <testsupport/ScratchDir.hxx>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -168,6 +170,36 @@ TEST(EnglishPackage, EveryRuleFlagsItsExamplesAndLeavesItsNearMissesAlone) {
                     }
                     EXPECT_EQ(quoted(got), quoted(ex.suggestions)) << "rule " << rule.name << " on \"" << ex.sentence << "\"";
                     if (got.empty()) continue;
+                    // A rule marks the words that its suggestion replaces, not the
+                    // words around them that show the mistake: "I have a flare for
+                    // it" marks "flare", so that taking "flair" keeps "a" and "for".
+                    // A mark may be one word longer than its suggestion, or longer
+                    // when the suggestion only drops some of its words ("The most
+                    // of" -> "Most"); a table entry replaces a phrase by another.
+                    const auto words = [](const std::string& t) {
+                        std::vector<std::string> out(1);
+                        for (const char c : t) {
+                            if (c == ' ' || c == '-') {
+                                if (!out.back().empty()) out.emplace_back();
+                            } else {
+                                out.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                            }
+                        }
+                        if (out.back().empty()) out.pop_back();
+                        return out;
+                    };
+                    const std::vector<std::string> marked =
+                        words(u8(ou(ex.sentence).copy(found[0].nErrorStart, found[0].nErrorLength)));
+                    const std::vector<std::string> replacement = words(got[0]);
+                    const bool onlyDrops = std::all_of(replacement.begin(), replacement.end(), [&](const std::string& w) {
+                        return std::find(marked.begin(), marked.end(), w) != marked.end();
+                    });
+                    if (rule.name.find('/') == std::string::npos) {
+                        EXPECT_TRUE(marked.size() <= replacement.size() + 1 || onlyDrops)
+                            << "rule " << rule.name << " marks "
+                            << u8(ou(ex.sentence).copy(found[0].nErrorStart, found[0].nErrorLength)) << " for \""
+                            << got[0] << "\"";
+                    }
                     // The sentence corrected with the first suggestion is left alone.
                     const OUString original = ou(ex.sentence);
                     const OUString fixed = original.replaceAt(found[0].nErrorStart, found[0].nErrorLength, ou(got[0]));
