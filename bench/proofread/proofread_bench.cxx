@@ -695,6 +695,7 @@ void BM_LiteralScan(benchmark::State& state) {
     state.counters["literals"] = static_cast<double>(s.filter.literalCount());
     state.counters["rules_with_condition"] = static_cast<double>(s.filter.filteredRuleCount());
     state.counters["rules_anchored"] = static_cast<double>(s.filter.anchoredRuleCount());
+    state.counters["rules_unit_anchored"] = static_cast<double>(s.filter.unitAnchoredRuleCount());
     state.counters["automaton_KiB"] = static_cast<double>(s.filter.memoryBytes()) / 1024.0;
 }
 

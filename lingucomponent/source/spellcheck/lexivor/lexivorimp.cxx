@@ -398,9 +398,9 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
             }
             errors.push_back(std::move(error));
         };
-        if (prefilter && package.prefilter.matchStarts(i, literalHits_, matchStarts_)) {
-            // A match can start only where a literal that begins the rule's matches
-            // occurs: try those places in order, as the search would reach them.
+        if (prefilter && package.prefilter.matchStarts(i, literalHits_, text.view(), matchStarts_)) {
+            // A match can start only where a literal or a unit that begins the rule's
+            // matches occurs: try those places in order, as the search would reach them.
             std::int32_t searchFrom = 0;
             for (const std::int32_t s : matchStarts_) {
                 if (s < searchFrom) continue;

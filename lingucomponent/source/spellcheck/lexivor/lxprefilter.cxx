@@ -1,11 +1,37 @@
 #include "lxprefilter.hxx"
 
+#include <rtl/character.hxx>
+
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <utility>
 
 namespace lexivor {
+namespace {
+
+bool isAsciiWordUnit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Where \b holds (ICU's default word boundaries), a match cannot begin between
+// two ASCII word units: both are word characters, so neither side differs.
+bool insideWord(std::u16string_view text, std::size_t at) {
+    return at > 0 && at < text.size() && isAsciiWordUnit(text[at]) && isAsciiWordUnit(text[at - 1]);
+}
+
+// Whether trying a rule place by place at the units of the set pays: each
+// place costs more than one step of the matcher's own search, so only when
+// the places are few.  ASCII letters are most of prose, though few of them
+// begin a word.
+bool fewPlaces(const UnitSet& units, bool atWordBoundary) {
+    if (atWordBoundary) return true;
+    for (char16_t c = u'A'; c <= u'z'; ++c)
+        if (rtl::isAsciiAlpha(c) && units.contains(c)) return false;
+    return true;
+}
+
+} // namespace
 
 std::uint16_t LiteralPrefilter::Automaton::classOf(char16_t c) const {
     if (c < 256) return latinClass.empty() ? 0 : latinClass[c];
@@ -180,6 +206,19 @@ LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditio
     }
     ruleClauses_.push_back(std::uint32_t(clauseEnds_.size()));
     ruleLeading_.push_back(std::uint32_t(leadingLiterals_.size()));
+    ruleFirstUnits_.reserve(conditions.size());
+    atWordBoundary_.reserve(conditions.size());
+    for (const LiteralCondition& condition : conditions) {
+        atWordBoundary_.push_back(condition.atWordBoundary);
+        const bool byUnits = condition.leading.empty() && condition.firstUnits &&
+                             fewPlaces(*condition.firstUnits, condition.atWordBoundary);
+        if (byUnits) {
+            ruleFirstUnits_.push_back(std::uint32_t(firstUnits_.size()));
+            firstUnits_.push_back(*condition.firstUnits);
+        } else {
+            ruleFirstUnits_.push_back(Automaton::none);
+        }
+    }
     literalCount_ = ids.size();
     leadingLength_.assign(literalCount_, 0);
     foldedLiteral_.assign(literalCount_, false);
@@ -235,15 +274,26 @@ bool LiteralPrefilter::mayMatch(std::size_t rule, const Hits& hits) const {
     return true;
 }
 
-bool LiteralPrefilter::matchStarts(std::size_t rule, const Hits& hits, std::vector<std::int32_t>& starts) const {
+bool LiteralPrefilter::matchStarts(std::size_t rule, const Hits& hits, std::u16string_view text,
+                                   std::vector<std::int32_t>& starts) const {
     starts.clear();
-    if (rule + 1 >= ruleLeading_.size() || ruleLeading_[rule] == ruleLeading_[rule + 1]) return false;
+    if (rule >= ruleFirstUnits_.size()) return false;
+    const bool atWordBoundary = atWordBoundary_[rule];
+    if (ruleLeading_[rule] == ruleLeading_[rule + 1]) {
+        if (ruleFirstUnits_[rule] == Automaton::none) return false;
+        const UnitSet& units = firstUnits_[ruleFirstUnits_[rule]];
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (units.contains(text[i]) && !(atWordBoundary && insideWord(text, i))) starts.push_back(std::int32_t(i));
+        return true;
+    }
     for (std::uint32_t k = ruleLeading_[rule]; k < ruleLeading_[rule + 1]; ++k) {
         const std::uint32_t id = leadingLiterals_[k];
         if (!hits.has(id)) continue;
         if (foldedLiteral_[id] && !hits.foldedStarts_) return false;
-        for (std::uint32_t k = hits.first_[id]; k != Automaton::none; k = hits.next_[k])
-            starts.push_back(std::int32_t(hits.starts_[k].second));
+        for (std::uint32_t k = hits.first_[id]; k != Automaton::none; k = hits.next_[k]) {
+            const std::uint32_t at = hits.starts_[k].second;
+            if (!(atWordBoundary && insideWord(text, at))) starts.push_back(std::int32_t(at));
+        }
     }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -262,11 +312,18 @@ std::size_t LiteralPrefilter::anchoredRuleCount() const {
     return n;
 }
 
+std::size_t LiteralPrefilter::unitAnchoredRuleCount() const {
+    return std::size_t(std::count_if(ruleFirstUnits_.begin(), ruleFirstUnits_.end(),
+                                     [](std::uint32_t u) { return u != Automaton::none; }));
+}
+
 std::size_t LiteralPrefilter::memoryBytes() const {
     return exact_.memoryBytes() + folded_.memoryBytes() + ruleClauses_.capacity() * sizeof(std::uint32_t) +
            clauseEnds_.capacity() * sizeof(std::uint32_t) + clauseLiterals_.capacity() * sizeof(std::uint32_t) +
            leadingLength_.capacity() * sizeof(std::uint16_t) + foldedLiteral_.capacity() / 8 +
-           ruleLeading_.capacity() * sizeof(std::uint32_t) + leadingLiterals_.capacity() * sizeof(std::uint32_t);
+           ruleLeading_.capacity() * sizeof(std::uint32_t) + leadingLiterals_.capacity() * sizeof(std::uint32_t) +
+           ruleFirstUnits_.capacity() * sizeof(std::uint32_t) + firstUnits_.capacity() * sizeof(UnitSet) +
+           atWordBoundary_.capacity() / 8;
 }
 
 } // namespace lexivor
