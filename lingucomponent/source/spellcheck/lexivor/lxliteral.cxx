@@ -48,6 +48,8 @@ struct Info {
     std::optional<UnitSet> first;
     // Every match of the part begins where \b holds.
     bool boundary = false;
+    // When known: strings of which every match of the part comes right after one.
+    std::optional<std::vector<Literal>> preceding;
 };
 
 // What every match of the part begins with, when known.
@@ -344,6 +346,7 @@ private:
         // with, and whether a \b comes before it.
         std::optional<UnitSet> first;
         bool boundary = false;
+        std::optional<std::vector<Literal>> preceding;
         // Enough strings, or long enough ones: they grow no more.
         auto leadingDone = [&] { return leading.size() > maxLeadingProduct || shortest(leading) >= longEnoughLeading; };
         auto closeRun = [&] {
@@ -371,8 +374,9 @@ private:
             if (!atom) continue; // an inline flag setting or a comment
             Info a = quantified(std::move(*atom));
             if (failed_) break;
-            if (zeroWidth) {
-                boundary = boundary || a.boundary; // at the place where the match begins
+            if (zeroWidth) { // at the place where the match begins
+                boundary = boundary || a.boundary;
+                if (!preceding) preceding = a.preceding;
                 if (!matchesNothing(a)) first = firstUnitsOf(a);
             }
             zeroWidth = zeroWidth && matchesNothing(a);
@@ -413,6 +417,7 @@ private:
         out.zeroWidth = zeroWidth;
         out.first = std::move(first);
         out.boundary = boundary;
+        out.preceding = std::move(preceding);
         return out;
     }
 
@@ -512,6 +517,7 @@ private:
         ++i_;
         const bool outerIgnoreCase = ignoreCase_;
         enum class Kind { plain, positive, negative } kind = Kind::plain;
+        bool behind = false;
         if (peek() == u'?') {
             if (startsWith(u"?:") || startsWith(u"?>")) {
                 i_ += 2;
@@ -520,6 +526,7 @@ private:
                 i_ += 2;
             } else if (startsWith(u"?<=") || startsWith(u"?<!")) {
                 kind = peek(2) == u'=' ? Kind::positive : Kind::negative;
+                behind = true;
                 i_ += 3;
             } else if (startsWith(u"?<")) {
                 i_ += 2;
@@ -565,6 +572,10 @@ private:
             Info r;
             r.extra = conditionOf(inner);
             r.zeroWidth = true;
+            const auto empty = [](const Literal& l) { return l.text.empty(); };
+            if (behind && inner.exact && !inner.exact->empty() && inner.exact->size() <= maxLeadingProduct &&
+                std::none_of(inner.exact->begin(), inner.exact->end(), empty))
+                r.preceding = std::move(inner.exact);
             return r;
         }
         case Kind::negative: {
@@ -836,6 +847,7 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
     const bool ignoreCase = (flags & UREGEX_CASE_INSENSITIVE) != 0;
     Condition condition;
     std::vector<Literal> leading;
+    std::vector<Literal> preceding;
     std::optional<UnitSet> firstUnits;
     bool atWordBoundary = false;
     if (flags & UREGEX_LITERAL) {
@@ -859,6 +871,11 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
                     leading.push_back(std::move(l));
         }
         if (analyser.leadingKnown()) {
+            if (leading.empty() && analysed->preceding) {
+                preceding = std::move(*analysed->preceding);
+                std::sort(preceding.begin(), preceding.end());
+                preceding.erase(std::unique(preceding.begin(), preceding.end()), preceding.end());
+            }
             if (leading.empty()) firstUnits = firstUnitsOf(*analysed);
             atWordBoundary = analysed->boundary && analyser.boundaryKnown() && !(flags & UREGEX_UWORD);
         }
@@ -869,7 +886,7 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
         return a.size() < b.size();
     });
     if (condition.size() > maxClauses) condition.resize(maxClauses);
-    return LiteralCondition{std::move(condition), std::move(leading), firstUnits, atWordBoundary};
+    return LiteralCondition{std::move(condition), std::move(leading), std::move(preceding), firstUnits, atWordBoundary};
 }
 
 } // namespace lexivor

@@ -203,20 +203,30 @@ LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditio
                 leadingLiterals_.push_back(idOf(l));
                 leading.emplace_back(leadingLiterals_.back(), &l);
             }
+        rulePreceding_.push_back(std::uint32_t(precedingLiterals_.size()));
+        const bool precedingUsable =
+            std::all_of(condition.preceding.begin(), condition.preceding.end(),
+                        [](const Literal& l) { return !l.text.empty() && l.text.size() <= 0xFFFF; });
+        if (condition.leading.empty() && precedingUsable)
+            for (const Literal& l : condition.preceding) {
+                precedingLiterals_.push_back(idOf(l));
+                leading.emplace_back(precedingLiterals_.back(), &l); // their places are kept the same way
+            }
     }
+    rulePreceding_.push_back(std::uint32_t(precedingLiterals_.size()));
     ruleClauses_.push_back(std::uint32_t(clauseEnds_.size()));
     ruleLeading_.push_back(std::uint32_t(leadingLiterals_.size()));
     ruleFirstUnits_.reserve(conditions.size());
     atWordBoundary_.reserve(conditions.size());
     for (const LiteralCondition& condition : conditions) {
         atWordBoundary_.push_back(condition.atWordBoundary);
-        const bool byUnits = condition.leading.empty() && condition.firstUnits &&
-                             fewPlaces(*condition.firstUnits, condition.atWordBoundary);
-        if (byUnits) {
+        if (condition.leading.empty() && condition.firstUnits) {
             ruleFirstUnits_.push_back(std::uint32_t(firstUnits_.size()));
             firstUnits_.push_back(*condition.firstUnits);
+            unitsAlone_.push_back(fewPlaces(*condition.firstUnits, condition.atWordBoundary));
         } else {
             ruleFirstUnits_.push_back(Automaton::none);
+            unitsAlone_.push_back(false);
         }
     }
     literalCount_ = ids.size();
@@ -279,20 +289,36 @@ bool LiteralPrefilter::matchStarts(std::size_t rule, const Hits& hits, std::u16s
     starts.clear();
     if (rule >= ruleFirstUnits_.size()) return false;
     const bool atWordBoundary = atWordBoundary_[rule];
-    if (ruleLeading_[rule] == ruleLeading_[rule + 1]) {
-        if (ruleFirstUnits_[rule] == Automaton::none) return false;
-        const UnitSet& units = firstUnits_[ruleFirstUnits_[rule]];
+    const UnitSet* units = ruleFirstUnits_[rule] != Automaton::none ? &firstUnits_[ruleFirstUnits_[rule]] : nullptr;
+    // Whether a match may begin at a place.
+    auto possible = [&](std::size_t at) {
+        if (atWordBoundary && insideWord(text, at)) return false;
+        return !units || (at < text.size() && units->contains(text[at]));
+    };
+    // Literals that begin matches give their own places, literals that
+    // matches come after give the places where they end.
+    bool after = false;
+    std::uint32_t first = ruleLeading_[rule], last = ruleLeading_[rule + 1];
+    const std::vector<std::uint32_t>* literals = &leadingLiterals_;
+    if (first == last) {
+        after = true;
+        first = rulePreceding_[rule];
+        last = rulePreceding_[rule + 1];
+        literals = &precedingLiterals_;
+    }
+    if (first == last) {
+        if (!units || !unitsAlone_[rule]) return false;
         for (std::size_t i = 0; i < text.size(); ++i)
-            if (units.contains(text[i]) && !(atWordBoundary && insideWord(text, i))) starts.push_back(std::int32_t(i));
+            if (possible(i)) starts.push_back(std::int32_t(i));
         return true;
     }
-    for (std::uint32_t k = ruleLeading_[rule]; k < ruleLeading_[rule + 1]; ++k) {
-        const std::uint32_t id = leadingLiterals_[k];
+    for (std::uint32_t k = first; k < last; ++k) {
+        const std::uint32_t id = (*literals)[k];
         if (!hits.has(id)) continue;
         if (foldedLiteral_[id] && !hits.foldedStarts_) return false;
         for (std::uint32_t k = hits.first_[id]; k != Automaton::none; k = hits.next_[k]) {
-            const std::uint32_t at = hits.starts_[k].second;
-            if (!(atWordBoundary && insideWord(text, at))) starts.push_back(std::int32_t(at));
+            const std::size_t at = hits.starts_[k].second + (after ? leadingLength_[id] : 0);
+            if (possible(at)) starts.push_back(std::int32_t(at));
         }
     }
     std::sort(starts.begin(), starts.end());
@@ -313,8 +339,10 @@ std::size_t LiteralPrefilter::anchoredRuleCount() const {
 }
 
 std::size_t LiteralPrefilter::unitAnchoredRuleCount() const {
-    return std::size_t(std::count_if(ruleFirstUnits_.begin(), ruleFirstUnits_.end(),
-                                     [](std::uint32_t u) { return u != Automaton::none; }));
+    std::size_t n = 0;
+    for (std::size_t r = 0; r < unitsAlone_.size(); ++r)
+        n += unitsAlone_[r] && ruleLeading_[r] == ruleLeading_[r + 1] && rulePreceding_[r] == rulePreceding_[r + 1];
+    return n;
 }
 
 std::size_t LiteralPrefilter::memoryBytes() const {
@@ -322,8 +350,9 @@ std::size_t LiteralPrefilter::memoryBytes() const {
            clauseEnds_.capacity() * sizeof(std::uint32_t) + clauseLiterals_.capacity() * sizeof(std::uint32_t) +
            leadingLength_.capacity() * sizeof(std::uint16_t) + foldedLiteral_.capacity() / 8 +
            ruleLeading_.capacity() * sizeof(std::uint32_t) + leadingLiterals_.capacity() * sizeof(std::uint32_t) +
+           rulePreceding_.capacity() * sizeof(std::uint32_t) + precedingLiterals_.capacity() * sizeof(std::uint32_t) +
            ruleFirstUnits_.capacity() * sizeof(std::uint32_t) + firstUnits_.capacity() * sizeof(UnitSet) +
-           atWordBoundary_.capacity() / 8;
+           unitsAlone_.capacity() / 8 + atWordBoundary_.capacity() / 8;
 }
 
 } // namespace lexivor

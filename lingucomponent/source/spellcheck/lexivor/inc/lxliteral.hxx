@@ -10,7 +10,8 @@
 // part of the expression that ignores case is case-folded (full default
 // folding), and is looked for in the case-folded paragraph.
 //
-// When no literal begins every match, the analysis may still know the UTF-16
+// When no literal begins every match, the analysis may still know the literals
+// that every match comes right after ("(?<=\. )[a-z]+": ". "), the UTF-16
 // units that every match begins with ("\d+%": a digit), and whether every
 // match begins where a word boundary holds ("\b(\p{L}+) \1": at the start of
 // a word), which narrows the places where a match can start.
@@ -68,6 +69,10 @@ struct LiteralCondition {
     // match can start only where one of them occurs; empty when the analysis
     // cannot tell.
     std::vector<Literal> leading;
+    // When `leading` is empty: every match comes right after one of these
+    // (the strings of a lookbehind), so a match can start only where one of
+    // them ends; empty when the analysis cannot tell.
+    std::vector<Literal> preceding{};
     // When `leading` is empty: the units that every match begins with, when known.
     std::optional<UnitSet> firstUnits{};
     // Every match begins where \b holds (ICU's default word boundaries): it

@@ -6,9 +6,11 @@
 // finds every literal that occurs; a rule whose condition is not met by them
 // cannot match there and need not run.  For a rule whose matches all begin
 // with one of its literals, the pass also gives where they occur: the only
-// places where a match can start.  For a rule whose matches begin with one of
-// a set of units, those units are the places; and where every match of a rule
-// begins at a word boundary, places inside a word are left out.
+// places where a match can start; for a rule whose matches all come right
+// after one of its literals, where they end.  For a rule whose matches begin
+// with one of a set of units, those units are the places (or they narrow the
+// places that literals give); and where every match of a rule begins at a
+// word boundary, places inside a word are left out.
 
 #include "lxliteral.hxx"
 
@@ -109,11 +111,17 @@ private:
     // Per rule: the literals that its matches begin with, as a range of leadingLiterals_.
     std::vector<std::uint32_t> ruleLeading_; // per rule: first; one more at the end
     std::vector<std::uint32_t> leadingLiterals_;
+    // Per rule: the literals that its matches come right after, as a range of
+    // precedingLiterals_ (when it has no leading literals).
+    std::vector<std::uint32_t> rulePreceding_; // per rule: first; one more at the end
+    std::vector<std::uint32_t> precedingLiterals_;
     // Per rule: the units that its matches begin with (when it has no leading
-    // literals, and only where they are few), as an index into firstUnits_ or
-    // none; and whether its matches begin at a word boundary.
+    // literals), as an index into firstUnits_ or none; whether they alone say
+    // where to try it (only where they are few); and whether its matches
+    // begin at a word boundary.
     std::vector<std::uint32_t> ruleFirstUnits_;
     std::vector<UnitSet> firstUnits_;
+    std::vector<bool> unitsAlone_;
     std::vector<bool> atWordBoundary_;
 };
 

@@ -223,6 +223,36 @@ TEST(RequiredLiterals, TableOfUnitsThatMatchesBeginWithAndWordBoundaries) {
     }
 }
 
+TEST(RequiredLiterals, TableOfWhatMatchesComeRightAfter) {
+    struct Case {
+        const char16_t* pattern;
+        std::uint32_t flags;
+        const char* preceding; // "" when unknown, or when literals begin every match
+    };
+    const Case cases[] = {
+        {u"(?<=\\. )([a-z][a-z']*)\\b", 0, ". "},
+        {u"(?<=[.!?] )[a-z]", 0, "! |. |? "},
+        {u"\\b(?<=x |y )\\p{L}+", 0, "x |y "},
+        {u"(?i)(?<=The )\\w+", 0, "~the "},
+        {u"((?<=, )\\w+)", 0, ", "},
+        {u"(?:^|(?<=, ))\\w+", 0, ""},
+        {u"(?<=\\w)x+", 0, ""},
+        {u"(?<!\\. )[a-z]", 0, ""},
+        {u"(?<=\\. )?[a-z]", 0, ""},
+        {u"(?<=\\. )the", 0, ""},
+        {u"[a-z](?<=\\. )", 0, ""},
+        {u"\\G(?<=\\. )[a-z]", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.pattern));
+        const LiteralCondition got = lexivor::requiredLiterals(c.pattern, c.flags);
+        std::string out;
+        for (const auto& l : got.preceding)
+            out += (out.empty() ? "" : "|") + std::string(l.folded ? "~" : "") + utf8(l.text);
+        EXPECT_EQ(out, c.preceding);
+    }
+}
+
 using Matches = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // The matches of a search through the whole text, as the service collects them.
@@ -330,7 +360,7 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
         {u"\\b(?:the|a) \\w+$", 0}, {u"(?<!\\w)a(?: |b)", 0},
         {u"\\b(?<![-/])(\\p{L}++) ((?i:\\1))\\b", 0}, {u"\\b([A-Za-z]{2,}+)-([A-Za-z]{2,})\\b", 0},
         {u"\\d+%", 0}, {u"(?i)[k-l]ase", 0}, {u"\\b(?i:[s-t])he\\b", 0}, {u"\\b(is|the) \\w+", 0},
-        {u"(?<=\\. )[a-z]+", 0},
+        {u"(?<=\\. )[a-z]+", 0}, {u"(?<=[.!?] )\\w+", 0}, {u"(?i)(?<=the )\\w+\\b", 0}, {u"\\b(?<=s )\\w", 0},
     };
     const char16_t* texts[] = {
         u"badly of course", u"color and colour", u"ababc", u"xyzzz", u"abce ade", u"not  only that",
