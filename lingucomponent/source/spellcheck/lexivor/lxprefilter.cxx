@@ -224,6 +224,7 @@ LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditio
             ruleFirstUnits_.push_back(std::uint32_t(firstUnits_.size()));
             firstUnits_.push_back(*condition.firstUnits);
             unitsAlone_.push_back(fewPlaces(*condition.firstUnits, condition.atWordBoundary));
+            anyAloneAtWordBoundary_ = anyAloneAtWordBoundary_ || (unitsAlone_.back() && condition.atWordBoundary);
         } else {
             ruleFirstUnits_.push_back(Automaton::none);
             unitsAlone_.push_back(false);
@@ -250,6 +251,10 @@ void LiteralPrefilter::scan(std::u16string_view text, Hits& hits) const {
     }
     hits.withStarts_.clear();
     hits.foldedStarts_ = true;
+    hits.outsideWords_.clear();
+    if (anyAloneAtWordBoundary_)
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!insideWord(text, i)) hits.outsideWords_.push_back(std::int32_t(i));
     if (literalCount_ == 0) return;
     if (!exact_.empty()) exact_.scan(text, hits.bits_, leadingLength_, hits.starts_);
     if (!folded_.empty()) {
@@ -308,8 +313,13 @@ bool LiteralPrefilter::matchStarts(std::size_t rule, const Hits& hits, std::u16s
     }
     if (first == last) {
         if (!units || !unitsAlone_[rule]) return false;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (possible(i)) starts.push_back(std::int32_t(i));
+        if (atWordBoundary) {
+            for (const std::int32_t at : hits.outsideWords_)
+                if (units->contains(text[std::size_t(at)])) starts.push_back(at);
+        } else {
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (units->contains(text[i])) starts.push_back(std::int32_t(i));
+        }
         return true;
     }
     for (std::uint32_t k = first; k < last; ++k) {

@@ -40,6 +40,9 @@ public:
         std::vector<std::uint32_t> last_;        // per literal with a start: its last one
         std::vector<std::uint32_t> withStarts_;  // the literals with a start
         bool foldedStarts_ = true; // the case-folded paragraph has the paragraph's offsets
+        // The places that are not between two ASCII word units, where rules
+        // that begin at a word boundary are tried.
+        std::vector<std::int32_t> outsideWords_;
     };
 
     LiteralPrefilter() = default;
@@ -123,6 +126,7 @@ private:
     std::vector<UnitSet> firstUnits_;
     std::vector<bool> unitsAlone_;
     std::vector<bool> atWordBoundary_;
+    bool anyAloneAtWordBoundary_ = false; // Hits::outsideWords_ is needed
 };
 
 } // namespace lexivor
