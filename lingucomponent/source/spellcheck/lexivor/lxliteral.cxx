@@ -80,14 +80,11 @@ std::optional<UnitSet> firstUnitsOf(const Info& a) {
     const std::vector<Literal>* strings = leadingOf(a);
     const auto empty = [](const Literal& l) { return l.text.empty(); };
     if (!strings || strings->empty() || std::any_of(strings->begin(), strings->end(), empty)) return a.first;
-    UnitSet s;
-    for (const Literal& l : *strings) {
-        UnitSet one;
-        one.add(l.text.front());
-        // A folded literal: any unit whose folding begins with its first unit.
-        s.unite(l.folded ? caseClosed(one) : one);
-    }
-    return s;
+    UnitSet exact, folded;
+    for (const Literal& l : *strings) (l.folded ? folded : exact).add(l.text.front());
+    // A folded literal: any unit whose folding begins with its first unit.
+    if (folded != UnitSet{}) exact.unite(caseClosed(folded));
+    return exact;
 }
 
 // Appends b to a.  Folding is applied character by character, so the folded
@@ -289,14 +286,19 @@ private:
             leading->insert(leading->end(), l->begin(), l->end());
         }
         const bool zeroWidth = std::all_of(alternatives.begin(), alternatives.end(), matchesNothing);
-        std::optional<UnitSet> first = UnitSet{};
-        for (const auto& a : alternatives) {
-            const std::optional<UnitSet> f = firstUnitsOf(a);
-            if (!f) {
-                first.reset();
-                break;
+        // Needed only where the strings do not tell (firstUnitsOf).
+        std::optional<UnitSet> first;
+        const auto empty = [](const Literal& l) { return l.text.empty(); };
+        if (!leading || leading->empty() || std::any_of(leading->begin(), leading->end(), empty)) {
+            first = UnitSet{};
+            for (const auto& a : alternatives) {
+                const std::optional<UnitSet> f = firstUnitsOf(a);
+                if (!f) {
+                    first.reset();
+                    break;
+                }
+                first->unite(*f);
             }
-            first->unite(*f);
         }
         const bool boundary =
             std::all_of(alternatives.begin(), alternatives.end(), [](const Info& a) { return a.boundary; });
@@ -505,7 +507,7 @@ private:
             return r; // and nothing more is needed
         }
         r.extra = conditionOf(a);
-        r.first = firstUnitsOf(a);
+        r.first = a.first; // what firstUnitsOf needs besides the strings, which r keeps
         r.boundary = a.boundary;
         r.leading = a.exact ? std::move(a.exact) : std::move(a.leading); // the first repetition begins the match
         return r;
@@ -827,6 +829,11 @@ private:
 
 std::u16string foldCase(std::u16string_view text) {
     if (text.empty()) return {};
+    // An ASCII text folds unit by unit, and only its capitals change.
+    std::u16string ascii(text.size(), u'\0');
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] < 128; ++i) ascii[i] = text[i] >= u'A' && text[i] <= u'Z' ? text[i] + 32 : text[i];
+    if (i == text.size()) return ascii;
     std::u16string out(text.size() + 8, u'\0');
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
