@@ -681,6 +681,32 @@ void BM_CheckLicences_EnglishScaled(benchmark::State& state) {
     state.counters["skip_either"] = s.eitherShare;
 }
 
+// What loading the English package costs besides mapping it, once per
+// process and before the first check: the literal analysis of every rule's
+// expression (argument 0), and that with the automaton built from it (1).
+void BM_EnglishPackageLiteralAnalysis(benchmark::State& state) {
+    const auto rules = lexivor::RuleFile::load(OUString::fromUtf8("file://" QX_EN_PACKAGE_FILE));
+    if (!rules) {
+        state.SkipWithError("cannot read the English package");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<lexivor::LiteralCondition> conditions;
+        conditions.reserve(rules->ruleCount());
+        for (std::uint32_t i = 0; i < rules->ruleCount(); ++i) {
+            const lexivor::Rule r = rules->getRule(i);
+            conditions.push_back(lexivor::requiredLiterals(rules->getString(r.pattern).view(), r.flags & ~2u));
+        }
+        if (state.range(0) != 0) {
+            const lexivor::LiteralPrefilter filter(conditions);
+            benchmark::DoNotOptimize(filter.literalCount());
+        }
+        benchmark::DoNotOptimize(conditions.data());
+    }
+    state.counters["rules"] = rules->ruleCount();
+    state.SetLabel(state.range(0) != 0 ? "analysis and automaton" : "analysis");
+}
+
 // The literal scan alone (both automata) over every paragraph of the licences.
 void BM_LiteralScan(benchmark::State& state) {
     Scaled& s = scaled(static_cast<int>(state.range(0)));
@@ -695,6 +721,7 @@ void BM_LiteralScan(benchmark::State& state) {
     state.counters["literals"] = static_cast<double>(s.filter.literalCount());
     state.counters["rules_with_condition"] = static_cast<double>(s.filter.filteredRuleCount());
     state.counters["rules_anchored"] = static_cast<double>(s.filter.anchoredRuleCount());
+    state.counters["rules_unit_anchored"] = static_cast<double>(s.filter.unitAnchoredRuleCount());
     state.counters["automaton_KiB"] = static_cast<double>(s.filter.memoryBytes()) / 1024.0;
 }
 
@@ -824,6 +851,7 @@ BENCHMARK(BM_CheckLicences_EnglishScaled)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EnglishPackageLiteralAnalysis)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LiteralScan)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProofreadAllLicences)
     ->Args({0, 1, 1})

@@ -311,12 +311,14 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
     if (prefilter) package.prefilter.scan(text.view(), literalHits_);
 
     const std::uint32_t ruleCount = file.ruleCount();
-    assert(package.compiledRules.size() == ruleCount && "one compiled rule per rule record");
+    assert(package.compiledRules.size() == ruleCount && package.ruleTrigrams.size() == ruleCount &&
+           "one compiled rule and one trigram key per rule record");
     for (std::uint32_t i = 0; i < ruleCount; ++i) {
-        const Rule rule = file.getRule(i);
-        if (rule.trigram != 0 && !trigrams->test(rule.trigram)) continue;
-        // Cheaper than a search that cannot succeed.
+        // Cheaper than a search that cannot succeed, and most rules go here.
+        const std::uint32_t trigram = package.ruleTrigrams[i];
+        if (trigram != 0 && !trigrams->test(trigram)) continue;
         if (prefilter && !package.prefilter.mayMatch(i, literalHits_)) continue;
+        const Rule rule = file.getRule(i);
 
         CompiledRule& compiled = package.compiledRules[i];
         if (!compiled.compiled) {
@@ -398,9 +400,9 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
             }
             errors.push_back(std::move(error));
         };
-        if (prefilter && package.prefilter.matchStarts(i, literalHits_, matchStarts_)) {
-            // A match can start only where a literal that begins the rule's matches
-            // occurs: try those places in order, as the search would reach them.
+        if (prefilter && package.prefilter.matchStarts(i, literalHits_, text.view(), matchStarts_)) {
+            // A match can start only where a literal or a unit that begins the rule's
+            // matches occurs: try those places in order, as the search would reach them.
             std::int32_t searchFrom = 0;
             for (const std::int32_t s : matchStarts_) {
                 if (s < searchFrom) continue;
@@ -516,9 +518,11 @@ Package* Lexivor::getPackage(const Locale& locale) {
     package->compiledRules.resize(file->ruleCount());
     std::vector<LiteralCondition> conditions;
     conditions.reserve(file->ruleCount());
+    package->ruleTrigrams.reserve(file->ruleCount());
     for (std::uint32_t i = 0; i < file->ruleCount(); ++i) {
         const Rule rule = file->getRule(i);
         conditions.push_back(requiredLiterals(file->getString(rule.pattern).view(), rule.flags & ~capitalizeRuleFlag));
+        package->ruleTrigrams.push_back(rule.trigram);
     }
     package->prefilter = LiteralPrefilter(conditions);
     package->file = std::move(file);

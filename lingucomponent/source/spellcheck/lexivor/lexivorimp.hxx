@@ -60,6 +60,7 @@ struct Package {
     std::shared_ptr<const RuleFile> file;
     std::vector<bool> optionValues;                               // one per option record
     std::vector<CompiledRule> compiledRules;                      // one per rule
+    std::vector<std::uint32_t> ruleTrigrams;                      // one per rule: its trigram key, 0 for none
     std::vector<std::unique_ptr<icu::RegexMatcher>> constantMatchers; // one slot per constant, sized on first use
     LiteralPrefilter prefilter;                                   // the literals that the rules require
 };

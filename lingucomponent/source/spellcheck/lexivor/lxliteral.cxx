@@ -43,6 +43,13 @@ struct Info {
     std::optional<std::vector<Literal>> leading;
     // The part matches no text: a lookaround, an anchor, or a group of them.
     bool zeroWidth = false;
+    // When known and neither `exact` nor `leading` is: the units that every
+    // match of the part begins with.
+    std::optional<UnitSet> first;
+    // Every match of the part begins where \b holds.
+    bool boundary = false;
+    // When known: strings of which every match of the part comes right after one.
+    std::optional<std::vector<Literal>> preceding;
 };
 
 // What every match of the part begins with, when known.
@@ -53,6 +60,31 @@ const std::vector<Literal>* leadingOf(const Info& a) {
 
 bool matchesNothing(const Info& a) {
     return a.zeroWidth || (a.exact && a.exact->size() == 1 && a.exact->front().text.empty());
+}
+
+// ASCII letters of both cases where one is; a unit above ASCII may fold to an
+// ASCII letter ("\u212A", the Kelvin sign, to "k").
+UnitSet caseClosed(UnitSet s) {
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        if (s.contains(c) || s.contains(char16_t(c - 32))) {
+            s.add(c);
+            s.add(char16_t(c - 32));
+        }
+    s.others = true;
+    return s;
+}
+
+// The units that every match of the part begins with, when known: from the
+// strings that its matches begin with, else as the part's own atoms tell.
+std::optional<UnitSet> firstUnitsOf(const Info& a) {
+    const std::vector<Literal>* strings = leadingOf(a);
+    const auto empty = [](const Literal& l) { return l.text.empty(); };
+    if (!strings || strings->empty() || std::any_of(strings->begin(), strings->end(), empty)) return a.first;
+    UnitSet exact, folded;
+    for (const Literal& l : *strings) (l.folded ? folded : exact).add(l.text.front());
+    // A folded literal: any unit whose folding begins with its first unit.
+    if (folded != UnitSet{}) exact.unite(caseClosed(folded));
+    return exact;
 }
 
 // Appends b to a.  Folding is applied character by character, so the folded
@@ -194,6 +226,8 @@ public:
 
     // False when the expression uses \G, which lets a match start where the last one ended.
     bool leadingKnown() const { return leadingKnown_; }
+    // False when the expression switches \b to the rules of word breaking.
+    bool boundaryKnown() const { return boundaryKnown_; }
 
 private:
     bool atEnd() const { return i_ >= p_.size(); }
@@ -252,9 +286,27 @@ private:
             leading->insert(leading->end(), l->begin(), l->end());
         }
         const bool zeroWidth = std::all_of(alternatives.begin(), alternatives.end(), matchesNothing);
+        // Needed only where the strings do not tell (firstUnitsOf).
+        std::optional<UnitSet> first;
+        const auto empty = [](const Literal& l) { return l.text.empty(); };
+        if (!leading || leading->empty() || std::any_of(leading->begin(), leading->end(), empty)) {
+            first = UnitSet{};
+            for (const auto& a : alternatives) {
+                const std::optional<UnitSet> f = firstUnitsOf(a);
+                if (!f) {
+                    first.reset();
+                    break;
+                }
+                first->unite(*f);
+            }
+        }
+        const bool boundary =
+            std::all_of(alternatives.begin(), alternatives.end(), [](const Info& a) { return a.boundary; });
         Info r = eitherAlternative(std::move(alternatives));
         r.leading = std::move(leading);
         r.zeroWidth = zeroWidth;
+        r.first = std::move(first);
+        r.boundary = boundary;
         return r;
     }
 
@@ -292,6 +344,11 @@ private:
         std::vector<Literal> leading{Literal{}};
         bool leadingGrows = true;
         bool zeroWidth = true;
+        // Until the first part that matches text: the units that it begins
+        // with, and whether a \b comes before it.
+        std::optional<UnitSet> first;
+        bool boundary = false;
+        std::optional<std::vector<Literal>> preceding;
         // Enough strings, or long enough ones: they grow no more.
         auto leadingDone = [&] { return leading.size() > maxLeadingProduct || shortest(leading) >= longEnoughLeading; };
         auto closeRun = [&] {
@@ -302,6 +359,11 @@ private:
             if (plainCharacterAhead()) { // the common case, without building an Info
                 const Literal c = ignoreCase_ ? Literal{foldCase(p_.substr(i_, 1)), true} : Literal{std::u16string(1, p_[i_]), false};
                 ++i_;
+                if (zeroWidth) {
+                    Info one;
+                    one.exact = std::vector<Literal>{c};
+                    first = firstUnitsOf(one);
+                }
                 zeroWidth = false;
                 leadingGrows = leadingGrows && !leadingDone();
                 if (leadingGrows)
@@ -314,6 +376,11 @@ private:
             if (!atom) continue; // an inline flag setting or a comment
             Info a = quantified(std::move(*atom));
             if (failed_) break;
+            if (zeroWidth) { // at the place where the match begins
+                boundary = boundary || a.boundary;
+                if (!preceding) preceding = a.preceding;
+                if (!matchesNothing(a)) first = firstUnitsOf(a);
+            }
             zeroWidth = zeroWidth && matchesNothing(a);
             if (leadingGrows && !matchesNothing(a) && leadingDone()) {
                 leadingGrows = false;
@@ -350,6 +417,9 @@ private:
         }
         out.leading = std::move(leading);
         out.zeroWidth = zeroWidth;
+        out.first = std::move(first);
+        out.boundary = boundary;
+        out.preceding = std::move(preceding);
         return out;
     }
 
@@ -437,6 +507,8 @@ private:
             return r; // and nothing more is needed
         }
         r.extra = conditionOf(a);
+        r.first = a.first; // what firstUnitsOf needs besides the strings, which r keeps
+        r.boundary = a.boundary;
         r.leading = a.exact ? std::move(a.exact) : std::move(a.leading); // the first repetition begins the match
         return r;
     }
@@ -447,6 +519,7 @@ private:
         ++i_;
         const bool outerIgnoreCase = ignoreCase_;
         enum class Kind { plain, positive, negative } kind = Kind::plain;
+        bool behind = false;
         if (peek() == u'?') {
             if (startsWith(u"?:") || startsWith(u"?>")) {
                 i_ += 2;
@@ -455,6 +528,7 @@ private:
                 i_ += 2;
             } else if (startsWith(u"?<=") || startsWith(u"?<!")) {
                 kind = peek(2) == u'=' ? Kind::positive : Kind::negative;
+                behind = true;
                 i_ += 3;
             } else if (startsWith(u"?<")) {
                 i_ += 2;
@@ -475,7 +549,9 @@ private:
                         on = false;
                     } else if (f == u'i') {
                         ignoreCase_ = on;
-                    } else if (f != u'm' && f != u's' && f != u'w') {
+                    } else if (f == u'w') {
+                        boundaryKnown_ = false; // \b by the rules of word breaking
+                    } else if (f != u'm' && f != u's') {
                         break; // 'x' changes how the rest reads: not followed
                     }
                 }
@@ -498,6 +574,10 @@ private:
             Info r;
             r.extra = conditionOf(inner);
             r.zeroWidth = true;
+            const auto empty = [](const Literal& l) { return l.text.empty(); };
+            if (behind && inner.exact && !inner.exact->empty() && inner.exact->size() <= maxLeadingProduct &&
+                std::none_of(inner.exact->begin(), inner.exact->end(), empty))
+                r.preceding = std::move(inner.exact);
             return r;
         }
         case Kind::negative: {
@@ -538,7 +618,62 @@ private:
         }
         i_ = start;
         skipSet();
-        return Info{};
+        if (failed_) return Info{};
+        Info r;
+        r.first = unitsOfSet(p_.substr(start, i_ - start));
+        return r;
+    }
+
+    // The units of a set of ASCII characters, ranges of them and a few classes
+    // ("[A-Za-z]", "[1-9]", "[\p{L}\d]"), closed over case where case is
+    // ignored; nothing for any other set.
+    std::optional<UnitSet> unitsOfSet(std::u16string_view set) const {
+        if (set.size() < 3 || set[1] == u'^' || set[1] == u'[') return std::nullopt;
+        const std::u16string_view body = set.substr(1, set.size() - 2);
+        UnitSet s;
+        for (std::size_t j = 0; j < body.size();) {
+            const char16_t c = body[j];
+            if (c == u'\\') {
+                const auto named = unitsOfEscape(body.substr(j + 1));
+                if (!named) return std::nullopt;
+                s.unite(named->first);
+                j += 1 + named->second;
+                continue;
+            }
+            if (!rtl::isAsciiAlphanumeric(c) && c != u'\'' && c != u' ') return std::nullopt;
+            if (j + 2 < body.size() && body[j + 1] == u'-') {
+                const char16_t last = body[j + 2];
+                if (!rtl::isAsciiAlphanumeric(last) || last < c) return std::nullopt;
+                s.addRange(c, last);
+                j += 3;
+                continue;
+            }
+            s.add(c);
+            ++j;
+        }
+        return ignoreCase_ ? caseClosed(s) : s;
+    }
+
+    // The units of a class escape ("d" of "\d", "p{L}" of "\p{L}") at the
+    // start of `rest`, and its length; nothing for any other escape.
+    static std::optional<std::pair<UnitSet, std::size_t>> unitsOfEscape(std::u16string_view rest) {
+        UnitSet letters;
+        letters.addRange(u'A', u'Z');
+        letters.addRange(u'a', u'z');
+        letters.others = true;
+        UnitSet digits;
+        digits.addRange(u'0', u'9');
+        digits.others = true;
+        if (rest.starts_with(u"d")) return std::pair(digits, std::size_t(1));
+        if (rest.starts_with(u"w")) {
+            UnitSet word = letters;
+            word.unite(digits);
+            word.add(u'_');
+            return std::pair(word, std::size_t(1));
+        }
+        for (std::u16string_view name : {u"p{L}", u"p{Lu}", u"p{Ll}", u"p{Alphabetic}"})
+            if (rest.starts_with(name)) return std::pair(letters, name.size());
+        return std::nullopt;
     }
 
     // Skips a set, with ICU's nested sets and escapes.
@@ -592,9 +727,19 @@ private:
         case u'G':
             leadingKnown_ = false;
             return empty();
-        case u'b': case u'B': case u'A': case u'z': case u'Z':
+        case u'b': {
+            Info r = empty(); // zero-width
+            r.boundary = true;
+            return r;
+        }
+        case u'B': case u'A': case u'z': case u'Z':
             return empty(); // zero-width
-        case u'w': case u'W': case u'd': case u'D': case u's': case u'S': case u'h': case u'H':
+        case u'w': case u'd': {
+            Info r;
+            r.first = unitsOfEscape(p_.substr(i_ - 1))->first;
+            return r;
+        }
+        case u'W': case u'D': case u's': case u'S': case u'h': case u'H':
         case u'v': case u'V': case u'R': case u'X':
             return Info{};
         case u'n': return literal(u"\n");
@@ -604,6 +749,14 @@ private:
         case u'a': return literal(u"\a");
         case u'e': return literal(u"\x1B");
         case u'p': case u'P': case u'N': case u'k':
+            if (d == u'p') {
+                if (const auto letters = unitsOfEscape(p_.substr(i_ - 1))) {
+                    i_ += letters->second - 1;
+                    Info r;
+                    r.first = ignoreCase_ ? caseClosed(letters->first) : letters->first;
+                    return r;
+                }
+            }
             if (peek() == u'{' || peek() == u'<') {
                 const char16_t close = peek() == u'{' ? u'}' : u'>';
                 const auto end = p_.find(close, i_);
@@ -669,12 +822,18 @@ private:
     bool ignoreCase_;
     bool failed_ = false;
     bool leadingKnown_ = true;
+    bool boundaryKnown_ = true;
 };
 
 } // namespace
 
 std::u16string foldCase(std::u16string_view text) {
     if (text.empty()) return {};
+    // An ASCII text folds unit by unit, and only its capitals change.
+    std::u16string ascii(text.size(), u'\0');
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] < 128; ++i) ascii[i] = text[i] >= u'A' && text[i] <= u'Z' ? text[i] + 32 : text[i];
+    if (i == text.size()) return ascii;
     std::u16string out(text.size() + 8, u'\0');
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
@@ -695,6 +854,9 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
     const bool ignoreCase = (flags & UREGEX_CASE_INSENSITIVE) != 0;
     Condition condition;
     std::vector<Literal> leading;
+    std::vector<Literal> preceding;
+    std::optional<UnitSet> firstUnits;
+    bool atWordBoundary = false;
     if (flags & UREGEX_LITERAL) {
         const Literal l = ignoreCase ? Literal{foldCase(pattern), true} : Literal{std::u16string(pattern), false};
         if (auto c = clauseOf({l})) condition.push_back(std::move(*c));
@@ -715,6 +877,15 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
                 if (leading.empty() || leading.back().folded != l.folded || !l.text.starts_with(leading.back().text))
                     leading.push_back(std::move(l));
         }
+        if (analyser.leadingKnown()) {
+            if (leading.empty() && analysed->preceding) {
+                preceding = std::move(*analysed->preceding);
+                std::sort(preceding.begin(), preceding.end());
+                preceding.erase(std::unique(preceding.begin(), preceding.end()), preceding.end());
+            }
+            if (leading.empty()) firstUnits = firstUnitsOf(*analysed);
+            atWordBoundary = analysed->boundary && analyser.boundaryKnown() && !(flags & UREGEX_UWORD);
+        }
     }
     // The clauses whose literals are longest are the rarest.
     std::stable_sort(condition.begin(), condition.end(), [](const Clause& a, const Clause& b) {
@@ -722,7 +893,7 @@ LiteralCondition requiredLiterals(std::u16string_view pattern, std::uint32_t fla
         return a.size() < b.size();
     });
     if (condition.size() > maxClauses) condition.resize(maxClauses);
-    return LiteralCondition{std::move(condition), std::move(leading)};
+    return LiteralCondition{std::move(condition), std::move(leading), std::move(preceding), firstUnits, atWordBoundary};
 }
 
 } // namespace lexivor

@@ -1,11 +1,37 @@
 #include "lxprefilter.hxx"
 
+#include <rtl/character.hxx>
+
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
 #include <utility>
 
 namespace lexivor {
+namespace {
+
+bool isAsciiWordUnit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Where \b holds (ICU's default word boundaries), a match cannot begin between
+// two ASCII word units: both are word characters, so neither side differs.
+bool insideWord(std::u16string_view text, std::size_t at) {
+    return at > 0 && at < text.size() && isAsciiWordUnit(text[at]) && isAsciiWordUnit(text[at - 1]);
+}
+
+// Whether trying a rule place by place at the units of the set pays: each
+// place costs more than one step of the matcher's own search, so only when
+// the places are few.  ASCII letters are most of prose, though few of them
+// begin a word.
+bool fewPlaces(const UnitSet& units, bool atWordBoundary) {
+    if (atWordBoundary) return true;
+    for (char16_t c = u'A'; c <= u'z'; ++c)
+        if (rtl::isAsciiAlpha(c) && units.contains(c)) return false;
+    return true;
+}
+
+} // namespace
 
 std::uint16_t LiteralPrefilter::Automaton::classOf(char16_t c) const {
     if (c < 256) return latinClass.empty() ? 0 : latinClass[c];
@@ -177,9 +203,33 @@ LiteralPrefilter::LiteralPrefilter(const std::vector<LiteralCondition>& conditio
                 leadingLiterals_.push_back(idOf(l));
                 leading.emplace_back(leadingLiterals_.back(), &l);
             }
+        rulePreceding_.push_back(std::uint32_t(precedingLiterals_.size()));
+        const bool precedingUsable =
+            std::all_of(condition.preceding.begin(), condition.preceding.end(),
+                        [](const Literal& l) { return !l.text.empty() && l.text.size() <= 0xFFFF; });
+        if (condition.leading.empty() && precedingUsable)
+            for (const Literal& l : condition.preceding) {
+                precedingLiterals_.push_back(idOf(l));
+                leading.emplace_back(precedingLiterals_.back(), &l); // their places are kept the same way
+            }
     }
+    rulePreceding_.push_back(std::uint32_t(precedingLiterals_.size()));
     ruleClauses_.push_back(std::uint32_t(clauseEnds_.size()));
     ruleLeading_.push_back(std::uint32_t(leadingLiterals_.size()));
+    ruleFirstUnits_.reserve(conditions.size());
+    atWordBoundary_.reserve(conditions.size());
+    for (const LiteralCondition& condition : conditions) {
+        atWordBoundary_.push_back(condition.atWordBoundary);
+        if (condition.leading.empty() && condition.firstUnits) {
+            ruleFirstUnits_.push_back(std::uint32_t(firstUnits_.size()));
+            firstUnits_.push_back(*condition.firstUnits);
+            unitsAlone_.push_back(fewPlaces(*condition.firstUnits, condition.atWordBoundary));
+            anyAloneAtWordBoundary_ = anyAloneAtWordBoundary_ || (unitsAlone_.back() && condition.atWordBoundary);
+        } else {
+            ruleFirstUnits_.push_back(Automaton::none);
+            unitsAlone_.push_back(false);
+        }
+    }
     literalCount_ = ids.size();
     leadingLength_.assign(literalCount_, 0);
     foldedLiteral_.assign(literalCount_, false);
@@ -201,6 +251,10 @@ void LiteralPrefilter::scan(std::u16string_view text, Hits& hits) const {
     }
     hits.withStarts_.clear();
     hits.foldedStarts_ = true;
+    hits.outsideWords_.clear();
+    if (anyAloneAtWordBoundary_)
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!insideWord(text, i)) hits.outsideWords_.push_back(std::int32_t(i));
     if (literalCount_ == 0) return;
     if (!exact_.empty()) exact_.scan(text, hits.bits_, leadingLength_, hits.starts_);
     if (!folded_.empty()) {
@@ -235,15 +289,47 @@ bool LiteralPrefilter::mayMatch(std::size_t rule, const Hits& hits) const {
     return true;
 }
 
-bool LiteralPrefilter::matchStarts(std::size_t rule, const Hits& hits, std::vector<std::int32_t>& starts) const {
+bool LiteralPrefilter::matchStarts(std::size_t rule, const Hits& hits, std::u16string_view text,
+                                   std::vector<std::int32_t>& starts) const {
     starts.clear();
-    if (rule + 1 >= ruleLeading_.size() || ruleLeading_[rule] == ruleLeading_[rule + 1]) return false;
-    for (std::uint32_t k = ruleLeading_[rule]; k < ruleLeading_[rule + 1]; ++k) {
-        const std::uint32_t id = leadingLiterals_[k];
+    if (rule >= ruleFirstUnits_.size()) return false;
+    const bool atWordBoundary = atWordBoundary_[rule];
+    const UnitSet* units = ruleFirstUnits_[rule] != Automaton::none ? &firstUnits_[ruleFirstUnits_[rule]] : nullptr;
+    // Whether a match may begin at a place.
+    auto possible = [&](std::size_t at) {
+        if (atWordBoundary && insideWord(text, at)) return false;
+        return !units || (at < text.size() && units->contains(text[at]));
+    };
+    // Literals that begin matches give their own places, literals that
+    // matches come after give the places where they end.
+    bool after = false;
+    std::uint32_t first = ruleLeading_[rule], last = ruleLeading_[rule + 1];
+    const std::vector<std::uint32_t>* literals = &leadingLiterals_;
+    if (first == last) {
+        after = true;
+        first = rulePreceding_[rule];
+        last = rulePreceding_[rule + 1];
+        literals = &precedingLiterals_;
+    }
+    if (first == last) {
+        if (!units || !unitsAlone_[rule]) return false;
+        if (atWordBoundary) {
+            for (const std::int32_t at : hits.outsideWords_)
+                if (units->contains(text[std::size_t(at)])) starts.push_back(at);
+        } else {
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (units->contains(text[i])) starts.push_back(std::int32_t(i));
+        }
+        return true;
+    }
+    for (std::uint32_t k = first; k < last; ++k) {
+        const std::uint32_t id = (*literals)[k];
         if (!hits.has(id)) continue;
         if (foldedLiteral_[id] && !hits.foldedStarts_) return false;
-        for (std::uint32_t k = hits.first_[id]; k != Automaton::none; k = hits.next_[k])
-            starts.push_back(std::int32_t(hits.starts_[k].second));
+        for (std::uint32_t k = hits.first_[id]; k != Automaton::none; k = hits.next_[k]) {
+            const std::size_t at = hits.starts_[k].second + (after ? leadingLength_[id] : 0);
+            if (possible(at)) starts.push_back(std::int32_t(at));
+        }
     }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
@@ -262,11 +348,21 @@ std::size_t LiteralPrefilter::anchoredRuleCount() const {
     return n;
 }
 
+std::size_t LiteralPrefilter::unitAnchoredRuleCount() const {
+    std::size_t n = 0;
+    for (std::size_t r = 0; r < unitsAlone_.size(); ++r)
+        n += unitsAlone_[r] && ruleLeading_[r] == ruleLeading_[r + 1] && rulePreceding_[r] == rulePreceding_[r + 1];
+    return n;
+}
+
 std::size_t LiteralPrefilter::memoryBytes() const {
     return exact_.memoryBytes() + folded_.memoryBytes() + ruleClauses_.capacity() * sizeof(std::uint32_t) +
            clauseEnds_.capacity() * sizeof(std::uint32_t) + clauseLiterals_.capacity() * sizeof(std::uint32_t) +
            leadingLength_.capacity() * sizeof(std::uint16_t) + foldedLiteral_.capacity() / 8 +
-           ruleLeading_.capacity() * sizeof(std::uint32_t) + leadingLiterals_.capacity() * sizeof(std::uint32_t);
+           ruleLeading_.capacity() * sizeof(std::uint32_t) + leadingLiterals_.capacity() * sizeof(std::uint32_t) +
+           rulePreceding_.capacity() * sizeof(std::uint32_t) + precedingLiterals_.capacity() * sizeof(std::uint32_t) +
+           ruleFirstUnits_.capacity() * sizeof(std::uint32_t) + firstUnits_.capacity() * sizeof(UnitSet) +
+           unitsAlone_.capacity() / 8 + atWordBoundary_.capacity() / 8;
 }
 
 } // namespace lexivor

@@ -6,7 +6,11 @@
 // finds every literal that occurs; a rule whose condition is not met by them
 // cannot match there and need not run.  For a rule whose matches all begin
 // with one of its literals, the pass also gives where they occur: the only
-// places where a match can start.
+// places where a match can start; for a rule whose matches all come right
+// after one of its literals, where they end.  For a rule whose matches begin
+// with one of a set of units, those units are the places (or they narrow the
+// places that literals give); and where every match of a rule begins at a
+// word boundary, places inside a word are left out.
 
 #include "lxliteral.hxx"
 
@@ -36,6 +40,9 @@ public:
         std::vector<std::uint32_t> last_;        // per literal with a start: its last one
         std::vector<std::uint32_t> withStarts_;  // the literals with a start
         bool foldedStarts_ = true; // the case-folded paragraph has the paragraph's offsets
+        // The places that are not between two ASCII word units, where rules
+        // that begin at a word boundary are tried.
+        std::vector<std::int32_t> outsideWords_;
     };
 
     LiteralPrefilter() = default;
@@ -46,15 +53,19 @@ public:
     void scan(std::u16string_view text, Hits& hits) const;
     // Whether rule `rule` may match a paragraph with these hits.
     bool mayMatch(std::size_t rule, const Hits& hits) const;
-    // Where a match of rule `rule` may start, in order; false when it may
-    // start anywhere.
-    bool matchStarts(std::size_t rule, const Hits& hits, std::vector<std::int32_t>& starts) const;
+    // Where a match of rule `rule` may start in the paragraph that `hits`
+    // were found in, in order; false when it may start anywhere.
+    bool matchStarts(std::size_t rule, const Hits& hits, std::u16string_view text,
+                     std::vector<std::int32_t>& starts) const;
 
     std::size_t literalCount() const { return literalCount_; }
     // Rules with a condition.
     std::size_t filteredRuleCount() const;
     // Rules whose matches start only where one of their literals occurs.
     std::size_t anchoredRuleCount() const;
+    // Rules without such literals whose matches are tried only where a unit
+    // that they begin with occurs.
+    std::size_t unitAnchoredRuleCount() const;
     // Bytes held by the automata and the conditions.
     std::size_t memoryBytes() const;
 
@@ -103,6 +114,19 @@ private:
     // Per rule: the literals that its matches begin with, as a range of leadingLiterals_.
     std::vector<std::uint32_t> ruleLeading_; // per rule: first; one more at the end
     std::vector<std::uint32_t> leadingLiterals_;
+    // Per rule: the literals that its matches come right after, as a range of
+    // precedingLiterals_ (when it has no leading literals).
+    std::vector<std::uint32_t> rulePreceding_; // per rule: first; one more at the end
+    std::vector<std::uint32_t> precedingLiterals_;
+    // Per rule: the units that its matches begin with (when it has no leading
+    // literals), as an index into firstUnits_ or none; whether they alone say
+    // where to try it (only where they are few); and whether its matches
+    // begin at a word boundary.
+    std::vector<std::uint32_t> ruleFirstUnits_;
+    std::vector<UnitSet> firstUnits_;
+    std::vector<bool> unitsAlone_;
+    std::vector<bool> atWordBoundary_;
+    bool anyAloneAtWordBoundary_ = false; // Hits::outsideWords_ is needed
 };
 
 } // namespace lexivor

@@ -167,6 +167,92 @@ TEST(RequiredLiterals, TableOfWhatMatchesBeginWith) {
     }
 }
 
+// The units of a probe that the set holds, and "+" when it holds every unit
+// from 128 up; "-" for no set.
+std::string describeUnits(const std::optional<lexivor::UnitSet>& units) {
+    if (!units) return "-";
+    std::string out;
+    for (const char c : std::string_view("aAtzZ019_' .-"))
+        if (units->contains(char16_t(c))) out += c;
+    return units->others ? out + "+" : out;
+}
+
+TEST(RequiredLiterals, TableOfUnitsThatMatchesBeginWithAndWordBoundaries) {
+    struct Case {
+        const char16_t* pattern;
+        std::uint32_t flags;
+        const char* units; // when no literal begins every match
+        bool atWordBoundary;
+    };
+    const Case cases[] = {
+        // Classes, sets and ranges; lookaround before them matches no text.
+        {u"\\b(?<![-/])(\\p{L}++) ((?i:\\1))\\b(?!['\\u2019]\\p{L})", 0, "aAtzZ+", true},
+        {u"\\b([A-Za-z]{2,}+)-([A-Za-z]{2,})\\b", 0, "aAtzZ", true},
+        {u"(?<![^\\s(])(\\d+(?:[.,]\\d+)?) ?([$\\u00A3])", 0, "019+", false},
+        {u"\\b([2-9]|[1-9]\\d+|two|three) (day|week)", 0, "t19", true},
+        {u"[a-z]+ing", 0, "atz", false},
+        {u"\\w+ly", 0, "aAtzZ019_+", false},
+        {u"(?=\\d)\\w+", 0, "aAtzZ019_+", false},
+        {u"(?:\\b\\p{L}|\\b\\d)x", 0, "aAtzZ019+", true},
+        {u"(?:^|(?<=[.!?] ))\\p{Lu}\\w*", 0, "aAtzZ+", false},
+        {u"[a-c' ]+x", 0, "a' ", false},
+        // Ignoring case: both cases, and the units above ASCII that fold to a letter.
+        {u"(?i)[a-c]x", 0, "aA+", false},
+        {u"[a-c]x", UREGEX_CASE_INSENSITIVE, "aA+", false},
+        // \b by the rules of word breaking says nothing of ASCII word units.
+        {u"(?w)\\b\\p{L}+", 0, "aAtzZ+", false},
+        {u"\\b\\p{L}+", UREGEX_UWORD, "aAtzZ+", false},
+        {u"\\B\\w+", 0, "aAtzZ019_+", false},
+        // Nothing known: a part that may match nothing, or anything, comes first.
+        {u"x*yz", 0, "-", false},
+        {u"\\b.x", 0, "-", true},
+        {u"(?:\\b\\p{L}|y?)x", 0, "-", false},
+        {u"[^a]x", 0, "-", false},
+        {u"[a-z&&[^x]]y", 0, "-", false},
+        {u"\\Gfoo|\\w", 0, "-", false},
+        // Literals begin every match: they say where, with or without the boundary.
+        {u"\\b(is|was) ([a-z]+)", 0, "-", true},
+        {u"(?<!-)\\b(a|(?<![\\w,;:] )A) ([aeiouAEIOU][a-z]*)\\b", 0, "-", true},
+        {u"(?:\\b|^)foo", 0, "-", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.pattern));
+        const LiteralCondition got = lexivor::requiredLiterals(c.pattern, c.flags);
+        EXPECT_EQ(describeUnits(got.firstUnits), c.units);
+        EXPECT_EQ(got.atWordBoundary, c.atWordBoundary);
+    }
+}
+
+TEST(RequiredLiterals, TableOfWhatMatchesComeRightAfter) {
+    struct Case {
+        const char16_t* pattern;
+        std::uint32_t flags;
+        const char* preceding; // "" when unknown, or when literals begin every match
+    };
+    const Case cases[] = {
+        {u"(?<=\\. )([a-z][a-z']*)\\b", 0, ". "},
+        {u"(?<=[.!?] )[a-z]", 0, "! |. |? "},
+        {u"\\b(?<=x |y )\\p{L}+", 0, "x |y "},
+        {u"(?i)(?<=The )\\w+", 0, "~the "},
+        {u"((?<=, )\\w+)", 0, ", "},
+        {u"(?:^|(?<=, ))\\w+", 0, ""},
+        {u"(?<=\\w)x+", 0, ""},
+        {u"(?<!\\. )[a-z]", 0, ""},
+        {u"(?<=\\. )?[a-z]", 0, ""},
+        {u"(?<=\\. )the", 0, ""},
+        {u"[a-z](?<=\\. )", 0, ""},
+        {u"\\G(?<=\\. )[a-z]", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.pattern));
+        const LiteralCondition got = lexivor::requiredLiterals(c.pattern, c.flags);
+        std::string out;
+        for (const auto& l : got.preceding)
+            out += (out.empty() ? "" : "|") + std::string(l.folded ? "~" : "") + utf8(l.text);
+        EXPECT_EQ(out, c.preceding);
+    }
+}
+
 using Matches = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // The matches of a search through the whole text, as the service collects them.
@@ -184,7 +270,8 @@ Matches searched(icu::RegexMatcher& m, const icu::UnicodeString& text) {
 std::optional<Matches> fromStarts(icu::RegexMatcher& m, const icu::UnicodeString& text,
                                   const LiteralPrefilter& filter, const LiteralPrefilter::Hits& hits) {
     std::vector<std::int32_t> starts;
-    if (!filter.matchStarts(0, hits, starts)) return std::nullopt;
+    if (!filter.matchStarts(0, hits, std::u16string_view(text.getBuffer(), std::size_t(text.length())), starts))
+        return std::nullopt;
     Matches out;
     UErrorCode status = U_ZERO_ERROR;
     m.reset(text);
@@ -245,15 +332,15 @@ TEST(LiteralPrefilter, OneHitsServesPrefiltersOfDifferentSizes) {
     LiteralPrefilter::Hits hits;
     std::vector<std::int32_t> starts;
     large.scan(u"omega x and beta x", hits);
-    ASSERT_TRUE(large.matchStarts(4, hits, starts));
+    ASSERT_TRUE(large.matchStarts(4, hits, u"omega x and beta x", starts));
     EXPECT_EQ(starts, std::vector<std::int32_t>{0});
     small.scan(u"a beta x", hits);
-    ASSERT_TRUE(small.matchStarts(0, hits, starts));
+    ASSERT_TRUE(small.matchStarts(0, hits, u"a beta x", starts));
     EXPECT_EQ(starts, std::vector<std::int32_t>{2});
     large.scan(u"delta x", hits);
-    ASSERT_TRUE(large.matchStarts(3, hits, starts));
+    ASSERT_TRUE(large.matchStarts(3, hits, u"delta x", starts));
     EXPECT_EQ(starts, std::vector<std::int32_t>{0});
-    ASSERT_TRUE(large.matchStarts(4, hits, starts));
+    ASSERT_TRUE(large.matchStarts(4, hits, u"delta x", starts));
     EXPECT_TRUE(starts.empty());
 }
 
@@ -271,6 +358,9 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
         {u"(?i)strasse", 0}, {u"(?i)kase", 0}, {u"(?i:T)he (?=END)", 0}, {u"[Tt]he (big|small)", 0},
         {u"(?i)\\u017Fun", 0}, {u"(?i)\\u03C3\\u03BF\\u03C6", 0}, {u"^the\\b", 0}, {u"(?<=, )but\\b", 0},
         {u"\\b(?:the|a) \\w+$", 0}, {u"(?<!\\w)a(?: |b)", 0},
+        {u"\\b(?<![-/])(\\p{L}++) ((?i:\\1))\\b", 0}, {u"\\b([A-Za-z]{2,}+)-([A-Za-z]{2,})\\b", 0},
+        {u"\\d+%", 0}, {u"(?i)[k-l]ase", 0}, {u"\\b(?i:[s-t])he\\b", 0}, {u"\\b(is|the) \\w+", 0},
+        {u"(?<=\\. )[a-z]+", 0}, {u"(?<=[.!?] )\\w+", 0}, {u"(?i)(?<=the )\\w+\\b", 0}, {u"\\b(?<=s )\\w", 0},
     };
     const char16_t* texts[] = {
         u"badly of course", u"color and colour", u"ababc", u"xyzzz", u"abce ade", u"not  only that",
@@ -278,6 +368,8 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatches) {
         u"THE END", u"The End.", u"STRASSE", u"Stra\u00DFe", u"\u212Aase", u"KASE", u"The END",
         u"the small", u"SUN", u"sun", u"\u03A3\u039F\u03A6", u"\u03C2\u03BF\u03C6", u"the theme the end",
         u"yes, but, but no", u"a the cat", u"aab a b", u"Stra\u00DFe the end",
+        u"this is the is the end", u"Case case, and caf\u00E9 caf\u00E9", u"re-use and e-mail-ish", u"50% and 7%",
+        u"\u212Aase", u"the_is is_the this", u"Done. and. then",
     };
     std::size_t anchored = 0;
     for (const Pattern& p : patterns) {
@@ -313,7 +405,7 @@ TEST(LiteralPrefilter, NeverTurnsAwayATextThatMatchesInGeneratedCases) {
     const std::u16string atoms[] = {u"the", u"The", u"he", u"ab", u"a", u"b", u"STRASSE", u"stra\u00DFe", u"k", u"s",
                                     u"\\w+", u".", u"[Tt]", u"[ab]", u"\\b", u"^", u"\\s", u" ", u"\\.", u"x",
                                     u"\u212A", u"\u017F", u"\\d", u"[^a]", u"\\Qa.\\E", u"\\x{41}", u"(?<=a)",
-                                    u"(?<!t)", u"$"};
+                                    u"(?<!t)", u"$", u"[a-z]", u"\\p{L}", u"[A-Z0-9]", u"\\d"};
     const std::u16string words[] = {u"the", u"The", u"THE", u"he", u"ab", u"a", u"b", u"strasse", u"Stra\u00DFe",
                                     u"STRASSE", u"k", u"K", u"\u212A", u"s", u"\u017F", u"S", u" ", u".", u"x",
                                     u"A", u"1", u"ss", u"\u00DF"};
