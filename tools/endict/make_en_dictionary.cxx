@@ -46,6 +46,7 @@ struct Sources {
     std::map<std::string, std::set<std::string>> wordnet;                 // pos -> lemmas
     std::map<std::string, std::multimap<std::string, std::string>> exceptions; // pos -> form -> base
     std::map<std::string, std::map<std::string, int>> tagged;            // form -> tag -> count
+    std::set<std::string> phraseWords; // the words of WordNet's lemmas of several words ("alma", "fait")
 };
 
 bool lowerWord(const std::string& w) {
@@ -71,6 +72,10 @@ bool readWordNet(const std::string& dir, Sources& s) {
             if (line.empty() || line[0] == ' ') continue; // the licence header
             std::string lemma = line.substr(0, line.find(' '));
             if (lowerWord(lemma)) s.wordnet[pos].insert(lemma);
+            if (lemma.find('_') != std::string::npos) {
+                std::istringstream words(lemma);
+                for (std::string w; std::getline(words, w, '_');) s.phraseWords.insert(w);
+            }
         }
         std::ifstream exc(dir + "/" + file + ".exc");
         if (!exc) return false;
@@ -330,6 +335,16 @@ public:
 
     const Lexicon& lexicon() const { return lexicon_; }
     bool tagged(const std::string& form) const { return s_.tagged.count(form) != 0; }
+    // A word of one of WordNet's lemmas of several words ("alma mater").
+    bool phraseWord(const std::string& form) const { return s_.phraseWords.count(form) != 0; }
+    // The tagged lexicon has met the form once only.
+    bool seenOnce(const std::string& form) const {
+        auto t = s_.tagged.find(form);
+        if (t == s_.tagged.end()) return false;
+        int total = 0;
+        for (const auto& [tag, count] : t->second) total += count;
+        return total == 1;
+    }
     // The tagged lexicon has the form, but never with the tag.
     bool taggedOtherwise(const std::string& form, const std::string& tag) const {
         auto t = s_.tagged.find(form);
@@ -545,6 +560,47 @@ public:
     // rejects it and the other region's accepts it.
     bool regional(const std::string& form) const { return !own_.spell(form) && other_.spell(form); }
     bool attested(const std::string& form) const { return own_.spell(form) || other_.spell(form) || b_.tagged(form); }
+    // A misspelling in the tagged lexicon's corpus ("goverment", "begining",
+    // "succesful"): a lower-case form that it met once, that neither WordNet
+    // (as a lemma or a word of one) nor the Debian word lists know, and that
+    // one slip (a letter dropped,
+    // added, changed or two swapped) makes into a word that the Debian list
+    // knows.
+    bool corpusSlip(const std::string& form) const {
+        if (!b_.seenOnce(form) || b_.lemmaElsewhere(form) || b_.phraseWord(form) || form.size() < 4) return false;
+        for (char c : form)
+            if (c < 'a' || c > 'z') return false;
+        const auto known = [&](const std::string& w) { return w != form && own_.spell(w); };
+        // The plural of a known word is no slip ("designees", "lessers"); an
+        // "-ing" or "-ed" form may well be one ("begining" for "beginning").
+        for (const std::string_view ending : {"s", "es"})
+            if (form.size() > ending.size() + 2 && form.ends_with(ending) &&
+                known(form.substr(0, form.size() - ending.size())))
+                return false;
+        std::string w;
+        for (std::size_t i = 0; i < form.size(); ++i) {
+            w = form;
+            w.erase(i, 1);
+            if (known(w)) return true;
+            if (i + 1 < form.size()) {
+                w = form;
+                std::swap(w[i], w[i + 1]);
+                if (known(w)) return true;
+            }
+        }
+        for (std::size_t i = 0; i <= form.size(); ++i)
+            for (char c = 'a'; c <= 'z'; ++c) {
+                w = form;
+                w.insert(i, 1, c);
+                if (known(w)) return true;
+                if (i < form.size() && form[i] != c) {
+                    w = form;
+                    w[i] = c;
+                    if (known(w)) return true;
+                }
+            }
+        return false;
+    }
 
     // Writes the pair and returns every form that the morphological entries give.
     std::set<std::string> write(const std::string& affPath, const std::string& dicPath) {
@@ -592,7 +648,7 @@ private:
             if (std::islower(static_cast<unsigned char>(lemma[0])) && own_.spell(capitalized(lemma)) &&
                 !b_.tagged(lemma))
                 lemma = capitalized(lemma);
-            else if (other_.spell(lemma) || b_.hyphenlessCopy(lemma))
+            else if (other_.spell(lemma) || b_.hyphenlessCopy(lemma) || corpusSlip(lemma))
                 return;
         }
         bool capital = std::isupper(static_cast<unsigned char>(lemma[0])) != 0;

@@ -286,6 +286,12 @@ TEST_F(SpellCheckerTest, EnglishAnalysesKnowEveryReadingOfHardWords) {
     }
     // Words that are no English leave the answer empty, in both regions.
     EXPECT_EQ(answer(analyzeQuery(u"xyzzyq")), std::vector<OUString>());
+    // Misspellings that the tagged lexicon met once in its corpus are no words;
+    // rare plurals of known words stay.
+    for (const char16_t* w : {u"goverment", u"begining", u"succesful", u"existance", u"seige"}) {
+        EXPECT_FALSE(checker_->isValid(OUString(w), kEnUS, {})) << OUString(w).toUtf8().toStdString();
+        EXPECT_EQ(answer(analyzeQuery(OUString(w))), std::vector<OUString>()) << OUString(w).toUtf8().toStdString();
+    }
     EXPECT_EQ(answer(analyzeQuery(u"colour"), kEnUS), std::vector<OUString>());
     EXPECT_FALSE(answer(analyzeQuery(u"colour"), kEnGB).empty());
 }
