@@ -563,9 +563,8 @@ public:
     // A misspelling in the tagged lexicon's corpus ("goverment", "begining",
     // "succesful"): a lower-case form that it met once, that neither WordNet
     // (as a lemma or a word of one) nor the Debian word lists know, and that
-    // one slip (a letter dropped,
-    // added, changed or two swapped) makes into a word that the Debian list
-    // knows.
+    // one slip (a letter dropped, added, changed or two swapped) makes into a
+    // word that the Debian list knows.
     bool corpusSlip(const std::string& form) const {
         if (!b_.seenOnce(form) || b_.lemmaElsewhere(form) || b_.phraseWord(form) || form.size() < 4) return false;
         for (char c : form)
