@@ -231,13 +231,22 @@ public:
 
 private:
     bool atEnd() const { return i_ >= p_.size(); }
-    // A character that stands for itself, with no quantifier after it.
-    bool plainCharacterAhead() const {
-        const char16_t c = peek();
-        if (std::u16string_view(u"()[]{}.^$*+?|\\").find(c) != std::u16string_view::npos) return false;
-        if (rtl::isHighSurrogate(c) || rtl::isLowSurrogate(c) || c == u'\0') return false;
-        const char16_t next = peek(1);
+    // The character at j stands for itself, with no quantifier after it.
+    bool plainAt(std::size_t j) const {
+        const char16_t c = j < p_.size() ? p_[j] : u'\0';
+        if (c < 128 ? syntax(c) || c == u'\0' : rtl::isHighSurrogate(c) || rtl::isLowSurrogate(c)) return false;
+        const char16_t next = j + 1 < p_.size() ? p_[j + 1] : u'\0';
         return next != u'*' && next != u'+' && next != u'?' && next != u'{';
+    }
+    bool plainCharacterAhead() const { return plainAt(i_); }
+    // The ASCII characters of the expression syntax.
+    static bool syntax(char16_t c) {
+        static constexpr std::array<bool, 128> table = [] {
+            std::array<bool, 128> t{};
+            for (const char c : std::string_view("()[]{}.^$*+?|\\")) t[std::size_t(c)] = true;
+            return t;
+        }();
+        return table[c];
     }
     char16_t peek(std::size_t ahead = 0) const { return i_ + ahead < p_.size() ? p_[i_ + ahead] : u'\0'; }
     bool startsWith(std::u16string_view s) const { return p_.substr(i_).starts_with(s); }
@@ -325,6 +334,19 @@ private:
                 r.extra = eitherOf(extras);
                 return r;
             }
+            // The common case of a word list, one string to each alternative
+            // and nothing more: the clause is the strings themselves, as
+            // eitherOf(conditionOf(...)) finds, without building the parts.
+            const auto single = [](const Info& a) { return a.exact->size() == 1 && a.extra.empty(); };
+            if (std::all_of(alternatives.begin(), alternatives.end(), single)) {
+                Info r;
+                const auto tooShort = [](const Literal& l) { return l.text.size() < minimumLength; };
+                if (alternatives.size() <= maxClauseSize && std::none_of(all.begin(), all.end(), tooShort)) {
+                    tidy(all);
+                    r.extra = {std::move(all)};
+                }
+                return r;
+            }
         }
         std::vector<Condition> conditions;
         for (const auto& a : alternatives) conditions.push_back(conditionOf(a));
@@ -333,9 +355,36 @@ private:
         return r;
     }
 
+    // A sequence of plain characters alone ("colour" of "colour|color"), the
+    // commonest part of a rule's word lists: what sequence() would find,
+    // without building it character by character.
+    std::optional<Info> plainSequence() {
+        std::size_t end = i_;
+        for (; end < p_.size() && p_[end] != u'|' && p_[end] != u')'; ++end)
+            if (!plainAt(end)) return std::nullopt;
+        if (end == i_) return std::nullopt;
+        const std::u16string_view text = p_.substr(i_, end - i_);
+        Info out;
+        Literal whole = ignoreCase_ ? Literal{foldCase(text), true} : Literal{std::u16string(text), false};
+        // The leading string grows a character at a time until it is long
+        // enough (a character may fold to more than one unit).
+        Literal leading{std::u16string(), ignoreCase_};
+        for (std::size_t k = 0; k < text.size() && leading.text.size() < longEnoughLeading; ++k)
+            leading.text += ignoreCase_ ? foldCase(text.substr(k, 1)) : std::u16string(text.substr(k, 1));
+        UnitSet firstUnit;
+        firstUnit.add(whole.text.front());
+        out.first = ignoreCase_ ? caseClosed(firstUnit) : firstUnit;
+        out.exact = std::vector<Literal>{std::move(whole)};
+        out.leading = std::vector<Literal>{std::move(leading)};
+        out.zeroWidth = false;
+        i_ = end;
+        return out;
+    }
+
     // The strings of a run of atoms since the last part whose strings are
     // unknown are kept as a set; such a part closes the run into a clause.
     Info sequence() {
+        if (auto word = plainSequence()) return std::move(*word);
         Info out;
         std::vector<Literal> run{Literal{}};
         bool whole = true; // the run covers the whole sequence
