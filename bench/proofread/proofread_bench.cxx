@@ -547,10 +547,18 @@ std::string generatedEnglishRules(std::size_t count) {
     // Two rules with one expression are one rule to the compiler: each kind
     // takes its words only once.
     std::set<std::string> used;
+    std::map<std::string, std::size_t> taken; // words used per kind
     auto fresh = [&](const std::vector<std::string>& w, const std::string& kind) {
+        // Once a kind has used every word of its list, two words joined make
+        // new ones (a large package needs more than the list has).
+        const bool exhausted = taken[kind] >= w.size();
         for (;;) {
             std::string word = pickFrom(w);
-            if (used.insert(kind + word).second) return word;
+            if (exhausted) word += pickFrom(w);
+            if (used.insert(kind + word).second) {
+                ++taken[kind];
+                return word;
+            }
         }
     };
     std::string text = "# Generated for the benchmark.\n";
