@@ -278,6 +278,7 @@ private:
     }
 
     Info alternation() {
+        if (auto words = plainAlternation()) return std::move(*words);
         std::vector<Info> alternatives;
         alternatives.push_back(sequence());
         while (!failed_ && peek() == u'|') {
@@ -352,6 +353,49 @@ private:
         for (const auto& a : alternatives) conditions.push_back(conditionOf(a));
         Info r;
         r.extra = eitherOf(conditions);
+        return r;
+    }
+
+    // An alternation of two or more plain words ("is|was|are|were"), the
+    // commonest group of a rule: what the general reading finds, without
+    // building each word's part.
+    std::optional<Info> plainAlternation() {
+        std::vector<Literal> words;
+        std::size_t j = i_, start = i_;
+        for (;; ++j) {
+            if (j == p_.size() || p_[j] == u'|' || p_[j] == u')') {
+                if (j == start) return std::nullopt; // an empty alternative
+                const std::u16string_view w = p_.substr(start, j - start);
+                words.push_back(ignoreCase_ ? Literal{foldCase(w), true} : Literal{std::u16string(w), false});
+                if (j == p_.size() || p_[j] == u')') break;
+                start = j + 1;
+            } else if (!plainAt(j)) {
+                return std::nullopt;
+            }
+        }
+        if (words.size() < 2) return std::nullopt;
+        i_ = j;
+        Info r;
+        r.zeroWidth = false;
+        if (words.size() <= maxLeading) {
+            r.leading = words; // each word begins its own matches
+        } else {
+            UnitSet firsts;
+            for (const Literal& w : words) firsts.add(w.text.front());
+            r.first = ignoreCase_ ? caseClosed(firsts) : firsts;
+        }
+        const std::size_t count = words.size();
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        if (words.size() <= maxExactStrings) {
+            r.exact = std::move(words);
+        } else {
+            const auto tooShort = [](const Literal& l) { return l.text.size() < minimumLength; };
+            if (count <= maxClauseSize && std::none_of(words.begin(), words.end(), tooShort)) {
+                tidy(words);
+                r.extra = {std::move(words)};
+            }
+        }
         return r;
     }
 

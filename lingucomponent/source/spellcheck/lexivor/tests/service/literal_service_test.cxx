@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,38 @@ TEST(RequiredLiterals, TableOfUnitsThatMatchesBeginWithAndWordBoundaries) {
         EXPECT_EQ(describeUnits(got.firstUnits), c.units);
         EXPECT_EQ(got.atWordBoundary, c.atWordBoundary);
     }
+}
+
+// A list of plain words is read in one step; wrapping each word in a group
+// sends the same list through the general reading, which must agree.
+TEST(RequiredLiterals, WordListsReadInOneStepAsInTheGeneralReading) {
+    std::vector<std::u16string> vocabulary;
+    for (char16_t a = u'a'; a <= u'z'; ++a)
+        for (char16_t b = u'a'; b <= u'z'; ++b) vocabulary.push_back(std::u16string{a, b, u'e', a});
+    vocabulary.push_back(u"\u00DFe"); // folds to "sse"
+    struct Case {
+        std::size_t words;
+        bool shortWord; // a word of one letter, too short for a clause
+        bool repeated;  // the first word again at the end
+    };
+    const Case cases[] = {{2, false, false}, {16, false, true}, {17, false, false}, {17, true, false},
+                          {512, false, true}, {513, false, false}, {600, false, true}, {600, true, false}};
+    for (const Case& c : cases)
+        for (const std::u16string prefix : {u"", u"(?i)"})
+            for (const std::u16string outer : {u"\\b(?:", u"x(", u"("}) {
+                std::vector<std::u16string> words(vocabulary.end() - std::ptrdiff_t(c.words), vocabulary.end());
+                if (c.shortWord) words[c.words / 2] = u"q";
+                if (c.repeated) words.push_back(words.front());
+                std::u16string plain = prefix + outer, grouped = prefix + outer;
+                for (std::size_t i = 0; i < words.size(); ++i) {
+                    plain += (i ? u"|" : u"") + words[i];
+                    grouped += (i ? u"|(?:" : u"(?:") + words[i] + u")";
+                }
+                plain += u") y";
+                grouped += u") y";
+                SCOPED_TRACE(utf8(plain.substr(0, 40)) + " words " + std::to_string(words.size()));
+                EXPECT_EQ(lexivor::requiredLiterals(plain, 0), lexivor::requiredLiterals(grouped, 0));
+            }
 }
 
 TEST(RequiredLiterals, TableOfWhatMatchesComeRightAfter) {
