@@ -273,9 +273,12 @@ public:
     }
 
     void build() {
-        // WordNet's lemmas.
+        // WordNet's lemmas, but for a plural that WordNet keeps as a lemma of
+        // its own sense ("seats", "bones", "arms"): it is the plural of its
+        // singular, not a singular noun.
         for (const auto& [pos, lemmas] : s_.wordnet)
-            for (const std::string& lemma : lemmas) lexicon_[{lemma, pos}];
+            for (const std::string& lemma : lemmas)
+                if (pos != "noun" || !pluralLemma(lemma)) lexicon_[{lemma, pos}];
         // The tagged lexicon's base forms first, so that its inflected forms find their lemmas.
         std::vector<std::tuple<std::string, std::string, std::string>> inflected; // form, pos, infl
         for (const auto& [form, tags] : s_.tagged) {
@@ -323,6 +326,21 @@ public:
                     addVerbException(lexeme, form);
             }
         }
+    }
+
+    // A noun lemma of WordNet's that is the regular plural of another of its
+    // nouns, and that the tagged lexicon never tags as a singular noun.  Words
+    // in "-ics" (fields of study) and the nouns whose "-s" form is also their
+    // singular stay lemmas.
+    bool pluralLemma(const std::string& lemma) const {
+        static const std::set<std::string> singularToo = {
+            "means",   "series", "species", "news",     "barracks", "bellows", "gallows", "crossroads", "headquarters",
+            "innings", "works",  "mews",    "shambles", "kudos",    "whereabouts", "measles", "mumps",   "billiards"};
+        if (!endsWith(lemma, "s") || endsWith(lemma, "ss") || endsWith(lemma, "ics") || singularToo.count(lemma))
+            return false;
+        if (auto t = s_.tagged.find(lemma); t != s_.tagged.end() && t->second.count("nn")) return false;
+        const std::string singular = lemmaOf(lemma, "noun", "plural");
+        return singular != lemma && s_.wordnet.at("noun").count(singular) != 0;
     }
 
     // A rare tag of a frequent word is the corpus's noise ("is" as a plural noun).
