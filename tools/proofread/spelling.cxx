@@ -365,7 +365,7 @@ struct SpellingChecker::Impl {
         for (const auto prefix : prefixes)
             if (lower.size() >= prefix.size() + 5 && lower.starts_with(prefix) &&
                 validAnywhere(lower.substr(prefix.size())))
-                return true;
+                return !otherNegative(lower);
         // The plural of a verb's "-ing" form used as a noun ("wonderings",
         // "repinings"): right when the "-ing" form is.
         if (lower.size() >= 8 && lower.ends_with(u"ings")) {
@@ -373,6 +373,21 @@ struct SpellingChecker::Impl {
             if (validAnywhere(ing) && hasAnalysis(ing, u"is:ing")) return true;
         }
         return false;
+    }
+    // Whether a negative prefix stands where the language uses another one
+    // before the word ("unpossible" for "impossible", "unhonest" for
+    // "dishonest"): then the word is a mistake, however known the rest is.
+    // The word with the right prefix, in lower case, or nothing.
+    std::optional<std::u16string> otherNegative(const std::u16string& lower) {
+        static constexpr std::u16string_view negatives[] = {u"un", u"in", u"im", u"il", u"ir", u"dis", u"non"};
+        for (const auto prefix : {std::u16string_view(u"un"), std::u16string_view(u"dis"), std::u16string_view(u"non")}) {
+            if (!lower.starts_with(prefix) || lower.size() < prefix.size() + 5) continue;
+            const std::u16string rest = lower.substr(prefix.size());
+            if (!validAnywhere(rest)) continue;
+            for (const auto other : negatives)
+                if (other != prefix && validAnywhere(std::u16string(other) + rest)) return std::u16string(other) + rest;
+        }
+        return std::nullopt;
     }
     // Whether a word that the dictionary lacks is two words written as one in
     // the way of technical terms ("runlevel", "tarfile", "keymaps"): a lower-case
@@ -392,8 +407,13 @@ struct SpellingChecker::Impl {
             const std::u16string_view v = s.view();
             if (v.find(u' ') == v.npos && v.find(u'-') == v.npos && withinOneEdit(word, v)) return false;
         }
+        // An ending that a dictionary may list as a word of its own makes no
+        // compound: "importantest" is a wrong superlative, not "important" and "est".
+        static constexpr std::u16string_view endings[] = {u"est", u"ness", u"ment", u"ity", u"ism", u"ist",
+                                                          u"ous", u"ive", u"ful", u"ing"};
         for (std::size_t i = 3; i + 3 <= word.size(); ++i) {
             const std::u16string head = word.substr(0, i), tail = word.substr(i);
+            if (std::find(std::begin(endings), std::end(endings), tail) != std::end(endings)) continue;
             if (validAnywhere(head) && validAnywhere(tail) && contentWord(head) && contentWord(tail)) return true;
         }
         return false;
@@ -491,6 +511,16 @@ struct SpellingChecker::Impl {
                 checker->spell(OUString(std::u16string_view(word)), locale, {});
             if (alternatives.is())
                 for (const OUString& s : alternatives->getAlternatives()) answer.suggestions->push_back(s);
+            // The word with its right negative prefix comes first.
+            std::u16string lower = word;
+            for (char16_t& c : lower)
+                if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
+            if (auto right = otherNegative(lower)) {
+                if (word[0] < 0xD800 && u_isupper(word[0])) (*right)[0] = static_cast<char16_t>(u_toupper((*right)[0]));
+                const OUString first{std::u16string_view(*right)};
+                std::erase(*answer.suggestions, first);
+                answer.suggestions->insert(answer.suggestions->begin(), first);
+            }
         }
         return *answer.suggestions;
     }

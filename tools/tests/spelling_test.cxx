@@ -154,8 +154,9 @@ class SpellingCheckerTest : public ScratchDirectory {
 protected:
     void SetUp() override {
         write("xx_QQ.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\nSFX S Y 1\nSFX S 0 s .\n");
-        write("xx_QQ.dic", "12\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\ncat-flap\nMog\nZIB\n"
-                           "sitting\tst:sit po:verb is:ing\npudding\tpo:noun\n");
+        write("xx_QQ.dic", "19\nthe\ncat/S\nsat\non\nmat/S\nreceived\nit\ncat-flap\nMog\nZIB\n"
+                           "sitting\tst:sit po:verb is:ing\npudding\tpo:noun\n"
+                           "honest\ndishonest\npossible\nimpossible\nimportant\nest\nsatmat\n");
         // The same language in another region, with a spelling of its own.
         write("xx_RR.aff", "SET UTF-8\n");
         write("xx_RR.dic", "2\nthe\ncolour\n");
@@ -232,6 +233,20 @@ TEST_F(SpellingCheckerTest, AKnownWordBehindAWordFormingPrefixIsNoMistake) {
     EXPECT_EQ(found.substr(0, found.find('\n')), "27+7 Possible spelling mistake: \"nonmats\" ->") << found;
     EXPECT_EQ(found.substr(found.find('\n') + 1, 48), "35+10 Possible spelling mistake: \"nonreceivd\" ->") << found;
     EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 2) << found;
+    // Not where the word takes another negative prefix: "impossible", "dishonest".
+    EXPECT_EQ(describe(checker->check(u"unpossible unhonest nonpossible")),
+              "0+10 Possible spelling mistake: \"unpossible\" -> impossible possible\n"
+              "11+8 Possible spelling mistake: \"unhonest\" -> dishonest honest\n"
+              "20+11 Possible spelling mistake: \"nonpossible\" -> impossible possible\n");
+    EXPECT_EQ(describe(checker->check(u"Unpossible")), "0+10 Possible spelling mistake: \"Unpossible\" -> Impossible Possible\n");
+}
+
+TEST_F(SpellingCheckerTest, AWordAndAnEndingMakeNoClosedCompound) {
+    auto checker = proofread::SpellingChecker::create(locale(u"xx", u"QQ"), {});
+    ASSERT_TRUE(checker);
+    // "mathonest" joins two known words; "importantest" a word and an ending.
+    EXPECT_EQ(describe(checker->check(u"the mathonest importantest")),
+              "14+12 Possible spelling mistake: \"importantest\" -> important est important-est important\n");
 }
 
 TEST_F(SpellingCheckerTest, ThePluralOfAVerbsIngFormIsNoMistake) {
