@@ -321,9 +321,11 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
         const Rule rule = file.getRule(i);
 
         CompiledRule& compiled = package.compiledRules[i];
+        if (compiled.identifier.isEmpty()) compiled.identifier = file.getString(rule.pattern);
+        // An ignored rule is not even compiled.
+        if (!ignoredRules_.empty() && ignoredRules_.count(compiled.identifier) != 0) continue;
         if (!compiled.compiled) {
             compiled.compiled = true;
-            compiled.identifier = file.getString(rule.pattern);
             UParseError parseError{};
             UErrorCode status = U_ZERO_ERROR;
             compiled.regex.reset(icu::RegexPattern::compile(aliasFor(compiled.identifier), rule.flags & ~capitalizeRuleFlag,
@@ -343,7 +345,6 @@ void Lexivor::checkParagraph(Package& package, const OUString& text, const Local
             }
         }
         if (!compiled.matcher) continue;
-        if (!ignoredRules_.empty() && ignoredRules_.count(compiled.identifier) != 0) continue;
 
         icu::RegexMatcher& matcher = *compiled.matcher;
         matcher.reset(input);

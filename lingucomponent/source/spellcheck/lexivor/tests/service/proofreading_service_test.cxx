@@ -323,6 +323,20 @@ TEST_F(ProofreadingTest, TheTrigramPreCheckSkipsRulesBeforeTheyAreCompiled) {
     EXPECT_EQ(log.texts(SALQX_LOG_WARN).size(), 1u);
 }
 
+TEST_F(ProofreadingTest, AnIgnoredRuleIsNotCompiled) {
+    PackageBuilder b = packageFor("en-US");
+    b.rule({.pattern = "abc(", .message = "broken"}); // the warning shows when the rule is compiled
+    b.rule({.pattern = "y", .message = "kept"});
+    install(b);
+    LogCapture log("lingucomponent.lexivor");
+    service->ignoreRule(u"abc(", locale(u"en", u"US"));
+    EXPECT_EQ(found(check(u"abc y", locale(u"en", u"US"))), (std::vector<Found>{{4, 1, "y", "kept", "kept", {""}}}));
+    EXPECT_TRUE(log.texts(SALQX_LOG_WARN).empty());
+    service->resetIgnoreRules();
+    check(u"abc y", locale(u"en", u"US"));
+    EXPECT_EQ(log.texts(SALQX_LOG_WARN), (std::vector<std::string>{"rule 0 of test does not compile"}));
+}
+
 TEST_F(ProofreadingTest, ARunawaySearchOnlyCostsItsOwnRule) {
     PackageBuilder b = packageFor("en-US");
     b.rule({.pattern = "(a+)+$", .message = "backtracks without end"});
