@@ -359,9 +359,7 @@ struct SpellingChecker::Impl {
                                                            u"co", u"counter", u"de", u"dis", u"inter", u"multi",
                                                            u"semi", u"anti", u"over", u"under", u"mis", u"auto",
                                                            u"micro", u"meta", u"pseudo"};
-        std::u16string lower = word;
-        for (char16_t& c : lower)
-            if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
+        const std::u16string lower = lowerCase(word);
         for (const auto prefix : prefixes)
             if (lower.size() >= prefix.size() + 5 && lower.starts_with(prefix) &&
                 validAnywhere(lower.substr(prefix.size())))
@@ -377,6 +375,12 @@ struct SpellingChecker::Impl {
     // Whether a negative prefix stands where the language uses another one
     // before the word ("unpossible" for "impossible", "unhonest" for
     // "dishonest"): then the word is a mistake, however known the rest is.
+    static std::u16string lowerCase(std::u16string_view word) {
+        std::u16string lower(word);
+        for (char16_t& c : lower)
+            if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
+        return lower;
+    }
     // The word with the right prefix, in lower case, or nothing.
     std::optional<std::u16string> otherNegative(const std::u16string& lower) {
         static constexpr std::u16string_view negatives[] = {u"un", u"in", u"im", u"il", u"ir", u"dis", u"non"};
@@ -512,10 +516,7 @@ struct SpellingChecker::Impl {
             if (alternatives.is())
                 for (const OUString& s : alternatives->getAlternatives()) answer.suggestions->push_back(s);
             // The word with its right negative prefix comes first.
-            std::u16string lower = word;
-            for (char16_t& c : lower)
-                if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
-            if (auto right = otherNegative(lower)) {
+            if (auto right = otherNegative(lowerCase(word))) {
                 if (word[0] < 0xD800 && u_isupper(word[0])) (*right)[0] = static_cast<char16_t>(u_toupper((*right)[0]));
                 const OUString first{std::u16string_view(*right)};
                 std::erase(*answer.suggestions, first);
