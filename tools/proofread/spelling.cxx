@@ -372,16 +372,16 @@ struct SpellingChecker::Impl {
         }
         return false;
     }
-    // Whether a negative prefix stands where the language uses another one
-    // before the word ("unpossible" for "impossible", "unhonest" for
-    // "dishonest"): then the word is a mistake, however known the rest is.
     static std::u16string lowerCase(std::u16string_view word) {
         std::u16string lower(word);
         for (char16_t& c : lower)
             if (c < 0xD800) c = static_cast<char16_t>(u_tolower(c));
         return lower;
     }
-    // The word with the right prefix, in lower case, or nothing.
+    // A negative prefix where the language uses another one before the word
+    // ("unpossible" for "impossible", "unhonest" for "dishonest") makes the
+    // word a mistake, however known the rest is.  The word with the right
+    // prefix, in lower case, or nothing.
     std::optional<std::u16string> otherNegative(const std::u16string& lower) {
         static constexpr std::u16string_view negatives[] = {u"un", u"in", u"im", u"il", u"ir", u"dis", u"non"};
         for (const auto prefix : {std::u16string_view(u"un"), std::u16string_view(u"dis"), std::u16string_view(u"non")}) {
