@@ -20,6 +20,7 @@ fail() { echo "package test: $*" >&2; exit 1; }
 [ -L "$root/tree/usr/bin/proofread" ] || fail "no /usr/bin/proofread link"
 [ -f "$root/tree/opt/qx/share/lexivor/en.lxr" ] || fail "no rule package"
 [ -f "$root/tree/opt/qx/share/lexivor/en.names" ] || fail "no rule names"
+[ -f "$root/tree/opt/qx/share/lexivor/en.literals" ] || fail "no literal index"
 
 # Only the unpacked tree on the PATH; no rule tree from the environment.
 out=$(printf 'This is a example.\n' | env -u BRAND_BASE_DIR PATH="$root/tree/usr/bin:/usr/bin:/bin" \

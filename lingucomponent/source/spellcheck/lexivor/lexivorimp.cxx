@@ -12,6 +12,7 @@
 #include <linguistic/misc.hxx>
 #include <lxcase.hxx>
 #include <lxformat/lxrecords.hxx>
+#include <lxlitindex.hxx>
 #include <osl/file.h>
 #include <osl/mutex.hxx>
 #include <rtl/bootstrap.hxx>
@@ -517,15 +518,9 @@ Package* Lexivor::getPackage(const Locale& locale) {
     if (!file) return nullptr; // nothing cached: the next request tries again
     auto package = std::make_unique<Package>();
     package->compiledRules.resize(file->ruleCount());
-    std::vector<LiteralCondition> conditions;
-    conditions.reserve(file->ruleCount());
     package->ruleTrigrams.reserve(file->ruleCount());
-    for (std::uint32_t i = 0; i < file->ruleCount(); ++i) {
-        const Rule rule = file->getRule(i);
-        conditions.push_back(requiredLiterals(file->getString(rule.pattern).view(), rule.flags & ~capitalizeRuleFlag));
-        package->ruleTrigrams.push_back(rule.trigram);
-    }
-    package->prefilter = LiteralPrefilter(conditions);
+    for (std::uint32_t i = 0; i < file->ruleCount(); ++i) package->ruleTrigrams.push_back(file->getRule(i).trigram);
+    package->prefilter = LiteralPrefilter(packageConditions(*file, url));
     package->file = std::move(file);
     loadOptions(*package);
     return packages_.emplace(url, std::move(package)).first->second.get();

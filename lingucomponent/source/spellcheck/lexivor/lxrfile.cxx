@@ -52,10 +52,9 @@ OUString decode(std::string_view utf8) {
     return OUString(utf8.data(), static_cast<std::int32_t>(utf8.size()), RTL_TEXTENCODING_UTF8);
 }
 
-// Only a regular file, or a link (whose target the size check below vets: a
-// FIFO or a device has no size), is opened: opening anything else could wait
-// for a writer or a device, or have effects of its own.
-bool mayBePackage(const OUString& url) {
+} // namespace
+
+bool isRegularFileUrl(const OUString& url) {
     oslDirectoryItem item = nullptr;
     if (osl_getDirectoryItem(url.pData, &item) != osl_File_E_None) return false;
     oslFileStatus status{};
@@ -67,8 +66,6 @@ bool mayBePackage(const OUString& url) {
     return ok;
 }
 
-} // namespace
-
 RuleFile::~RuleFile() {
     if (data_ != nullptr) osl_unmapMappedFile(handle_, const_cast<unsigned char*>(data_), size_);
     if (handle_ != nullptr) osl_closeFile(handle_);
@@ -78,7 +75,9 @@ std::shared_ptr<const RuleFile> RuleFile::load(const OUString& url) {
     // Constructed first so that everything acquired below is released on every
     // failure path by the destructor.
     auto file = std::make_shared<RuleFile>(Private{});
-    if (!mayBePackage(url) || osl_openFile(url.pData, &file->handle_, osl_File_OpenFlag_Read) != osl_File_E_None) {
+    // Only a regular file or a link, whose target the size check below vets (a
+    // FIFO or a device has no size).
+    if (!isRegularFileUrl(url) || osl_openFile(url.pData, &file->handle_, osl_File_OpenFlag_Read) != osl_File_E_None) {
         file->handle_ = nullptr;
         QX_LOG_WARN(logArea, "cannot open <" << url << ">");
         return {};

@@ -1,10 +1,12 @@
-// seed_corpora PACKAGE RFILE_DIR VM_DIR
+// seed_corpora PACKAGE RFILE_DIR VM_DIR LITINDEX_DIR
 //
 // Seeds the fuzzers' corpora from a real rule package: the package itself for
-// lxrfile_fuzz, and each piece of its rule code (from one code reference of a
+// lxrfile_fuzz, each piece of its rule code (from one code reference of a
 // rule to the next, at most 4096 bytes, the most lxvm_fuzz takes) for
-// lxvm_fuzz.  Real inputs reach far deeper into the reader and the machine
-// than the fuzzers find from nothing in the same time.
+// lxvm_fuzz, and literal indexes of its rules, a few at a time, for
+// lxlitindex_fuzz.  Real inputs reach far deeper into the readers and the
+// machine than the fuzzers find from nothing in the same time.
+#include <lxlitindex.hxx>
 #include <lxrfile.hxx>
 
 #include <osl/file.h>
@@ -29,15 +31,14 @@ bool writeBytes(const std::filesystem::path& path, const unsigned char* data, st
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: seed_corpora PACKAGE RFILE_DIR VM_DIR\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: seed_corpora PACKAGE RFILE_DIR VM_DIR LITINDEX_DIR\n");
         return 2;
     }
     const std::filesystem::path package = std::filesystem::absolute(argv[1]);
-    const std::filesystem::path rfileDir = argv[2], vmDir = argv[3];
+    const std::filesystem::path rfileDir = argv[2], vmDir = argv[3], indexDir = argv[4];
     std::error_code error;
-    std::filesystem::create_directories(rfileDir, error);
-    std::filesystem::create_directories(vmDir, error);
+    for (const auto& dir : {rfileDir, vmDir, indexDir}) std::filesystem::create_directories(dir, error);
 
     std::ifstream in(package, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -72,7 +73,21 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("seeded %s with 1 package and %s with %zu pieces of code\n", rfileDir.c_str(), vmDir.c_str(),
-                starts.size());
+    const std::vector<lexivor::LiteralCondition> conditions = lexivor::analysePackage(*file);
+    constexpr std::size_t rulesPerIndex = 8;
+    std::size_t indexes = 0;
+    for (std::size_t first = 0; first < conditions.size(); first += rulesPerIndex, ++indexes) {
+        const std::vector<lexivor::LiteralCondition> some(
+            conditions.begin() + std::ptrdiff_t(first),
+            conditions.begin() + std::ptrdiff_t(std::min(first + rulesPerIndex, conditions.size())));
+        const std::string index = lexivor::writeLiteralIndex(some, first);
+        const auto name = stem + "-literals-" + std::to_string(first);
+        if (!writeBytes(indexDir / name, reinterpret_cast<const unsigned char*>(index.data()), index.size())) {
+            std::fprintf(stderr, "seed_corpora: cannot write %s\n", (indexDir / name).c_str());
+            return 1;
+        }
+    }
+    std::printf("seeded %s with 1 package, %s with %zu pieces of code and %s with %zu literal indexes\n",
+                rfileDir.c_str(), vmDir.c_str(), starts.size(), indexDir.c_str(), indexes);
     return 0;
 }

@@ -41,6 +41,11 @@ struct oslFileHandleImpl;
 
 namespace lexivor {
 
+// Whether a file URL names a regular file or a link (whose target must still
+// pass a size check): opening anything else could wait for a writer or a
+// device, or have effects of its own.
+bool isRegularFileUrl(const OUString& url);
+
 class RuleFile {
     struct Private {};
 

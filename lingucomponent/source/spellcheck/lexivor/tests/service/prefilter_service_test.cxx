@@ -1,11 +1,13 @@
 // The literal prefilter changes nothing but the work done: every rule of the
 // English package and of a generated package of a few thousand rules, over a
 // corpus of paragraphs, gives the same results, byte for byte, with and
-// without it.
+// without it.  The literal index beside a package holds what the analysis
+// gives, and is used only for the package it was made from.
 
 #include "ServiceFixture.hxx"
 
 #include <lxformat/PackageBuilder.hxx>
+#include <lxlitindex.hxx>
 #include <lxliteral.hxx>
 #include <lxprefilter.hxx>
 #include <lxrfile.hxx>
@@ -21,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace linguistic2 = com::qam::vexo::linguistic2;
+using lexivor::LiteralCondition;
 using lexivor::PackageBuilder;
 using lexivor::RuleSpec;
 
@@ -179,12 +182,7 @@ protected:
         const auto file = lexivor::RuleFile::load(ou("file://" + package.string()));
         EXPECT_TRUE(file);
         if (!file) return 0;
-        std::vector<lexivor::LiteralCondition> conditions;
-        for (std::uint32_t i = 0; i < file->ruleCount(); ++i) {
-            const lexivor::Rule rule = file->getRule(i);
-            conditions.push_back(lexivor::requiredLiterals(file->getString(rule.pattern).view(), rule.flags & ~2u));
-        }
-        const lexivor::LiteralPrefilter filter(conditions);
+        const lexivor::LiteralPrefilter filter(lexivor::analysePackage(*file));
         if (anchoredShare) *anchoredShare = double(filter.anchoredRuleCount()) / double(file->ruleCount());
         lexivor::LiteralPrefilter::Hits hits;
         std::size_t skipped = 0;
@@ -218,6 +216,75 @@ TEST_F(PrefilterTest, GeneratedPackageOfThousandsOfRulesGivesTheSameResults) {
     for (std::size_t i = 0; i < paragraphs.size(); i += 3) sample.push_back(paragraphs[i]);
     EXPECT_GT(compareOver(sample), 1000u);
     EXPECT_GT(skippedShare(tree->ruleDirectory() / "generated.lxr", sample), 0.5);
+}
+
+TEST(LiteralIndex, ShippedIndexHoldsWhatTheAnalysisGives) {
+    const auto file = lexivor::RuleFile::load(ou("file://" + std::string(QX_EN_PACKAGE_FILE)));
+    ASSERT_TRUE(file);
+    const std::vector<unsigned char> index = readFile(fs::path(QX_EN_PACKAGE_FILE).replace_extension(".literals"));
+    const auto read = lexivor::readLiteralIndex(std::string_view(reinterpret_cast<const char*>(index.data()), index.size()),
+                                                lexivor::literalInputs(*file), file->ruleCount());
+    ASSERT_TRUE(read) << "no current literal index beside " << QX_EN_PACKAGE_FILE;
+    EXPECT_TRUE(*read == lexivor::analysePackage(*file));
+}
+
+TEST(LiteralIndex, ReaderTakesOnlyAnIndexOfThisAnalysisForThisPackage) {
+    const std::vector<LiteralCondition> conditions = {
+        lexivor::requiredLiterals(u"\\b(?:color|colour)s? (?i:chart)", 0), lexivor::requiredLiterals(u"(?<=\\. )[a-z]+", 0),
+        lexivor::requiredLiterals(u"\\d+%", 0), {}};
+    ASSERT_FALSE(conditions[0].leading.empty());
+    ASSERT_FALSE(conditions[1].preceding.empty());
+    ASSERT_TRUE(conditions[2].firstUnits);
+    const std::string good = lexivor::writeLiteralIndex(conditions, 42);
+    const auto read = lexivor::readLiteralIndex(good, 42, 4);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(*read == conditions);
+
+    EXPECT_FALSE(lexivor::readLiteralIndex(good, 43, 4)) << "another package";
+    EXPECT_FALSE(lexivor::readLiteralIndex(good, 42, 5)) << "another rule count";
+    std::string otherAnalysis = good;
+    otherAnalysis[12] = char(otherAnalysis[12] + 1); // the analysis version, after the magic and the format
+    EXPECT_FALSE(lexivor::readLiteralIndex(otherAnalysis, 42, 4));
+    EXPECT_FALSE(lexivor::readLiteralIndex(good + '\0', 42, 4));
+    for (std::size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(lexivor::readLiteralIndex(good.substr(0, n), 42, 4)) << n;
+
+    // What the analysis never writes: an empty clause, an empty literal, a flag other than 0 or 1.
+    LiteralCondition emptyClause, emptyLiteral, one;
+    emptyClause.clauses = {{}};
+    emptyLiteral.clauses = {{lexivor::Literal{u"", false}}};
+    one.clauses = {{lexivor::Literal{u"ab", false}}};
+    EXPECT_FALSE(lexivor::readLiteralIndex(lexivor::writeLiteralIndex({emptyClause}, 1), 1, 1));
+    EXPECT_FALSE(lexivor::readLiteralIndex(lexivor::writeLiteralIndex({emptyLiteral}, 1), 1, 1));
+    std::string badFlag = lexivor::writeLiteralIndex({one}, 1);
+    ASSERT_TRUE(lexivor::readLiteralIndex(badFlag, 1, 1));
+    badFlag[36] = 2; // the literal's "folded", after the header and two counts
+    EXPECT_FALSE(lexivor::readLiteralIndex(badFlag, 1, 1));
+}
+
+TEST_F(PrefilterTest, TheCheckerTakesConditionsOnlyFromItsOwnPackagesIndex) {
+    PackageBuilder b = packageFor("en-US");
+    RuleSpec r;
+    r.pattern = "\\bteh\\b";
+    r.suggestion = "the";
+    r.message = "A typing slip.";
+    b.rule(r);
+    const OUString url = tree->add("typo.lxr", b.build());
+    const auto file = lexivor::RuleFile::load(url);
+    ASSERT_TRUE(file);
+    // An index that claims the rule needs a literal that the text lacks: the
+    // checker believes the index of its package, and ignores that of another.
+    LiteralCondition claim;
+    claim.clauses = {{lexivor::Literal{u"zzz", false}}};
+    const auto writeIndex = [&](std::uint64_t inputs) {
+        std::ofstream(tree->ruleDirectory() / "typo.literals", std::ios::binary | std::ios::trunc)
+            << lexivor::writeLiteralIndex({claim}, inputs);
+    };
+    writeIndex(lexivor::literalInputs(*file));
+    start();
+    EXPECT_FALSE(check(u"Fix teh typo.", locale(u"en", u"US")).aErrors.hasElements());
+    writeIndex(lexivor::literalInputs(*file) + 1);
+    start();
+    EXPECT_EQ(check(u"Fix teh typo.", locale(u"en", u"US")).aErrors.getLength(), 1);
 }
 
 } // namespace
