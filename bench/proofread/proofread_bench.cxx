@@ -36,6 +36,7 @@
 #include <languagetag/languagetag.hxx>
 #include <lxformat/lxrecords.hxx>
 #include <lxliteral.hxx>
+#include <lxlitindex.hxx>
 #include <lxprefilter.hxx>
 #include <lxrfile.hxx>
 #include <officehost/services.hxx>
@@ -623,14 +624,9 @@ struct Scaled {
             std::exit(1);
         }
         ruleCount = rules->ruleCount();
-        std::vector<lexivor::LiteralCondition> conditions;
         std::vector<std::uint32_t> keys;
-        for (std::uint32_t i = 0; i < ruleCount; ++i) {
-            const lexivor::Rule r = rules->getRule(i);
-            conditions.push_back(lexivor::requiredLiterals(rules->getString(r.pattern).view(), r.flags & ~2u));
-            keys.push_back(r.trigram);
-        }
-        filter = lexivor::LiteralPrefilter(conditions);
+        for (std::uint32_t i = 0; i < ruleCount; ++i) keys.push_back(rules->getRule(i).trigram);
+        filter = lexivor::LiteralPrefilter(lexivor::analysePackage(*rules));
         lexivor::LiteralPrefilter::Hits hits;
         std::size_t pairs = 0, byTrigram = 0, byLiteral = 0, byEither = 0;
         for (const auto& p : corpus().paragraphs) {
@@ -699,12 +695,7 @@ void BM_EnglishPackageLiteralAnalysis(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        std::vector<lexivor::LiteralCondition> conditions;
-        conditions.reserve(rules->ruleCount());
-        for (std::uint32_t i = 0; i < rules->ruleCount(); ++i) {
-            const lexivor::Rule r = rules->getRule(i);
-            conditions.push_back(lexivor::requiredLiterals(rules->getString(r.pattern).view(), r.flags & ~2u));
-        }
+        const std::vector<lexivor::LiteralCondition> conditions = lexivor::analysePackage(*rules);
         if (state.range(0) != 0) {
             const lexivor::LiteralPrefilter filter(conditions);
             benchmark::DoNotOptimize(filter.literalCount());

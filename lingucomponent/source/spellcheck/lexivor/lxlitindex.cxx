@@ -62,7 +62,6 @@ class Reader {
 public:
     explicit Reader(std::string_view bytes) : in_(bytes) {}
 
-    bool ok() const { return ok_; }
     bool atEnd() const { return ok_ && at_ == in_.size(); }
     std::size_t left() const { return in_.size() - at_; }
 
